@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+
+// The phonetic encoder. For one upper-cased word it builds a primary and an alternate key out of
+// short upper-case fragments ("0" for the TH sound, "X" for SH, "J" for the J and ZH sounds, "A"
+// for any encoded vowel).
+//
+// Use: set encodeVowels, encodeExact and maxKeyLength (at least 1) once; then for each word store
+// the upper-cased text in `word` and its number of UTF-16 code units in `length`, call encode()
+// and read `primary` and `alternate`. Nothing carries over from one word to the next.
+//
+// One object is used by one thread at a time; the word lists that the rules read are constant
+// data shared by all objects. Once its keys have grown to their working size, encode() allocates
+// nothing as long as the caller does not keep shared copies of `primary` or `alternate`.
+//
+// Each letter has its own encoder, which tries its rules in a fixed order; a rule returns true
+// after appending its fragments and moving `current`, false with nothing appended and `current`
+// unchanged. A letter encoder always moves `current` forward.
+class Metaphone3
+{
+public:
+    int length = 0;            // number of UTF-16 code units of `word`, set by the owner
+    int maxKeyLength = 8;      // maximum length of each key, kept at 1 or more by the owner
+    bool encodeVowels = false; // non-initial vowels are encoded as "A" instead of dropped
+    bool encodeExact = false;  // exact fragments are used instead of approximate ones
+    QString word;              // the word being encoded, upper-cased by the owner
+    QString primary;
+    QString alternate;
+    int current = 0;         // index in `word` of the letter being encoded
+    int last = 0;            // index of the last letter
+    bool alInserted = false; // a vowel was appended before a syllabic L; the next E reads it
+
+    // Rebuilds `primary` and `alternate` from `word` and `length`. Any text yields two keys,
+    // possibly empty; the alternate key is empty when it equals the primary one.
+    void encode();
+
+private:
+    friend struct Metaphone3Probe; // white-box access for the tests
+
+    // Key building. A fragment is upper-case ASCII, possibly empty. A fragment that is exactly
+    // "A" is not appended to a non-empty key that already ends in 'A'; each key is judged alone.
+    void add(const char *fragment);
+    void addWithAlternate(const char *main, const char *alt);
+    void addExactApprox(const char *exact, const char *approx);
+    void addExactApproxWithAlternate(const char *mainExact, const char *altExact,
+                                     const char *mainApprox, const char *altApprox);
+
+    // Window tests. Each compares the word in place against string literals and is false when
+    // the window would start before the first letter or end after the last one.
+    //
+    // at(-1, "AGH", "OGH"): one of the literals lies in the word from current - 1.
+    template <std::size_t... N> bool at(int offset, const char (&...literals)[N]) const
+    {
+        return (holds(current + offset, literals, int(N) - 1) || ...);
+    }
+    // The same at an absolute position.
+    template <std::size_t... N> bool atIndex(int pos, const char (&...literals)[N]) const
+    {
+        return (holds(pos, literals, int(N) - 1) || ...);
+    }
+    template <std::size_t... N> bool beginsWith(const char (&...literals)[N]) const
+    {
+        return (holds(0, literals, int(N) - 1) || ...);
+    }
+    template <std::size_t... N> bool endsWith(const char (&...literals)[N]) const
+    {
+        return (holds(length - (int(N) - 1), literals, int(N) - 1) || ...);
+    }
+    // The whole word equals one of the literals.
+    template <std::size_t... N> bool is(const char (&...literals)[N]) const
+    {
+        return ((length == int(N) - 1 && holds(0, literals, int(N) - 1)) || ...);
+    }
+    // A word list is a constant array of equally long literals; the window is that long.
+    // inList(-3, hardGERNames): the letters from current - 3 are a member.
+    template <std::size_t L, std::size_t W> bool inList(int offset, const char (&list)[L][W]) const
+    {
+        return inListAtIndex(current + offset, list);
+    }
+    template <std::size_t L, std::size_t W>
+    bool inListAtIndex(int pos, const char (&list)[L][W]) const
+    {
+        for (const char *member : list) {
+            if (holds(pos, member, int(W) - 1))
+                return true;
+        }
+        return false;
+    }
+    // The whole word is a member.
+    template <std::size_t L, std::size_t W> bool isInList(const char (&list)[L][W]) const
+    {
+        return length == int(W) - 1 && inListAtIndex(0, list);
+    }
+    // The code unit at pos, or 0 outside the word.
+    char16_t letterAt(int pos) const
+    {
+        return pos >= 0 && pos < length ? char16_t(word.utf16()[pos]) : u'\0';
+    }
+    bool holds(int pos, const char *literal, int n) const
+    {
+        if (pos < 0 || pos + n > length)
+            return false;
+        const ushort *w = word.utf16() + pos;
+        for (int i = 0; i < n; ++i) {
+            if (w[i] != static_cast<unsigned char>(literal[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // Shared word tests.
+    bool isVowelAt(int pos) const;
+    // text equals stem or one of its inflected forms (S, ES, ED, ING, INGLY, Y; after a final
+    // E: S, D, and ING, INGLY, Y in place of the E).
+    static bool isInflectedFormOf(QStringView text, const char *stem);
+    bool isInflectedFormOf(const char *stem) const { return isInflectedFormOf(word, stem); }
+    bool startsWithSchSwJOrW() const;
+    // The position after the group of vowels and W's that begins at pos; `current` is unchanged.
+    int skipVowels(int pos) const;
+
+    // Vowels and E
+    void encodeVowelGroup();
+
+    // B to F
+    void encodeB();
+    void encodeC();
+    void encodeD();
+    void encodeF();
+
+    // G to N
+    void encodeG();
+    bool encodeSpanishJ();
+    bool encodeJInJojoba();
+    void encodeJ();
+    void encodeH();
+    void encodeK();
+    void encodeL();
+    void encodeM();
+    void encodeN();
+
+    // P to Z
+    void encodeP();
+    void encodeQ();
+    void encodeR();
+    void encodeS();
+    void encodeT();
+    void encodeV();
+    void encodeW();
+    void encodeX();
+    void encodeZ();
+};
