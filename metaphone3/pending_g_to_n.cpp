@@ -8,18 +8,15 @@ void Metaphone3::encodeG()
     ++current;
 }
 
-
 bool Metaphone3::encodeSpanishJ()
 {
     return false;
 }
 
-
 bool Metaphone3::encodeJInJojoba()
 {
     return false;
 }
-
 
 void Metaphone3::encodeJ()
 {
@@ -27,13 +24,11 @@ void Metaphone3::encodeJ()
     ++current;
 }
 
-
 void Metaphone3::encodeH()
 {
     add("H");
     ++current;
 }
-
 
 void Metaphone3::encodeK()
 {
@@ -41,13 +36,11 @@ void Metaphone3::encodeK()
     ++current;
 }
 
-
 void Metaphone3::encodeL()
 {
     add("L");
     ++current;
 }
-
 
 void Metaphone3::encodeM()
 {
@@ -55,10 +48,8 @@ void Metaphone3::encodeM()
     ++current;
 }
 
-
 void Metaphone3::encodeN()
 {
     add("N");
     ++current;
 }
-

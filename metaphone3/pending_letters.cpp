@@ -9,13 +9,11 @@ void Metaphone3::encodeVowelGroup()
     current = skipVowels(current);
 }
 
-
 void Metaphone3::encodeB()
 {
     add("P");
     ++current;
 }
-
 
 void Metaphone3::encodeC()
 {
@@ -23,17 +21,14 @@ void Metaphone3::encodeC()
     ++current;
 }
 
-
 void Metaphone3::encodeD()
 {
     add("T");
     ++current;
 }
 
-
 void Metaphone3::encodeF()
 {
     add("F");
     ++current;
 }
-

@@ -8,13 +8,11 @@ void Metaphone3::encodeP()
     ++current;
 }
 
-
 void Metaphone3::encodeQ()
 {
     add("K");
     ++current;
 }
-
 
 void Metaphone3::encodeR()
 {
@@ -22,13 +20,11 @@ void Metaphone3::encodeR()
     ++current;
 }
 
-
 void Metaphone3::encodeS()
 {
     add("S");
     ++current;
 }
-
 
 void Metaphone3::encodeT()
 {
@@ -36,26 +32,22 @@ void Metaphone3::encodeT()
     ++current;
 }
 
-
 void Metaphone3::encodeV()
 {
     add("F");
     ++current;
 }
 
-
 void Metaphone3::encodeW()
 {
     ++current;
 }
-
 
 void Metaphone3::encodeX()
 {
     add("KS");
     ++current;
 }
-
 
 void Metaphone3::encodeZ()
 {
