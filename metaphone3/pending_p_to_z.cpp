@@ -5,37 +5,37 @@
 void Metaphone3::encodeP()
 {
     add("P");
-    ++current;
+    current += letterAt(current + 1) == u'P' ? 2 : 1;
 }
 
 void Metaphone3::encodeQ()
 {
     add("K");
-    ++current;
+    current += letterAt(current + 1) == u'Q' ? 2 : 1;
 }
 
 void Metaphone3::encodeR()
 {
     add("R");
-    ++current;
+    current += letterAt(current + 1) == u'R' ? 2 : 1;
 }
 
 void Metaphone3::encodeS()
 {
     add("S");
-    ++current;
+    current += letterAt(current + 1) == u'S' ? 2 : 1;
 }
 
 void Metaphone3::encodeT()
 {
     add("T");
-    ++current;
+    current += letterAt(current + 1) == u'T' ? 2 : 1;
 }
 
 void Metaphone3::encodeV()
 {
     add("F");
-    ++current;
+    current += letterAt(current + 1) == u'V' ? 2 : 1;
 }
 
 void Metaphone3::encodeW()
@@ -46,11 +46,11 @@ void Metaphone3::encodeW()
 void Metaphone3::encodeX()
 {
     add("KS");
-    ++current;
+    current += letterAt(current + 1) == u'X' ? 2 : 1;
 }
 
 void Metaphone3::encodeZ()
 {
     add("S");
-    ++current;
+    current += letterAt(current + 1) == u'Z' ? 2 : 1;
 }
