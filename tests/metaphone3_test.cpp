@@ -199,34 +199,20 @@ const WordKeys chWords[] = {
     {u"KOCH", "KX/KK", "KAX/KAK", "KX/KK", "KAX/KAK"},
 };
 
-TEST(Metaphone3Words, CoreAndVowels)
+template <std::size_t N> void expectTable(const char *name, const WordKeys (&rows)[N])
 {
-    for (const WordKeys &row : coreAndVowelWords)
+    SCOPED_TRACE(name);
+    for (const WordKeys &row : rows)
         expectKeys(row);
 }
 
-TEST(Metaphone3Words, E)
+TEST(Metaphone3Words, CoreVowelsEAndBToF)
 {
-    for (const WordKeys &row : eWords)
-        expectKeys(row);
-}
-
-TEST(Metaphone3Words, BDF)
-{
-    for (const WordKeys &row : bdfWords)
-        expectKeys(row);
-}
-
-TEST(Metaphone3Words, C)
-{
-    for (const WordKeys &row : cWords)
-        expectKeys(row);
-}
-
-TEST(Metaphone3Words, CH)
-{
-    for (const WordKeys &row : chWords)
-        expectKeys(row);
+    expectTable("core and vowels", coreAndVowelWords);
+    expectTable("E", eWords);
+    expectTable("B, D, F", bdfWords);
+    expectTable("C", cWords);
+    expectTable("CH", chWords);
 }
 
 TEST(Metaphone3, KeyOfExactlyMaxLengthLetsTheLoopGoOn)
