@@ -100,6 +100,11 @@ private:
     {
         return pos >= 0 && pos < length ? char16_t(word.utf16()[pos]) : u'\0';
     }
+    // The letters from pos (in the word) to the end.
+    QStringView tailFrom(int pos) const
+    {
+        return QStringView(word.constData() + pos, length - pos);
+    }
     bool holds(int pos, const char *literal, int n) const
     {
         if (pos < 0 || pos + n > length)
@@ -124,12 +129,55 @@ private:
 
     // Vowels and E
     void encodeVowelGroup();
+    bool skipSilentQueGue();
+    bool isSilentOInIron() const;
+    void encodeE();
+    bool isSilentE() const;
+    bool isPronouncedFinalE() const;
+    bool isSilentEInCompound() const;
+    bool prefixEndsBeforeSyllable(int n) const;
+    bool tailIsListedSuffix(int n) const;
+    bool isPronouncedEException() const;
 
     // B to F
     void encodeB();
-    void encodeC();
+    bool encodeSilentBBeforeT();
     void encodeD();
+    bool encodeDG();
+    bool encodeDJ();
+    bool encodeDTDD();
+    bool encodeDUAsJ();
+    bool encodeDUOUS();
+    bool skipSilentD();
     void encodeF();
+
+    void encodeC();
+    bool skipInitialSilentC();
+    bool encodeCAsSBeforeA();
+    bool encodeCAsSBeforeO();
+    bool encodeCCIA();
+    bool encodeCC();
+    bool encodeCKCGCQ();
+    bool encodeSoftC();
+    bool isSilentCInCester() const;
+    bool encodeItalianCE();
+    bool encodeCI();
+    bool encodeCEousCIous();
+    bool skipSilentCBeforeTS();
+    bool encodeCZ();
+    bool encodeHungarianCS();
+
+    bool encodeCH();
+    bool encodeCHBeforeAE();
+    bool encodeCHAsH();
+    bool skipSilentCH();
+    bool encodeCHInArch();
+    bool encodeCHAsX();
+    bool encodeCHInAche();
+    bool encodeGermanicCH();
+    bool isGermanicCH() const;
+    bool encodeCHAsKByFollowingLetters();
+    bool encodeCHAsKByPrecedingLetters();
 
     // G to N
     void encodeG();

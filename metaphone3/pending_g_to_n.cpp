@@ -5,7 +5,7 @@
 void Metaphone3::encodeG()
 {
     add("K");
-    ++current;
+    current += letterAt(current + 1) == u'G' ? 2 : 1;
 }
 
 bool Metaphone3::encodeSpanishJ()
@@ -21,35 +21,35 @@ bool Metaphone3::encodeJInJojoba()
 void Metaphone3::encodeJ()
 {
     add("J");
-    ++current;
+    current += letterAt(current + 1) == u'J' ? 2 : 1;
 }
 
 void Metaphone3::encodeH()
 {
     add("H");
-    ++current;
+    current += letterAt(current + 1) == u'H' ? 2 : 1;
 }
 
 void Metaphone3::encodeK()
 {
     add("K");
-    ++current;
+    current += letterAt(current + 1) == u'K' ? 2 : 1;
 }
 
 void Metaphone3::encodeL()
 {
     add("L");
-    ++current;
+    current += letterAt(current + 1) == u'L' ? 2 : 1;
 }
 
 void Metaphone3::encodeM()
 {
     add("M");
-    ++current;
+    current += letterAt(current + 1) == u'M' ? 2 : 1;
 }
 
 void Metaphone3::encodeN()
 {
     add("N");
-    ++current;
+    current += letterAt(current + 1) == u'N' ? 2 : 1;
 }
