@@ -71,18 +71,17 @@ bool Metaphone3::encodeGN()
     if (letterAt(current + 1) != u'N')
         return false;
     const bool candidate =
-        current >= 2 && (letterAtIsOneOf(current - 1, "IUE") || at(-3, "LORGNETTE") ||
-                         at(-2, "LAGNIAPPE") || at(-2, "COGNAC") || at(-3, "CHAGNON") ||
-                         at(-5, "COMPAGNIE") || at(-4, "BOLOGN"));
+        current >= 2 &&
+        (letterAtIsOneOf(current - 1, "IUE") || at(-3, "LORGNETTE") || at(-2, "LAGNIAPPE") ||
+         at(-2, "COGNAC") || at(-3, "CHAGNON") || at(-5, "COMPAGNIE") || at(-4, "BOLOGN"));
     const bool sounded =
         at(2, "ATION") || at(2, "ATOR") || at(2, "ATE", "ITY") ||
         (at(2, "AN", "AC", "IA", "UM") && !at(-3, "POIGNANT") && !at(-2, "COGNAC")) ||
         beginsWith("SPIGNER", "STEGNER") || is("SIGNE") ||
         at(-2, "LIGNI", "LIGNO", "REGNA", "DIGNI", "WEGNE", "TIGNE", "RIGNE", "REGNE", "TIGNO") ||
         at(-2, "SIGNAL", "SIGNIF", "SIGNAT") || at(-1, "IGNIT") || at(-2, "SIGNET", "LIGNEO");
-    const bool nReading =
-        (candidate && !sounded) ||
-        (current + 2 == last && at(0, "GNE", "GNA") && !at(-2, "SIGNA", "MAGNA", "SIGNE"));
+    const bool nReading = (candidate && !sounded) || (current + 2 == last && at(0, "GNE", "GNA") &&
+                                                      !at(-2, "SIGNA", "MAGNA", "SIGNE"));
     if (nReading)
         addExactApproxWithAlternate("N", "GN", "N", "KN");
     else

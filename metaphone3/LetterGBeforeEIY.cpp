@@ -17,11 +17,10 @@ constexpr char hardNGERStems[][5] = {"HUNG", "FING", "BUNG", "WING", "RING", "DI
                                      "ZING", "JUNG", "LONG", "PING", "CONG", "MONG", "BANG",
                                      "GANG", "HANG", "LANG", "SANG", "SING", "WANG", "ZANG"};
 // Names with a hard -GER, from three letters before the G.
-constexpr char hardGERNames[][7] = {"SEEGER", "JAEGER", "GEIGER", "KRUGER", "SAUGER", "BURGER",
-                                    "MEAGER", "MARGER", "RIEGER", "YAEGER", "STEGER", "PRAGER",
-                                    "SWIGER", "YERGER", "TORGER", "FERGER", "HILGER", "ZEIGER",
-                                    "YARGER", "COWGER", "CREGER", "KROGER", "KREGER", "GRAGER",
-                                    "STIGER", "BERGER"};
+constexpr char hardGERNames[][7] = {
+    "SEEGER", "JAEGER", "GEIGER", "KRUGER", "SAUGER", "BURGER", "MEAGER", "MARGER", "RIEGER",
+    "YAEGER", "STEGER", "PRAGER", "SWIGER", "YERGER", "TORGER", "FERGER", "HILGER", "ZEIGER",
+    "YARGER", "COWGER", "CREGER", "KROGER", "KREGER", "GRAGER", "STIGER", "BERGER"};
 
 } // namespace
 
@@ -92,15 +91,14 @@ bool Metaphone3::encodeGER()
 {
     if (current < 1 || !at(1, "ER"))
         return false;
-    bool hard =
-        (current == 2 && isVowelAt(1) && !isVowelAt(0) &&
-         !beginsWith("PAGER", "WAGER", "NIGER", "ROGER", "LEGER", "CAGER")) ||
-        at(-2, "AUGER", "EAGER", "YAGER") || inList(-3, hardGERNames) ||
-        at(-4, "KREIGER", "KRUEGER", "METZGER", "KROEGER", "STEIGER", "DRAEGER", "BUERGER",
-           "BOERGER", "FIBIGER") ||
-        (at(-3, "BARGER") && current > 4) || at(0, "GERBER") ||
-        at(-5, "SCHWAGER", "GALLAGER", "WILLIGER") || beginsWith("HARGER") || is("AGER", "EGER") ||
-        at(-1, "YGERNE") || at(-6, "SCHWEIGER");
+    bool hard = (current == 2 && isVowelAt(1) && !isVowelAt(0) &&
+                 !beginsWith("PAGER", "WAGER", "NIGER", "ROGER", "LEGER", "CAGER")) ||
+                at(-2, "AUGER", "EAGER", "YAGER") || inList(-3, hardGERNames) ||
+                at(-4, "KREIGER", "KRUEGER", "METZGER", "KROEGER", "STEIGER", "DRAEGER", "BUERGER",
+                   "BOERGER", "FIBIGER") ||
+                (at(-3, "BARGER") && current > 4) || at(0, "GERBER") ||
+                at(-5, "SCHWAGER", "GALLAGER", "WILLIGER") || beginsWith("HARGER") ||
+                is("AGER", "EGER") || at(-1, "YGERNE") || at(-6, "SCHWEIGER");
     if (hard && (at(-5, "BELLIGEREN") || beginsWith("MARGERY") || at(-3, "BERGERAC")))
         hard = false;
     if (!hard)

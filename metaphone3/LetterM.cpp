@@ -39,9 +39,8 @@ bool Metaphone3::encodeMrMrs()
 // "mcdonald", "mckay", "macintosh"; the G of "mcgeorge" is left to the G rules
 bool Metaphone3::encodeMacPrefix()
 {
-    if (current != 0 ||
-        !(beginsWith("MACIVER", "MACEWEN") || beginsWith("MACELROY", "MACILROY") ||
-          beginsWith("MACINTOSH") || beginsWith("MC")))
+    if (current != 0 || !(beginsWith("MACIVER", "MACEWEN") || beginsWith("MACELROY", "MACILROY") ||
+                          beginsWith("MACINTOSH") || beginsWith("MC")))
         return false;
     add(encodeVowels ? "MAK" : "MK");
     if (!beginsWith("MC"))
