@@ -2,9 +2,7 @@
 //
 //     metaphone3_benchmark [word file]     (default: /usr/share/dict/american-english)
 //
-// For each mode it shows the encoder's time over toUpper's time on the same words ("ratio"), and
-// the number of allocations that encode() made on its second pass over the words, after its keys
-// had grown ("allocs").
+// For each mode it shows the encoder's time over toUpper's time on the same words ("ratio").
 
 #include "Metaphone3.h"
 
@@ -13,17 +11,13 @@
 #include <QFile>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 std::vector<QString> words;
 std::vector<QString> upperWords;
@@ -84,9 +78,6 @@ void BM_EncodeAgainstToUpper(benchmark::State &state)
 {
     Metaphone3 m = encoderFor(int(state.range(0)));
     encodeAll(m);
-    const long before = allocations.load();
-    encodeAll(m);
-    const long grownAllocations = allocations.load() - before;
 
     double upperSeconds = 0;
     double encodeSeconds = 0;
@@ -95,7 +86,6 @@ void BM_EncodeAgainstToUpper(benchmark::State &state)
         encodeSeconds += secondsOf(encodeAll, m);
     }
     const double passes = double(state.iterations());
-    state.counters["allocs"] = double(grownAllocations);
     state.counters["ratio"] = encodeSeconds / upperSeconds;
     state.counters["encode_words/s"] = double(words.size()) * passes / encodeSeconds;
     state.counters["toUpper_words/s"] = double(words.size()) * passes / upperSeconds;
@@ -110,24 +100,6 @@ BENCHMARK(BM_EncodeAgainstToUpper)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 int main(int argc, char **argv)
 {

@@ -27,7 +27,7 @@ bool Metaphone3::encodeFinalWICZ()
         return false;
     if (!encodeVowels)
         addWithAlternate("TS", "FX");
-    else if (!primary.isEmpty() && primary.back() == 'A')
+    else if (primaryDraft.endsWithA())
         addWithAlternate("TS", "FAX");
     else
         addWithAlternate("ATS", "FAX");

@@ -4,24 +4,6 @@
 
 namespace {
 
-bool isLoneA(const char *fragment)
-{
-    return fragment[0] == 'A' && fragment[1] == '\0';
-}
-
-void appendFragment(QString &key, const char *fragment)
-{
-    if (fragment[0] == '\0')
-        return;
-    if (fragment[1] != '\0') {
-        key.append(QLatin1String(fragment));
-        return;
-    }
-    if (isLoneA(fragment) && !key.isEmpty() && key.at(key.size() - 1) == QLatin1Char('A'))
-        return;
-    key.append(QLatin1Char(fragment[0]));
-}
-
 // Windows-1252 positions of letters the encoder reads as UTF-16 code units.
 constexpr char16_t cp1252SCaron = 0x8A;
 constexpr char16_t cp1252ZCaron = 0x8E;
@@ -32,14 +14,14 @@ constexpr char16_t cp1252YDiaeresis = 0x9F;
 
 void Metaphone3::add(const char *fragment)
 {
-    appendFragment(primary, fragment);
-    appendFragment(alternate, fragment);
+    primaryDraft.append(fragment);
+    alternateDraft.append(fragment);
 }
 
 void Metaphone3::addWithAlternate(const char *main, const char *alt)
 {
-    appendFragment(primary, main);
-    appendFragment(alternate, alt);
+    primaryDraft.append(main);
+    alternateDraft.append(alt);
 }
 
 void Metaphone3::addExactApprox(const char *exact, const char *approx)
@@ -136,11 +118,13 @@ int Metaphone3::skipVowels(int pos) const
         return length;
     int q = pos;
     for (;;) {
-        if (!isVowelAt(q) && letterAt(q) != u'W')
+        const bool isW = letterAt(q) == u'W';
+        if (!isW && !isVowelAt(q))
             return q;
-        if (atIndex(q, "WICZ", "WITZ", "WIAK") ||
-            atIndex(q - 1, "EWSKI", "EWSKY", "OWSKI", "OWSKY") ||
-            (atIndex(q, "WICKI", "WACKI") && q + 4 == last))
+        // Stop before a W that the W rules encode; each of these has its W at q.
+        if (isW && (atIndex(q, "WICZ", "WITZ", "WIAK") ||
+                    atIndex(q - 1, "EWSKI", "EWSKY", "OWSKI", "OWSKY") ||
+                    (atIndex(q, "WICKI", "WACKI") && q + 4 == last)))
             return q;
         ++q;
         if (letterAt(q - 1) == u'W' && letterAt(q) == u'H' &&
@@ -160,9 +144,13 @@ void Metaphone3::encode()
     alternate.resize(0);
     if (length < 1)
         return;
+    // A key ends the loop when it passes maxKeyLength, by a fragment of a few letters at most.
+    primaryDraft.clear(maxKeyLength + 8);
+    alternateDraft.clear(maxKeyLength + 8);
     last = length - 1;
 
-    while (primary.size() <= maxKeyLength && alternate.size() <= maxKeyLength && current < length) {
+    while (primaryDraft.size() <= maxKeyLength && alternateDraft.size() <= maxKeyLength &&
+           current < length) {
         switch (char16_t(word.constData()[current].unicode())) {
         case u'B':
             encodeB();
@@ -253,10 +241,7 @@ void Metaphone3::encode()
         }
     }
 
-    if (primary.size() > maxKeyLength)
-        primary.resize(maxKeyLength);
-    if (alternate.size() > maxKeyLength)
-        alternate.resize(maxKeyLength);
-    if (primary == alternate)
-        alternate.resize(0);
+    primaryDraft.copyTo(primary, maxKeyLength);
+    if (!alternateDraft.samePrefix(primaryDraft, maxKeyLength))
+        alternateDraft.copyTo(alternate, maxKeyLength);
 }

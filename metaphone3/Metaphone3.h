@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyDraft.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,6 +41,10 @@ public:
     void encode();
 
 private:
+    // The keys while encode() builds them; `primary` and `alternate` receive them at the end.
+    KeyDraft primaryDraft;
+    KeyDraft alternateDraft;
+
     friend struct Metaphone3Probe; // white-box access for the tests
 
     // Key building. A fragment is upper-case ASCII, possibly empty. A fragment that is exactly

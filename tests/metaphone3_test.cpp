@@ -18,6 +18,14 @@ struct Metaphone3Probe
         m.last = m.length - 1;
     }
     void add(const char *fragment) { m.add(fragment); }
+    std::string primary() const { return keyText(m.primaryDraft); }
+    std::string alternate() const { return keyText(m.alternateDraft); }
+    static std::string keyText(const KeyDraft &key)
+    {
+        QString text;
+        key.copyTo(text, key.size());
+        return text.toStdString();
+    }
     void addWithAlternate(const char *main, const char *alt) { m.addWithAlternate(main, alt); }
     void addExactApprox(const char *exact, const char *approx) { m.addExactApprox(exact, approx); }
     bool isVowelAt(int pos) const { return m.isVowelAt(pos); }
@@ -243,22 +251,22 @@ TEST(Metaphone3Helpers, TheARuleJudgesEachKeyAlone)
     Metaphone3Probe p(QStringLiteral("KA"));
     p.addWithAlternate("KA", "K");
     p.add("A");
-    EXPECT_EQ(p.m.primary, "KA");
-    EXPECT_EQ(p.m.alternate, "KA");
+    EXPECT_EQ(p.primary(), "KA");
+    EXPECT_EQ(p.alternate(), "KA");
     p.add("AR");
-    EXPECT_EQ(p.m.primary, "KAAR");
+    EXPECT_EQ(p.primary(), "KAAR");
 
     Metaphone3Probe q(QStringLiteral("K"));
     q.addWithAlternate("K", "KA");
     q.addWithAlternate("A", "");
-    EXPECT_EQ(q.m.primary, "KA");
-    EXPECT_EQ(q.m.alternate, "KA");
+    EXPECT_EQ(q.primary(), "KA");
+    EXPECT_EQ(q.alternate(), "KA");
 
     q.m.encodeExact = true;
     q.addExactApprox("D", "T");
     q.m.encodeExact = false;
     q.addExactApprox("D", "T");
-    EXPECT_EQ(q.m.primary, "KADT");
+    EXPECT_EQ(q.primary(), "KADT");
 }
 
 TEST(Metaphone3Helpers, VowelTestStaysInTheWord)
