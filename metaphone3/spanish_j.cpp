@@ -4,10 +4,9 @@
 namespace {
 
 // Spanish letter groups with the J in the middle, from two letters before it.
-constexpr char spanishJGroups5[][6] = {"TEJED", "TEJAD", "LUJAN", "FAJAR", "BEJAR",
-                                       "BOJOR", "CAJIG", "DEJAS", "DUJAR", "DUJAN",
-                                       "MIJAR", "MEJOR", "NAJAR", "NOJOS", "RAJED",
-                                       "RIJAL", "REJON", "TEJAN", "UIJAN"};
+constexpr char spanishJGroups5[][6] = {
+    "TEJED", "TEJAD", "LUJAN", "FAJAR", "BEJAR", "BOJOR", "CAJIG", "DEJAS", "DUJAR", "DUJAN",
+    "MIJAR", "MEJOR", "NAJAR", "NOJOS", "RAJED", "RIJAL", "REJON", "TEJAN", "UIJAN"};
 
 } // namespace
 

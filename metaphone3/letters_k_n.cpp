@@ -7,7 +7,7 @@ void Metaphone3::encodeK()
         return;
     add("K");
     // "kk", "kq"
-    current += letterAtIsOneOf(current + 1, "KQ") ? 2 : 1;
+    current += at(1, "K", "Q") ? 2 : 1;
 }
 
 // "know", "knight", "penknife"; not "knesset", "knish", "banknote"

@@ -68,10 +68,10 @@ bool Metaphone3::skipSilentHBetweenVowels()
 // "hat", "aha", "bowhead"; the first H of an HH before a vowel
 bool Metaphone3::encodeHBeforeVowel()
 {
-    const bool sounded = ((current == 0 || isVowelAt(current - 1) ||
-                           letterAt(current - 1) == u'W') &&
-                          isVowelAt(current + 1)) ||
-                         (letterAt(current + 1) == u'H' && isVowelAt(current + 2));
+    const bool sounded =
+        ((current == 0 || isVowelAt(current - 1) || letterAt(current - 1) == u'W') &&
+         isVowelAt(current + 1)) ||
+        (letterAt(current + 1) == u'H' && isVowelAt(current + 2));
     if (!sounded)
         return false;
     add("H");

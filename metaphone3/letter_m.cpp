@@ -39,14 +39,13 @@ bool Metaphone3::encodeMrMrs()
 // "mcdonald", "mckay", "macintosh"; the G of "mcgeorge" is left to the G rules
 bool Metaphone3::encodeMacPrefix()
 {
-    if (current != 0 ||
-        !(beginsWith("MACIVER", "MACEWEN") || beginsWith("MACELROY", "MACILROY") ||
-          beginsWith("MACINTOSH") || beginsWith("MC")))
+    if (current != 0 || !(beginsWith("MACIVER", "MACEWEN") || beginsWith("MACELROY", "MACILROY") ||
+                          beginsWith("MACINTOSH") || beginsWith("MC")))
         return false;
     add(encodeVowels ? "MAK" : "MK");
     if (!beginsWith("MC"))
         current += 3;
-    else if (letterAtIsOneOf(current + 2, "KGQ"))
+    else if (at(2, "K", "G", "Q"))
         current += at(2, "GEOR") ? 2 : 3;
     else
         current += 2;

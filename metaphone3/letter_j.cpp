@@ -10,12 +10,12 @@ constexpr char jNamesWithY4[][5] = {"JUHL", "JULY", "JOEL", "JOHN", "JOSH", "JUD
                                     "JANN", "JONA", "JENE", "JULE", "JANI", "JONG", "JEAN",
                                     "JONE", "JARA", "JUST", "JOST", "JAHN", "JACO", "JANG"};
 constexpr char jNamesWithY5[][6] = {
-    "JOANN", "JANEY", "JANAE", "JOANA", "JUTTA", "JULEE", "JANAY", "JANEE", "JETTA", "JOHNA",
-    "JOANE", "JAYNA", "JANES", "JONAS", "JONIE", "JUSTA", "JUNIE", "JUNKO", "JENAE", "JULIO",
-    "JINNY", "JOHNS", "JACOB", "JETER", "JAFFE", "JESKE", "JANKE", "JAGER", "JANIK", "JANDA",
-    "JOSHI", "JULES", "JANTZ", "JEANS", "JUDAH", "JANUS", "JENNY", "JENEE", "JONAH", "JOSUE",
-    "JOSEF", "JULIE", "JULIA", "JANIE", "JANIS", "JENNA", "JANNA", "JEANA", "JENNI", "JEANE",
-    "JONNA"};
+    "JOANN", "JANEY", "JANAE", "JOANA", "JUTTA", "JULEE", "JANAY", "JANEE", "JETTA",
+    "JOHNA", "JOANE", "JAYNA", "JANES", "JONAS", "JONIE", "JUSTA", "JUNIE", "JUNKO",
+    "JENAE", "JULIO", "JINNY", "JOHNS", "JACOB", "JETER", "JAFFE", "JESKE", "JANKE",
+    "JAGER", "JANIK", "JANDA", "JOSHI", "JULES", "JANTZ", "JEANS", "JUDAH", "JANUS",
+    "JENNY", "JENEE", "JONAH", "JOSUE", "JOSEF", "JULIE", "JULIA", "JANIE", "JANIS",
+    "JENNA", "JANNA", "JEANA", "JENNI", "JEANE", "JONNA"};
 constexpr char jNamesWithY6[][7] = {
     "JORDAN", "JORDON", "JOSEPH", "JOSHUA", "JOSIAH", "JOSPEH", "JUDSON", "JULIAN", "JULIUS",
     "JUNIOR", "JUDITH", "JOESPH", "JOHNIE", "JOANNE", "JEANNE", "JOANNA", "JOSEFA", "JULIET",
@@ -40,11 +40,10 @@ constexpr char jNamesWithY8[][9] = {
     "JOHNETTE", "JULIEANN", "JOSEFINE", "JULIETTA", "JOHNSTON", "JACOBSON", "JACOBSEN",
     "JOHANSEN", "JOHANSON", "JAWORSKI", "JENNETTE", "JELLISON", "JOHANNES", "JASINSKI",
     "JUERGENS", "JARNAGIN", "JEREMIAH", "JEPPESEN", "JARNIGAN", "JANOUSEK"};
-constexpr char jNamesWithY9[][10] = {"JOHNATHAN", "JOHNATHON", "JORGENSEN", "JEANMARIE",
-                                     "JOSEPHINA", "JEANNETTE", "JOSEPHINE", "JEANNETTA",
-                                     "JORGENSON", "JANKOWSKI", "JOHNSTONE", "JABLONSKI",
-                                     "JOSEPHSON", "JOHANNSEN", "JURGENSEN", "JIMMERSON",
-                                     "JOHANSSON"};
+constexpr char jNamesWithY9[][10] = {
+    "JOHNATHAN", "JOHNATHON", "JORGENSEN", "JEANMARIE", "JOSEPHINA", "JEANNETTE",
+    "JOSEPHINE", "JEANNETTA", "JORGENSON", "JANKOWSKI", "JOHNSTONE", "JABLONSKI",
+    "JOSEPHSON", "JOHANNSEN", "JURGENSEN", "JIMMERSON", "JOHANSSON"};
 
 } // namespace
 
@@ -122,8 +121,8 @@ bool Metaphone3::encodeSpanishJMedial()
         (current == 3 &&
          beginsWith("FRIJO", "BRUJO", "BRUJA", "GRAJE", "GRIJA", "LEIJA", "QUIJA")) ||
         (current + 3 == last && at(-1, "AJARA")) ||
-        (current + 2 == last && at(-1, "AJOS", "EJOS", "OJAS", "OJOS", "UJON", "AJOZ", "AJAL",
-                                   "UJAR", "EJON", "EJAN")) ||
+        (current + 2 == last &&
+         at(-1, "AJOS", "EJOS", "OJAS", "OJOS", "UJON", "AJOZ", "AJAL", "UJAR", "EJON", "EJAN")) ||
         (current + 1 == last && at(-1, "OJA", "EJA") && !beginsWith("DEJA"));
     if (!spanish)
         return false;
@@ -139,7 +138,7 @@ bool Metaphone3::encodeSilentJ()
         addWithAlternate("J", "");
         return true;
     }
-    if (letterAtIsOneOf(current + 1, "LTKSNM") && letterAt(current + 2) != u'A')
+    if (at(1, "L", "T", "K", "S", "N", "M") && letterAt(current + 2) != u'A')
         return true;
     return beginsWith("HALLELUJA", "LJUBLJANA") || beginsWith("LJUB", "BJOR") ||
            beginsWith("HAJEK") || beginsWith("WOJ") || beginsWith("FJ") ||

@@ -98,8 +98,8 @@ bool Metaphone3::skipSilentGH()
         (at(2, "Y") && current + 2 == last) || (at(2, "ING", "OUT") && current + 4 == last) ||
         (at(2, "ERTY") && current + 5 == last) || !isVowelAt(current + 2) ||
         at(-3, "GAUGH", "GEOGH", "MAUGH") || at(-4, "BROUGHAM");
-    const bool exception = beginsWith("BALOGH", "SABAGH") || at(-2, "BAGHDAD") ||
-                           at(-3, "WHIGH") || at(-5, "SABBAGH", "AKHLAGH");
+    const bool exception = beginsWith("BALOGH", "SABAGH") || at(-2, "BAGHDAD") || at(-3, "WHIGH") ||
+                           at(-5, "SABBAGH", "AKHLAGH");
     if (!silentBefore || !silentAfter || exception)
         return false;
     current += 2;

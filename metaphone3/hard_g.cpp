@@ -88,6 +88,5 @@ bool Metaphone3::isHardGInGEGIQuad() const
         return true;
     if (beginsWith("CORREGIDOR"))
         return true;
-    return at(0, "GILL") && (current + 3 == last || current + 4 == last) &&
-           !beginsWith("STURGILL");
+    return at(0, "GILL") && (current + 3 == last || current + 4 == last) && !beginsWith("STURGILL");
 }

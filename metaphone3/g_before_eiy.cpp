@@ -17,17 +17,34 @@ constexpr char hardNGERStems[][5] = {"HUNG", "FING", "BUNG", "WING", "RING", "DI
                                      "ZING", "JUNG", "LONG", "PING", "CONG", "MONG", "BANG",
                                      "GANG", "HANG", "LANG", "SANG", "SING", "WANG", "ZANG"};
 // Names with a hard -GER, from three letters before the G.
-constexpr char hardGERNames[][7] = {"SEEGER", "JAEGER", "GEIGER", "KRUGER", "SAUGER", "BURGER",
-                                    "MEAGER", "MARGER", "RIEGER", "YAEGER", "STEGER", "PRAGER",
-                                    "SWIGER", "YERGER", "TORGER", "FERGER", "HILGER", "ZEIGER",
-                                    "YARGER", "COWGER", "CREGER", "KROGER", "KREGER", "GRAGER",
-                                    "STIGER", "BERGER"};
+constexpr char hardGERNames[][7] = {
+    "SEEGER", "JAEGER", "GEIGER", "KRUGER", "SAUGER", "BURGER", "MEAGER", "MARGER", "RIEGER",
+    "YAEGER", "STEGER", "PRAGER", "SWIGER", "YERGER", "TORGER", "FERGER", "HILGER", "ZEIGER",
+    "YARGER", "COWGER", "CREGER", "KROGER", "KREGER", "GRAGER", "STIGER", "BERGER"};
 
 } // namespace
 
+void Metaphone3::addSoftG()
+{
+    addExactApproxWithAlternate("J", "G", "J", "K");
+}
+
+void Metaphone3::addHardG()
+{
+    addExactApproxWithAlternate("G", "J", "K", "J");
+}
+
+void Metaphone3::addHardGBeforeEI()
+{
+    if (startsWithSchSwJOrW())
+        addExactApprox("G", "K");
+    else
+        addHardG();
+}
+
 bool Metaphone3::isEIOrYAt(int pos) const
 {
-    return letterAtIsOneOf(pos, "EIY");
+    return atIndex(pos, "E", "I", "Y");
 }
 
 // "george", "ginger", "gym" are soft; "getty", "gibbon" hard; "gila" is said with an H
@@ -38,11 +55,11 @@ bool Metaphone3::encodeInitialGBeforeEIY()
     if (length == 4 && at(1, "ILA"))
         add("H");
     else if (isSoftInitialG())
-        addExactApproxWithAlternate("J", "G", "J", "K");
+        addSoftG();
     else if (letterAt(1) == u'Y')
         addExactApprox("G", "K");
     else
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addHardG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
@@ -80,9 +97,9 @@ bool Metaphone3::encodeNGER()
         at(-4, "FLINGER", "SLINGER", "STANGER", "STENGER", "KLINGER", "CLINGER") ||
         at(-5, "SPRENGER") || at(-3, "LINGERF") || at(-2, "ANGERLY", "ANGERBO", "INGERSO");
     if (hard)
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addHardG();
     else
-        addExactApproxWithAlternate("J", "G", "J", "K");
+        addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
@@ -92,23 +109,20 @@ bool Metaphone3::encodeGER()
 {
     if (current < 1 || !at(1, "ER"))
         return false;
-    bool hard =
-        (current == 2 && isVowelAt(1) && !isVowelAt(0) &&
-         !beginsWith("PAGER", "WAGER", "NIGER", "ROGER", "LEGER", "CAGER")) ||
-        at(-2, "AUGER", "EAGER", "YAGER") || inList(-3, hardGERNames) ||
-        at(-4, "KREIGER", "KRUEGER", "METZGER", "KROEGER", "STEIGER", "DRAEGER", "BUERGER",
-           "BOERGER", "FIBIGER") ||
-        (at(-3, "BARGER") && current > 4) || at(0, "GERBER") ||
-        at(-5, "SCHWAGER", "GALLAGER", "WILLIGER") || beginsWith("HARGER") || is("AGER", "EGER") ||
-        at(-1, "YGERNE") || at(-6, "SCHWEIGER");
+    bool hard = (current == 2 && isVowelAt(1) && !isVowelAt(0) &&
+                 !beginsWith("PAGER", "WAGER", "NIGER", "ROGER", "LEGER", "CAGER")) ||
+                at(-2, "AUGER", "EAGER", "YAGER") || inList(-3, hardGERNames) ||
+                at(-4, "KREIGER", "KRUEGER", "METZGER", "KROEGER", "STEIGER", "DRAEGER", "BUERGER",
+                   "BOERGER", "FIBIGER") ||
+                (at(-3, "BARGER") && current > 4) || at(0, "GERBER") ||
+                at(-5, "SCHWAGER", "GALLAGER", "WILLIGER") || beginsWith("HARGER") ||
+                is("AGER", "EGER") || at(-1, "YGERNE") || at(-6, "SCHWEIGER");
     if (hard && (at(-5, "BELLIGEREN") || beginsWith("MARGERY") || at(-3, "BERGERAC")))
         hard = false;
-    if (!hard)
-        addExactApproxWithAlternate("J", "G", "J", "K");
-    else if (startsWithSchSwJOrW())
-        addExactApprox("G", "K");
+    if (hard)
+        addHardGBeforeEI();
     else
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
@@ -123,12 +137,10 @@ bool Metaphone3::encodeGEL()
                       at(-2, "ENGEL", "HEGEL", "NAGEL", "VOGEL") ||
                       at(-3, "MANGEL", "WEIGEL", "FLUGEL", "RANGEL", "RIEGEL", "VOEGEL") ||
                       at(-4, "SPEIGEL", "STEIGEL", "SPIEGEL") || at(-4, "DANEGELD");
-    if (!hard)
-        addExactApproxWithAlternate("J", "G", "J", "K");
-    else if (startsWithSchSwJOrW())
-        addExactApprox("G", "K");
+    if (hard)
+        addHardGBeforeEI();
     else
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }

@@ -9,7 +9,7 @@ void Metaphone3::encodeG()
         encodeGEL() || encodeGBeforeEIY() || encodeSoftGBeforeA())
         return;
     // A G after C, K, G or Q adds nothing of its own
-    if (!letterAtIsOneOf(current - 1, "CKGQ"))
+    if (!at(-1, "C", "K", "G", "Q"))
         addExactApprox("G", "K");
     ++current;
 }
@@ -71,18 +71,17 @@ bool Metaphone3::encodeGN()
     if (letterAt(current + 1) != u'N')
         return false;
     const bool candidate =
-        current >= 2 && (letterAtIsOneOf(current - 1, "IUE") || at(-3, "LORGNETTE") ||
-                         at(-2, "LAGNIAPPE") || at(-2, "COGNAC") || at(-3, "CHAGNON") ||
-                         at(-5, "COMPAGNIE") || at(-4, "BOLOGN"));
+        current >= 2 &&
+        (at(-1, "I", "U", "E") || at(-3, "LORGNETTE") || at(-2, "LAGNIAPPE") || at(-2, "COGNAC") ||
+         at(-3, "CHAGNON") || at(-5, "COMPAGNIE") || at(-4, "BOLOGN"));
     const bool sounded =
         at(2, "ATION") || at(2, "ATOR") || at(2, "ATE", "ITY") ||
         (at(2, "AN", "AC", "IA", "UM") && !at(-3, "POIGNANT") && !at(-2, "COGNAC")) ||
         beginsWith("SPIGNER", "STEGNER") || is("SIGNE") ||
         at(-2, "LIGNI", "LIGNO", "REGNA", "DIGNI", "WEGNE", "TIGNE", "RIGNE", "REGNE", "TIGNO") ||
         at(-2, "SIGNAL", "SIGNIF", "SIGNAT") || at(-1, "IGNIT") || at(-2, "SIGNET", "LIGNEO");
-    const bool nReading =
-        (candidate && !sounded) ||
-        (current + 2 == last && at(0, "GNE", "GNA") && !at(-2, "SIGNA", "MAGNA", "SIGNE"));
+    const bool nReading = (candidate && !sounded) || (current + 2 == last && at(0, "GNE", "GNA") &&
+                                                      !at(-2, "SIGNA", "MAGNA", "SIGNE"));
     if (nReading)
         addExactApproxWithAlternate("N", "GN", "N", "KN");
     else
@@ -108,7 +107,7 @@ bool Metaphone3::encodeSoftGBeforeA()
                       beginsWith("GAOL") || at(-2, "ALGAE");
     if (!soft)
         return false;
-    addExactApproxWithAlternate("J", "G", "J", "K");
+    addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
@@ -120,22 +119,15 @@ bool Metaphone3::encodeGBeforeEIY()
     if (!isEIOrYAt(current + 1))
         return false;
     if (at(0, "GE") && current == last - 1) {
-        if (!isHardFinalGEWord())
-            add("J");
-        else if (startsWithSchSwJOrW())
-            addExactApprox("G", "K");
+        if (isHardFinalGEWord())
+            addHardGBeforeEI();
         else
-            addExactApproxWithAlternate("G", "J", "K", "J");
+            add("J");
     } else if (isHardGBeforeEI()) {
-        if (current == 2 && beginsWith("MC")) {
-            // silent
-        } else if (startsWithSchSwJOrW()) {
-            addExactApprox("G", "K");
-        } else {
-            addExactApproxWithAlternate("G", "J", "K", "J");
-        }
+        if (current != 2 || !beginsWith("MC"))
+            addHardGBeforeEI();
     } else {
-        addExactApproxWithAlternate("J", "G", "J", "K");
+        addSoftG();
     }
     current += encodeVowels ? 1 : 2;
     return true;

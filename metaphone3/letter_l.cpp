@@ -74,10 +74,10 @@ bool Metaphone3::encodeLMLN()
 {
     if (!at(0, "LM", "LN"))
         return false;
-    const bool silent =
-        at(-2, "COLN", "CALM", "BALM", "MALM", "PALM") || (at(-1, "OLM") && current + 1 == last) ||
-        at(-3, "PSALM", "QUALM") || at(-2, "SALMON", "HOLMES") || at(-1, "ALMOND") ||
-        (current == 1 && beginsWith("ALMS"));
+    const bool silent = at(-2, "COLN", "CALM", "BALM", "MALM", "PALM") ||
+                        (at(-1, "OLM") && current + 1 == last) || at(-3, "PSALM", "QUALM") ||
+                        at(-2, "SALMON", "HOLMES") || at(-1, "ALMOND") ||
+                        (current == 1 && beginsWith("ALMS"));
     const bool kept =
         at(2, "A") || at(-2, "BALMO") || at(-2, "PALMER", "PALMOR", "BALMER") || at(-3, "THALM");
     if (!silent || kept)
@@ -89,11 +89,11 @@ bool Metaphone3::encodeLMLN()
 // "walk", "half", "halve", "chalk", "solder"; not "polka", "salver", "balkan"
 bool Metaphone3::skipSilentLBeforeKFV()
 {
-    const bool silent =
-        at(-2, "WALK", "YOLK", "FOLK", "HALF", "TALK", "CALF", "BALK", "CALK") ||
-        (at(-2, "POLK") && !at(-2, "POLKA")) || (at(-2, "HALV") && !at(-2, "HALVA", "HALVO")) ||
-        (at(-3, "CAULK", "CHALK", "BAULK", "FAULK") && !at(-4, "SCHALK")) ||
-        (at(-2, "SALVE", "CALVE", "SOLDER") && !at(-2, "SALVER", "CALVER"));
+    const bool silent = at(-2, "WALK", "YOLK", "FOLK", "HALF", "TALK", "CALF", "BALK", "CALK") ||
+                        (at(-2, "POLK") && !at(-2, "POLKA")) ||
+                        (at(-2, "HALV") && !at(-2, "HALVA", "HALVO")) ||
+                        (at(-3, "CAULK", "CHALK", "BAULK", "FAULK") && !at(-4, "SCHALK")) ||
+                        (at(-2, "SALVE", "CALVE", "SOLDER") && !at(-2, "SALVER", "CALVER"));
     if (!silent || at(-5, "GONSALVES", "GONCALVES") || at(-2, "BALKAN", "TALKAL") ||
         at(-3, "CHALF"))
         return false;
@@ -126,12 +126,11 @@ bool Metaphone3::advanceOverL()
 // "tortilla", "ratatouille", "guillaume", "robillard", "merveille"
 bool Metaphone3::skipSilentFrenchLL()
 {
-    const bool silent =
-        at(-5, "TORTILLA") || at(-8, "RATATOUILLE") ||
-        (beginsWith("GUILL", "VEILL", "GAILL") &&
-         !(at(-3, "GUILLOT", "GUILLOR", "GUILLEN") || is("GUILL"))) ||
-        beginsWith("BROUILL", "GREMILL", "ROBILL") ||
-        (at(-2, "EILLE") && current + 2 == last && !at(-5, "REVEILLE"));
+    const bool silent = at(-5, "TORTILLA") || at(-8, "RATATOUILLE") ||
+                        (beginsWith("GUILL", "VEILL", "GAILL") &&
+                         !(at(-3, "GUILLOT", "GUILLOR", "GUILLEN") || is("GUILL"))) ||
+                        beginsWith("BROUILL", "GREMILL", "ROBILL") ||
+                        (at(-2, "EILLE") && current + 2 == last && !at(-5, "REVEILLE"));
     if (!silent)
         return false;
     current += 2;
@@ -145,8 +144,7 @@ bool Metaphone3::encodeSpanishLL()
         (current + 3 == length && at(-1, "ILLO", "ILLA", "ALLE")) ||
         (endsWith("AS", "OS", "A", "O") && at(-1, "AL", "IL") && !at(-1, "ALLA")) ||
         beginsWith("VILLE", "VILLA") ||
-        beginsWith("GALLARDO", "VALLADAR", "MAGALLAN", "CAVALLAR", "BALLASTE") ||
-        beginsWith("LLA");
+        beginsWith("GALLARDO", "VALLADAR", "MAGALLAN", "CAVALLAR", "BALLASTE") || beginsWith("LLA");
     if (!spanish)
         return false;
     add("L");
@@ -165,7 +163,7 @@ bool Metaphone3::encodeSyllabicLE(int pos)
 {
     if (!encodeVowels || pos < 2)
         return false;
-    if (isVowelAt(pos - 1) || letterAt(pos + 1) != u'E' || letterAtIsOneOf(pos - 1, "LR") ||
+    if (isVowelAt(pos - 1) || letterAt(pos + 1) != u'E' || atIndex(pos - 1, "L", "R") ||
         isVowelAt(pos + 2))
         return false;
     if (beginsWith("ECCLESI", "COMPLEC", "COMPLEJ", "ROBLEDO") || beginsWith("MCCLE", "MCLEL") ||
@@ -189,7 +187,7 @@ bool Metaphone3::encodeSyllabicLE(int pos)
         atIndex(pos - 4, "PROBLEM", "RESPLEN") || atIndex(pos - 3, "REPLEN") ||
         atIndex(pos - 2, "SPLE"))
         return false;
-    if (letterAtIsOneOf(pos - 1, "HW"))
+    if (atIndex(pos - 1, "H", "W"))
         return false;
     add("AL");
     alInserted = true;
