@@ -223,7 +223,7 @@ TEST(Metaphone3GToN, GBeforeER)
         {"JAEgER", Plain, "K", "K", "R"},
         {"SCHWEIgER", Exact, "G", "G", "R"},
         {"LYBARgER", Plain, "K", "J", "R"}, // BARGER with two letters before it
-        {"BARgER", Plain, "J", "K", "R"},
+        {"ABARgER", Plain, "J", "K", "R"},  // ... but not with one
     });
 }
 
@@ -502,6 +502,7 @@ TEST(Metaphone3GToN, LWithVowels)
         {"TABlE", Vowels, "AL", "AL", "E"}, // syllabic: the E is left to the E rules
         {"TABlE", Plain, "L", "L", "E"},
         {"BATTlEMENT", Vowels, "AL", "AL", "EMENT"},
+        {"TABlELAND", Vowels, "AL", "AL", "AND"},   // an L after the E goes too
         {"SETTlEMENT", Vowels, "LA", "LA", "MENT"}, // no listed LEMENT word
         {"RIEDl", Vowels, "AL", "AL", ""},
         {"RIEDl", Plain, "L", "L", ""},
