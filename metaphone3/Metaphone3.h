@@ -281,12 +281,95 @@ private:
 
     // P to Z
     void encodeP();
+    bool skipInitialSilentP();
+    bool encodeSilentPBeforeT();
+    bool encodePH();
+    bool encodePPH();
+    bool skipSilentPSInCorps();
+    bool skipSilentFinalPInCoup();
+    bool encodePNEUM();
+    bool encodePSYCH();
+    bool encodePSALM();
+    void advanceOverP();
+
     void encodeQ();
-    void encodeR();
-    void encodeS();
-    void encodeT();
     void encodeV();
+
+    void encodeR();
+    bool encodeSlavicRZ();
+    bool isSilentR() const;
+    // Appends "AR" for the R of a final RE after a consonant; leaves `current` to encodeR.
+    bool encodeFrenchFinalRE();
+
+    void encodeS();
+    bool encodeSKJ();
+    bool encodeInitialSW();
+    bool encodeWordInitialSJ();
+    bool startsWithSvName() const;
+    bool startsWithShvName() const;
+    bool encodeFrenchFinalS();
+    bool skipSilentSInFrenchName();
+    bool skipSilentSInIsle();
+    // Sets alInserted when it appends "SAL" before a syllabic L.
+    bool encodeSTL();
+    bool encodeSInChristmas();
+    bool encodeSTHM();
+    bool encodeSTEN();
+    bool encodeSInSugar();
+    bool encodeSH();
+    bool isSplitSH() const;
+    // Appends "S" alone in "mischief", leaving the CH to the C rules.
+    bool encodeSCH();
+    bool isSchSaidSK() const;
+    bool encodeSURE();
+    bool encodeSUA();
+    bool encodeSSION();
+    bool encodeSSIA();
+    bool encodeSIA();
+    bool encodeSION();
+    bool encodeSZ();
+    bool encodeSC();
+    bool encodeSIER();
+    bool encodeSEAN();
+
+    void encodeT();
+    bool encodeInitialTCluster();
+    bool encodeTCH();
+    bool skipSilentFinalT();
+    bool encodeTU();
+    bool encodeTUE();
+    bool encodeTURE();
+    bool encodeTION();
+    bool encodeTIENT();
+    bool encodeTSCH();
+    bool encodeTZSCH();
+    bool encodeTHAsT();
+    bool encodeTTH();
+    bool encodeTH();
+
     void encodeW();
+    bool skipInitialWR();
+    bool encodeFinalWICZ();
+    bool encodeWR();
+    bool encodeInitialWVowel();
+    bool encodeWH();
+    bool encodeWAsV();
+    // The word begins with a name whose initial W may be said as V.
+    bool isWNameWithV() const;
+
     void encodeX();
+    bool encodeInitialX();
+    bool encodeGreekX();
+    bool encodeXLuxurTeixeira();
+    bool encodeXAsH();
+    bool encodeXUAL();
+    // Appends the ordinary "KS" (nothing for a silent final X) and always returns false.
+    bool encodeXAsKS();
+
     void encodeZ();
+    bool encodeZZ();
+    bool encodeZAsJ();
+    bool skipSilentZ();
+    bool encodeGermanZ();
+    bool encodeZH();
 };
