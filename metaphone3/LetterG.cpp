@@ -23,7 +23,7 @@ bool Metaphone3::skipInitialSilentG()
     return true;
 }
 
-// Italian "aggio", "suggest", "reggie"; otherwise one hard G for the pair, as in "egg"
+// Italian "aggio", "suggest", "Reggie"; otherwise one hard G for the pair, as in "egg"
 bool Metaphone3::encodeGG()
 {
     if (letterAt(current + 1) != u'G')
@@ -44,7 +44,7 @@ bool Metaphone3::encodeGG()
     return true;
 }
 
-// "dogkennel"
+// GK is one K
 bool Metaphone3::encodeGK()
 {
     if (letterAt(current + 1) != u'K')
@@ -54,7 +54,7 @@ bool Metaphone3::encodeGK()
     return true;
 }
 
-// "phlegm", "paradigm", "huges", "nguyen"
+// "phlegm", "paradigm", "Huges", "Nguyen"
 bool Metaphone3::skipSilentG()
 {
     const bool silent = (current + 1 == last && (at(-1, "EGM", "IGM", "AGM") || at(0, "GT"))) ||
@@ -113,7 +113,7 @@ bool Metaphone3::encodeSoftGBeforeA()
 }
 
 // Any other G before E, I or Y: soft as in "page", "agile", hard as in "begin", "forgive",
-// "lange"; the G after an initial MC, as in "mcgee", is not heard
+// "Lange"; the G after an initial MC, as in "McGee", is not heard
 bool Metaphone3::encodeGBeforeEIY()
 {
     if (!isEIOrYAt(current + 1))

@@ -47,7 +47,7 @@ bool Metaphone3::isEIOrYAt(int pos) const
     return atIndex(pos, "E", "I", "Y");
 }
 
-// "george", "ginger", "gym" are soft; "getty", "gibbon" hard; "gila" is said with an H
+// "George", "ginger", "gym" are soft; "Getty", "Gibbon" hard; "Gila" is said with an H
 bool Metaphone3::encodeInitialGBeforeEIY()
 {
     if (current != 0 || !isEIOrYAt(1))
@@ -64,7 +64,7 @@ bool Metaphone3::encodeInitialGBeforeEIY()
     return true;
 }
 
-// "giraffe", "gentle", "gide"; but "gerber", "gingerich", "gestapo"
+// "giraffe", "gentle", "Gide"; but "Gerber", "Gingerich", "Gestapo"
 bool Metaphone3::isSoftInitialG() const
 {
     const bool candidate = inList(1, softInitialGPairs) || at(1, "IRA", "IRO");
@@ -104,7 +104,7 @@ bool Metaphone3::encodeNGER()
     return true;
 }
 
-// Hard in "tiger", "eager", "berger"; soft in "pager", "roger", "larger"
+// Hard in "tiger", "eager", "Berger"; soft in "pager", "Roger", "larger"
 bool Metaphone3::encodeGER()
 {
     if (current < 1 || !at(1, "ER"))
@@ -127,7 +127,7 @@ bool Metaphone3::encodeGER()
     return true;
 }
 
-// Hard in "bagel", "vogel", "spiegel"; soft in "angel", "nigel", "cudgel"
+// Hard in "bagel", "Vogel", "Spiegel"; soft in "angel", "Nigel", "cudgel"
 bool Metaphone3::encodeGEL()
 {
     if (!at(1, "EL") || current < 1)

@@ -10,7 +10,7 @@ void Metaphone3::encodeK()
     current += at(1, "K", "Q") ? 2 : 1;
 }
 
-// "know", "knight", "penknife"; not "knesset", "knish", "banknote"
+// "know", "knight", "penknife"; not "Knesset", "knish", "banknote"
 bool Metaphone3::skipSilentKBeforeN()
 {
     if (current == 0 && beginsWith("KN") && !(at(2, "ESSET", "IEVEL") || at(2, "ISH"))) {
