@@ -122,13 +122,14 @@ bool Metaphone3::isSilentEInCompound() const
     const auto qualifies = [this](int n) {
         return prefixEndsBeforeSyllable(n) && !tailIsListedSuffix(n);
     };
-    if (beginsWith("OLE") && qualifies(3))
+    // The prefix tests come last: they are the dearest, and each case needs both.
+    if (qualifies(3) && beginsWith("OLE"))
         return true;
-    if (inListAtIndex(0, compoundPrefixes4) && qualifies(4))
+    if (qualifies(4) && inListAtIndex(0, compoundPrefixes4))
         return true;
-    if (inListAtIndex(0, compoundPrefixes5) && qualifies(5))
+    if (qualifies(5) && inListAtIndex(0, compoundPrefixes5))
         return true;
-    if (beginsWith("BRIDGE", "CHEESE") && qualifies(6))
+    if (qualifies(6) && beginsWith("BRIDGE", "CHEESE"))
         return true;
     return at(-5, "CHARLES");
 }

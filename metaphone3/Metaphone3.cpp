@@ -13,9 +13,13 @@ void appendFragment(QString &key, const char *fragment)
 {
     if (fragment[0] == '\0')
         return;
-    if (isLoneA(fragment) && !key.isEmpty() && key.back() == QLatin1Char('A'))
+    if (fragment[1] != '\0') {
+        key.append(QLatin1String(fragment));
         return;
-    key.append(QLatin1String(fragment));
+    }
+    if (isLoneA(fragment) && !key.isEmpty() && key.at(key.size() - 1) == QLatin1Char('A'))
+        return;
+    key.append(QLatin1Char(fragment[0]));
 }
 
 // Windows-1252 positions of letters the encoder reads as UTF-16 code units.
@@ -52,11 +56,10 @@ void Metaphone3::addExactApproxWithAlternate(const char *mainExact, const char *
         addWithAlternate(mainApprox, altApprox);
 }
 
-bool Metaphone3::isVowelAt(int pos) const
+namespace {
+
+constexpr bool isVowelUnit(char16_t u)
 {
-    if (pos < 0 || pos >= length)
-        return false;
-    const char16_t u = char16_t(word.utf16()[pos]);
     switch (u) {
     case u'A':
     case u'E':
@@ -73,6 +76,22 @@ bool Metaphone3::isVowelAt(int pos) const
     return (u >= 0xC0 && u <= 0xC6) || (u >= 0xC8 && u <= 0xCF) || (u >= 0xD2 && u <= 0xD6) ||
            (u >= 0xD8 && u <= 0xDD);
 }
+
+struct VowelUnits
+{
+    bool table[256] = {};
+    constexpr VowelUnits()
+    {
+        for (int u = 0; u < 256; ++u)
+            table[u] = isVowelUnit(char16_t(u));
+    }
+};
+
+constexpr VowelUnits vowelUnits;
+
+} // namespace
+
+const bool *const Metaphone3::vowelUnitTable = vowelUnits.table;
 
 bool Metaphone3::isInflectedFormOf(QStringView text, const char *stem)
 {
@@ -144,7 +163,7 @@ void Metaphone3::encode()
     last = length - 1;
 
     while (primary.size() <= maxKeyLength && alternate.size() <= maxKeyLength && current < length) {
-        switch (char16_t(word.utf16()[current])) {
+        switch (char16_t(word.constData()[current].unicode())) {
         case u'B':
             encodeB();
             break;

@@ -55,16 +55,23 @@ private:
     // at(-1, "AGH", "OGH"): one of the literals lies in the word from current - 1.
     template <std::size_t... N> bool at(int offset, const char (&...literals)[N]) const
     {
-        return (holds(current + offset, literals, int(N) - 1) || ...);
+        return atIndex(current + offset, literals...);
     }
     // The same at an absolute position.
     template <std::size_t... N> bool atIndex(int pos, const char (&...literals)[N]) const
     {
-        return (holds(pos, literals, int(N) - 1) || ...);
+        static_assert(((N > 1) && ...), "a window literal is never empty");
+        if (pos < 0 || pos >= length)
+            return false;
+        // Most literals differ from the word in their first letter.
+        const char16_t first = char16_t(word.constData()[pos].unicode());
+        return ((first == static_cast<unsigned char>(literals[0]) &&
+                 holds(pos, literals, int(N) - 1)) ||
+                ...);
     }
     template <std::size_t... N> bool beginsWith(const char (&...literals)[N]) const
     {
-        return (holds(0, literals, int(N) - 1) || ...);
+        return atIndex(0, literals...);
     }
     template <std::size_t... N> bool endsWith(const char (&...literals)[N]) const
     {
@@ -84,8 +91,12 @@ private:
     template <std::size_t L, std::size_t W>
     bool inListAtIndex(int pos, const char (&list)[L][W]) const
     {
+        static_assert(W > 1, "a list member is never empty");
+        if (pos < 0 || pos >= length)
+            return false;
+        const char16_t first = char16_t(word.constData()[pos].unicode());
         for (const char *member : list) {
-            if (holds(pos, member, int(W) - 1))
+            if (first == static_cast<unsigned char>(member[0]) && holds(pos, member, int(W) - 1))
                 return true;
         }
         return false;
@@ -98,7 +109,7 @@ private:
     // The code unit at pos, or 0 outside the word.
     char16_t letterAt(int pos) const
     {
-        return pos >= 0 && pos < length ? char16_t(word.utf16()[pos]) : u'\0';
+        return pos >= 0 && pos < length ? char16_t(word.constData()[pos].unicode()) : u'\0';
     }
     // The letters from pos (in the word) to the end.
     QStringView tailFrom(int pos) const
@@ -109,16 +120,24 @@ private:
     {
         if (pos < 0 || pos + n > length)
             return false;
-        const ushort *w = word.utf16() + pos;
+        const QChar *w = word.constData() + pos;
         for (int i = 0; i < n; ++i) {
-            if (w[i] != static_cast<unsigned char>(literal[i]))
+            if (w[i].unicode() != static_cast<unsigned char>(literal[i]))
                 return false;
         }
         return true;
     }
 
     // Shared word tests.
-    bool isVowelAt(int pos) const;
+    // A, E, I, O, U, Y and the accented vowels of Latin-1 and Windows-1252, read as code units.
+    bool isVowelAt(int pos) const
+    {
+        if (pos < 0 || pos >= length)
+            return false;
+        const char16_t u = char16_t(word.constData()[pos].unicode());
+        return u < 0x100 && vowelUnitTable[u];
+    }
+    static const bool *const vowelUnitTable; // 256 entries
     // text equals stem or one of its inflected forms (S, ES, ED, ING, INGLY, Y; after a final
     // E: S, D, and ING, INGLY, Y in place of the E).
     static bool isInflectedFormOf(QStringView text, const char *stem);
