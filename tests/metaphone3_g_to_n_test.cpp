@@ -570,7 +570,6 @@ TEST(Metaphone3GToN, M)
 TEST(Metaphone3GToN, StepsAlwaysMoveForward)
 {
     static const char16_t alphabet[] = u"AEIOUYBCDGHJKLMNRSTWXZ GHJKLMN\u00C0\u00D1gh";
-    // with a lone high and a lone low surrogate
     const std::u16string letters = std::u16string(alphabet) + char16_t(0xD800) + char16_t(0xDC00);
     std::mt19937 random(20240601);
     Metaphone3 m;
@@ -587,6 +586,7 @@ TEST(Metaphone3GToN, StepsAlwaysMoveForward)
             m.word = word;
             const Outcome out = Metaphone3Probe::run(m, pos);
             ASSERT_GT(out.current, pos) << word.toStdString();
+            // No step passes more than five letters (the J of a final JORGE).
             ASSERT_LE(out.current, pos + 5) << word.toStdString();
             for (const std::string *key : {&out.primary, &out.alternate}) {
                 for (char ch : *key)
