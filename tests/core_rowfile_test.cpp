@@ -64,8 +64,7 @@ TEST(TextCellTest, WriterChoosesThePrefixByValue)
         {127 * 128 * 128, {0x00, 0x00, 0x7F, 0x80}},
         {TextCell::kMaxValue, {0x7F, 0x7F, 0x7F, 0xFF}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         unsigned char out[4];
         const int n = TextCell::writePrefix(out, c.value);
         ASSERT_EQ(std::vector<unsigned char>(out, out + n), c.bytes) << c.value;
@@ -89,8 +88,7 @@ TEST_F(RowFileTest, CellsOfEveryPrefixLengthComeBackUnchanged)
     CItemHDWriter writer;
     ASSERT_NE(writer.openHD(file, nullptr, -1, 0, QString()), 0);
     std::vector<std::vector<char>> written;
-    for (int n : lengths)
-    {
+    for (int n : lengths) {
         OneRow row;
         RowBuffer buffer;
         exampleRow(row, buffer, textOf(n));
@@ -101,19 +99,21 @@ TEST_F(RowFileTest, CellsOfEveryPrefixLengthComeBackUnchanged)
     ASSERT_TRUE(writer.closeHD(0));
 
     QFileInfo info(file);
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(info.permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              0);
 
     PinOutMetaData meta;
     CItemHDReader reader(&meta, false);
     ASSERT_TRUE(reader.init(nullptr, file, -1, 1, false, false));
     EXPECT_EQ(meta.names, (QVector<QString>{"text", "d", "k", "missingText", "missingNumber"}));
     EXPECT_EQ(meta.metas[1].code, 'F');
-    for (std::size_t r = 0; r < written.size(); ++r)
-    {
+    for (std::size_t r = 0; r < written.size(); ++r) {
         OneRow *row = reader.readFromHD();
         ASSERT_NE(row, nullptr) << r;
         const auto *cell = reinterpret_cast<const unsigned char *>(row->cell(0));
-        ASSERT_EQ(std::vector<char>(row->cell(0), row->cell(0) + TextCell::cellSize(cell)), written[r]);
+        ASSERT_EQ(std::vector<char>(row->cell(0), row->cell(0) + TextCell::cellSize(cell)),
+                  written[r]);
         bool ok = false;
         EXPECT_EQ(row->colAsDouble(1, &ok), -0.1);
         EXPECT_EQ(row->colAsDouble(2, &ok), -7.0);
@@ -144,8 +144,7 @@ TEST_F(RowFileTest, AFileCutShortIsAnErrorNotAnEnd)
     {
         CItemHDWriter writer;
         ASSERT_NE(writer.openHD(file, nullptr, -1, 0, QString()), 0);
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             OneRow row;
             RowBuffer buffer;
             ASSERT_TRUE(writer.writeToHD(exampleRow(row, buffer, textOf(10))));
@@ -154,8 +153,7 @@ TEST_F(RowFileTest, AFileCutShortIsAnErrorNotAnEnd)
     }
     const qint64 full = QFileInfo(file).size();
     // Cut inside the last row, and just before the trailer.
-    for (qint64 cut : {full - 12, full - 9})
-    {
+    for (qint64 cut : {full - 12, full - 9}) {
         ASSERT_TRUE(QFile::resize(file, cut));
         CItemHDReader reader(nullptr, false);
         ASSERT_TRUE(reader.init(nullptr, file, -1, 1, false, false));
@@ -178,10 +176,8 @@ TEST_F(RowFileTest, AFileWhoseWriterNeverClosedIsCutShort)
         ASSERT_TRUE(writer.writeToHD(exampleRow(row, buffer, textOf(10))));
     }
     CItemHDReader reader(nullptr, false);
-    if (reader.init(nullptr, file, -1, 1, false, false))
-    {
-        while (reader.readFromHD())
-        {
+    if (reader.init(nullptr, file, -1, 1, false, false)) {
+        while (reader.readFromHD()) {
         }
     }
     EXPECT_TRUE(reader.hasError());
@@ -199,8 +195,7 @@ TEST_F(RowFileTest, AFailedWriteIsReported)
 
     CItemHDWriter writer;
     bool allWritten = writer.openHD(path("full.bin"), nullptr, -1, 0, QString()) != 0;
-    for (int i = 0; i < 100 && allWritten; ++i)
-    {
+    for (int i = 0; i < 100 && allWritten; ++i) {
         OneRow row;
         RowBuffer buffer;
         allWritten = writer.writeToHD(exampleRow(row, buffer, textOf(10000)));

@@ -15,13 +15,11 @@ namespace {
 TEST(SortTest, SortIntVoidStarIsStable)
 {
     std::mt19937 random(7);
-    for (int n : {0, 1, 2, 31, 32, 33, 100, 1000, 5000})
-    {
+    for (int n : {0, 1, 2, 31, 32, 33, 100, 1000, 5000}) {
         std::vector<int> keys(n);
         std::vector<void *> items(n);
         std::vector<std::pair<int, std::intptr_t>> expected(n);
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             keys[i] = int(random() % 5) - 2; // many ties
             items[i] = reinterpret_cast<void *>(std::intptr_t(i));
             expected[i] = {keys[i], i};
@@ -29,10 +27,10 @@ TEST(SortTest, SortIntVoidStarIsStable)
         std::stable_sort(expected.begin(), expected.end(),
                          [](auto &a, auto &b) { return a.first < b.first; });
         sortIntVoidStar(keys.data(), items.data(), 0, n);
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             ASSERT_EQ(keys[i], expected[i].first);
-            ASSERT_EQ(reinterpret_cast<std::intptr_t>(items[i]), expected[i].second) << n << " " << i;
+            ASSERT_EQ(reinterpret_cast<std::intptr_t>(items[i]), expected[i].second)
+                << n << " " << i;
         }
     }
 }
@@ -40,15 +38,13 @@ TEST(SortTest, SortIntVoidStarIsStable)
 TEST(SortTest, SortUIntNoAllocationSortsWithOrWithoutRoom)
 {
     std::mt19937 random(11);
-    for (int n : {0, 1, 5, 33, 1000})
-    {
+    for (int n : {0, 1, 5, 33, 1000}) {
         std::vector<uint32_t> keys(n);
         for (auto &k : keys)
             k = random() % 3 ? random() : 0xFFFFFFFFu;
         std::vector<uint32_t> expected = keys;
         std::sort(expected.begin(), expected.end());
-        for (int room : {0, n, 2 * n})
-        {
+        for (int room : {0, n, 2 * n}) {
             std::vector<uint32_t> copy = keys;
             std::vector<uint32_t> scratch(std::max(room, 1));
             uint32_t *s = scratch.data();
@@ -62,7 +58,8 @@ TEST(TextTest, RemovePonctuationDropsPunctuationOnly)
 {
     EXPECT_EQ(removePonctuation(QStringLiteral("¿Qué? «Sí»—dijo, l'été! $5+3 #1 (ok) \U0001F600")),
               QStringLiteral("Qué Sídijo lété $5+3 1 ok \U0001F600"));
-    EXPECT_EQ(removePonctuation(QStringLiteral("\U00010100x")), QStringLiteral("x")); // Aegean word separator
+    EXPECT_EQ(removePonctuation(QStringLiteral("\U00010100x")),
+              QStringLiteral("x")); // Aegean word separator
 }
 
 TEST(CellTest, NumbersAsTextCells)
@@ -91,8 +88,7 @@ TEST(CellTest, RowBufferKeepsEveryBlockUntilReset)
 {
     RowBuffer buffer(16);
     std::vector<char *> blocks;
-    for (int i = 1; i < 200; ++i)
-    {
+    for (int i = 1; i < 200; ++i) {
         char *p = buffer.alloc(std::size_t(i));
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);

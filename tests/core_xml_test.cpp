@@ -19,8 +19,7 @@ TEST(XmlTest, AttributeTextsSurviveSavingAndLoading)
         QStringLiteral("Crème brûlée, 北京, \U0001F600"),
         QString(),
     };
-    for (const QString &text : texts)
-    {
+    for (const QString &text : texts) {
         ToXMLStringTool tool;
         XmlOutStream out;
         out << "<A value='" << tool.toXML(text) << "'>";
@@ -36,9 +35,11 @@ TEST(XmlTest, AttributeTextsSurviveSavingAndLoading)
 
 TEST(XmlTest, AbsentAttributesTakeTheDefaultAndEmptyOnesAreEmpty)
 {
-    XMLNode node = XMLNode::parseString(QStringLiteral("<A empty='' n='12' f='0.25' b='1' bad='x'/>"));
+    XMLNode node =
+        XMLNode::parseString(QStringLiteral("<A empty='' n='12' f='0.25' b='1' bad='x'/>"));
     EXPECT_EQ(xmltoa(node.getAttribute("empty"), QStringLiteral("default")), QString(""));
-    EXPECT_EQ(xmltoa(node.getAttribute("absent"), QStringLiteral("default")), QStringLiteral("default"));
+    EXPECT_EQ(xmltoa(node.getAttribute("absent"), QStringLiteral("default")),
+              QStringLiteral("default"));
     EXPECT_EQ(xmltoi(node.getAttribute("n"), 3), 12);
     EXPECT_EQ(xmltoi(node.getAttribute("absent"), 3), 3);
     EXPECT_EQ(xmltoi(node.getAttribute("bad"), 3), 3);
