@@ -9,7 +9,7 @@ void Metaphone3::encodeG()
         encodeGEL() || encodeGBeforeEIY() || encodeSoftGBeforeA())
         return;
     // A G after C, K, G or Q adds nothing of its own
-    if (!letterAtIsOneOf(current - 1, "CKGQ"))
+    if (!at(-1, "C", "K", "G", "Q"))
         addExactApprox("G", "K");
     ++current;
 }
@@ -23,7 +23,7 @@ bool Metaphone3::skipInitialSilentG()
     return true;
 }
 
-// Italian "aggio", "suggest", "reggie"; otherwise one hard G for the pair, as in "egg"
+// Italian "aggio", "suggest", "Reggie"; otherwise one hard G for the pair, as in "egg"
 bool Metaphone3::encodeGG()
 {
     if (letterAt(current + 1) != u'G')
@@ -44,7 +44,7 @@ bool Metaphone3::encodeGG()
     return true;
 }
 
-// "dogkennel"
+// GK is one K
 bool Metaphone3::encodeGK()
 {
     if (letterAt(current + 1) != u'K')
@@ -54,7 +54,7 @@ bool Metaphone3::encodeGK()
     return true;
 }
 
-// "phlegm", "paradigm", "huges", "nguyen"
+// "phlegm", "paradigm", "Huges", "Nguyen"
 bool Metaphone3::skipSilentG()
 {
     const bool silent = (current + 1 == last && (at(-1, "EGM", "IGM", "AGM") || at(0, "GT"))) ||
@@ -72,8 +72,8 @@ bool Metaphone3::encodeGN()
         return false;
     const bool candidate =
         current >= 2 &&
-        (letterAtIsOneOf(current - 1, "IUE") || at(-3, "LORGNETTE") || at(-2, "LAGNIAPPE") ||
-         at(-2, "COGNAC") || at(-3, "CHAGNON") || at(-5, "COMPAGNIE") || at(-4, "BOLOGN"));
+        (at(-1, "I", "U", "E") || at(-3, "LORGNETTE") || at(-2, "LAGNIAPPE") || at(-2, "COGNAC") ||
+         at(-3, "CHAGNON") || at(-5, "COMPAGNIE") || at(-4, "BOLOGN"));
     const bool sounded =
         at(2, "ATION") || at(2, "ATOR") || at(2, "ATE", "ITY") ||
         (at(2, "AN", "AC", "IA", "UM") && !at(-3, "POIGNANT") && !at(-2, "COGNAC")) ||
@@ -107,34 +107,27 @@ bool Metaphone3::encodeSoftGBeforeA()
                       beginsWith("GAOL") || at(-2, "ALGAE");
     if (!soft)
         return false;
-    addExactApproxWithAlternate("J", "G", "J", "K");
+    addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
 
 // Any other G before E, I or Y: soft as in "page", "agile", hard as in "begin", "forgive",
-// "lange"; the G after an initial MC, as in "mcgee", is not heard
+// "Lange"; the G after an initial MC, as in "McGee", is not heard
 bool Metaphone3::encodeGBeforeEIY()
 {
     if (!isEIOrYAt(current + 1))
         return false;
     if (at(0, "GE") && current == last - 1) {
-        if (!isHardFinalGEWord())
-            add("J");
-        else if (startsWithSchSwJOrW())
-            addExactApprox("G", "K");
+        if (isHardFinalGEWord())
+            addHardGBeforeEI();
         else
-            addExactApproxWithAlternate("G", "J", "K", "J");
+            add("J");
     } else if (isHardGBeforeEI()) {
-        if (current == 2 && beginsWith("MC")) {
-            // silent
-        } else if (startsWithSchSwJOrW()) {
-            addExactApprox("G", "K");
-        } else {
-            addExactApproxWithAlternate("G", "J", "K", "J");
-        }
+        if (current != 2 || !beginsWith("MC"))
+            addHardGBeforeEI();
     } else {
-        addExactApproxWithAlternate("J", "G", "J", "K");
+        addSoftG();
     }
     current += encodeVowels ? 1 : 2;
     return true;

@@ -24,12 +24,30 @@ constexpr char hardGERNames[][7] = {
 
 } // namespace
 
-bool Metaphone3::isEIOrYAt(int pos) const
+void Metaphone3::addSoftG()
 {
-    return letterAtIsOneOf(pos, "EIY");
+    addExactApproxWithAlternate("J", "G", "J", "K");
 }
 
-// "george", "ginger", "gym" are soft; "getty", "gibbon" hard; "gila" is said with an H
+void Metaphone3::addHardG()
+{
+    addExactApproxWithAlternate("G", "J", "K", "J");
+}
+
+void Metaphone3::addHardGBeforeEI()
+{
+    if (startsWithSchSwJOrW())
+        addExactApprox("G", "K");
+    else
+        addHardG();
+}
+
+bool Metaphone3::isEIOrYAt(int pos) const
+{
+    return atIndex(pos, "E", "I", "Y");
+}
+
+// "George", "ginger", "gym" are soft; "Getty", "Gibbon" hard; "Gila" is said with an H
 bool Metaphone3::encodeInitialGBeforeEIY()
 {
     if (current != 0 || !isEIOrYAt(1))
@@ -37,16 +55,16 @@ bool Metaphone3::encodeInitialGBeforeEIY()
     if (length == 4 && at(1, "ILA"))
         add("H");
     else if (isSoftInitialG())
-        addExactApproxWithAlternate("J", "G", "J", "K");
+        addSoftG();
     else if (letterAt(1) == u'Y')
         addExactApprox("G", "K");
     else
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addHardG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
 
-// "giraffe", "gentle", "gide"; but "gerber", "gingerich", "gestapo"
+// "giraffe", "gentle", "Gide"; but "Gerber", "Gingerich", "Gestapo"
 bool Metaphone3::isSoftInitialG() const
 {
     const bool candidate = inList(1, softInitialGPairs) || at(1, "IRA", "IRO");
@@ -79,14 +97,14 @@ bool Metaphone3::encodeNGER()
         at(-4, "FLINGER", "SLINGER", "STANGER", "STENGER", "KLINGER", "CLINGER") ||
         at(-5, "SPRENGER") || at(-3, "LINGERF") || at(-2, "ANGERLY", "ANGERBO", "INGERSO");
     if (hard)
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addHardG();
     else
-        addExactApproxWithAlternate("J", "G", "J", "K");
+        addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
 
-// Hard in "tiger", "eager", "berger"; soft in "pager", "roger", "larger"
+// Hard in "tiger", "eager", "Berger"; soft in "pager", "Roger", "larger"
 bool Metaphone3::encodeGER()
 {
     if (current < 1 || !at(1, "ER"))
@@ -101,17 +119,15 @@ bool Metaphone3::encodeGER()
                 is("AGER", "EGER") || at(-1, "YGERNE") || at(-6, "SCHWEIGER");
     if (hard && (at(-5, "BELLIGEREN") || beginsWith("MARGERY") || at(-3, "BERGERAC")))
         hard = false;
-    if (!hard)
-        addExactApproxWithAlternate("J", "G", "J", "K");
-    else if (startsWithSchSwJOrW())
-        addExactApprox("G", "K");
+    if (hard)
+        addHardGBeforeEI();
     else
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }
 
-// Hard in "bagel", "vogel", "spiegel"; soft in "angel", "nigel", "cudgel"
+// Hard in "bagel", "Vogel", "Spiegel"; soft in "angel", "Nigel", "cudgel"
 bool Metaphone3::encodeGEL()
 {
     if (!at(1, "EL") || current < 1)
@@ -121,12 +137,10 @@ bool Metaphone3::encodeGEL()
                       at(-2, "ENGEL", "HEGEL", "NAGEL", "VOGEL") ||
                       at(-3, "MANGEL", "WEIGEL", "FLUGEL", "RANGEL", "RIEGEL", "VOEGEL") ||
                       at(-4, "SPEIGEL", "STEIGEL", "SPIEGEL") || at(-4, "DANEGELD");
-    if (!hard)
-        addExactApproxWithAlternate("J", "G", "J", "K");
-    else if (startsWithSchSwJOrW())
-        addExactApprox("G", "K");
+    if (hard)
+        addHardGBeforeEI();
     else
-        addExactApproxWithAlternate("G", "J", "K", "J");
+        addSoftG();
     current += encodeVowels ? 1 : 2;
     return true;
 }

@@ -8,7 +8,7 @@ bool Metaphone3::encodeGH()
     if (encodeGHAfterConsonant() || encodeInitialGH() || encodeALGH() || encodeGHAsH() ||
         encodeUGHT() || encodeGHInCompound() || skipSilentGH() || encodeGHAsF())
         return true;
-    // "baghdad", "gallagher"
+    // "Baghdad", "Gallagher"
     addExactApprox("G", "K");
     current += 2;
     return true;
@@ -24,7 +24,7 @@ bool Metaphone3::encodeGHAfterConsonant()
     return true;
 }
 
-// "ghost"; "ghiberti" with a soft G
+// "ghost"; "Ghiberti" with a soft G
 bool Metaphone3::encodeInitialGH()
 {
     if (current != 0)
@@ -37,7 +37,7 @@ bool Metaphone3::encodeInitialGH()
     return true;
 }
 
-// "greenhalgh"
+// "Greenhalgh"
 bool Metaphone3::encodeALGH()
 {
     if (!at(-2, "ALGH") || current + 1 != last)
@@ -47,7 +47,7 @@ bool Metaphone3::encodeALGH()
     return true;
 }
 
-// "donoghue", "callaghan"
+// "Donoghue", "Callaghan"
 bool Metaphone3::encodeGHAsH()
 {
     if (!((at(-4, "DONO", "DONA") && isVowelAt(current + 2)) || at(-5, "CALLAGHAN")))
@@ -80,7 +80,7 @@ bool Metaphone3::encodeGHInCompound()
     return true;
 }
 
-// "night", "though", "higher", "pugh", "brougham", "leigh"
+// "night", "though", "higher", "Pugh", "Brougham", "Leigh"
 bool Metaphone3::skipSilentGH()
 {
     const bool silentBefore =
@@ -106,7 +106,7 @@ bool Metaphone3::skipSilentGH()
     return true;
 }
 
-// "tough", "laugh", "enough"; not "breughel"
+// "tough", "laugh", "enough"; not "Breughel"
 bool Metaphone3::encodeGHAsF()
 {
     if (encodeGHInNames())
@@ -119,7 +119,7 @@ bool Metaphone3::encodeGHAsF()
     return true;
 }
 
-// "hiccough", "lough", "balogh", "coughlan", "gough"
+// "hiccough", "lough", "Balogh", "Coughlan", "Gough"
 bool Metaphone3::encodeGHInNames()
 {
     if (at(-6, "HICCOUGH"))

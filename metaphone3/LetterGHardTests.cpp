@@ -13,14 +13,14 @@ constexpr char hardGEGIQuads[][5] = {"GETH", "GEAR", "GEIS", "GIRL", "GIVI", "GI
 
 } // namespace
 
-// "lange", "inge", "renege"; asked only for a GE that ends the word
+// "Lange", "Inge", "renege"; asked only for a GE that ends the word
 bool Metaphone3::isHardFinalGEWord() const
 {
     return beginsWith("RENEGE", "STONGE", "STANGE", "PRANGE", "KRESGE", "BYRGE", "BIRGE", "BERGE",
                       "HAUGE", "HAGE", "LANGE", "SYNGE", "BENGE", "RUNGE", "HELGE", "INGE", "LAGE");
 }
 
-// "singing", "longing", "ingeborg", "dingy"; not "syringes", "rangy", "stingy"
+// "singing", "longing", "Ingeborg", "dingy"; not "syringes", "rangy", "stingy"
 bool Metaphone3::isHardGAfterN() const
 {
     if (at(-3, "DANG", "FANG", "SING") && !at(-5, "DISINGEN"))
@@ -37,7 +37,7 @@ bool Metaphone3::isHardGAfterN() const
     return false;
 }
 
-// "begin", "hagen", "turgenev"; not "engender", "genetic"
+// "begin", "Hagen", "Turgenev"; not "engender", "plangent"
 bool Metaphone3::isHardGInGENames() const
 {
     if (inList(-3, hardGENames6) && !(at(0, "GENETIC", "GENESIS") || at(-4, "PLANGENT")))
@@ -57,7 +57,7 @@ bool Metaphone3::isHardGInGENames() const
            !at(-5, "OSPHAGEN");
 }
 
-// "fogy", "yogi", "porgy", "carnegie", "mcgee", "bogie"
+// "fogy", "yogi", "porgy", "Carnegie", "McGee", "bogie"
 bool Metaphone3::isHardGInEYWords() const
 {
     return at(1, "EYE") || at(-2, "FOGY", "POGY", "YOGI") || at(-2, "MAGEE", "MCGEE", "HAGIO") ||
@@ -65,7 +65,7 @@ bool Metaphone3::isHardGInEYWords() const
            (at(-1, "OGIE") && current + 2 == last);
 }
 
-// "forgive", "girl", "begird", "youngest", "magill"; not "congest", "largish", "sturgill"
+// "forgive", "schoolgirl", "begird", "youngest", "Magill"; not "congest", "largish", "Sturgill"
 bool Metaphone3::isHardGInGEGIQuad() const
 {
     if (inList(0, hardGEGIQuads) && !at(-3, "GINGIV"))

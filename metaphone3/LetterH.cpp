@@ -23,7 +23,7 @@ bool Metaphone3::encodeSilentHInHonour()
     return true;
 }
 
-// "hsieh"
+// "Hsieh"
 bool Metaphone3::encodeInitialHS()
 {
     if (current != 0 || !beginsWith("HS"))
@@ -33,7 +33,7 @@ bool Metaphone3::encodeInitialHS()
     return true;
 }
 
-// "huang", "hwang", "huerta"; not "huey"
+// "Huang", "Hwang", "Huerta"; not "Huey"
 bool Metaphone3::encodeInitialHUA()
 {
     if (current != 0 || !beginsWith("HUA", "HUE", "HWA") || beginsWith("HUEY"))
@@ -49,7 +49,7 @@ bool Metaphone3::encodeInitialHUA()
     return true;
 }
 
-// "graham", "nihilism", "cohen", "chihuahua"
+// "Graham", "nihilism", "Cohen", "chihuahua"
 bool Metaphone3::skipSilentHBetweenVowels()
 {
     const bool silent =

@@ -47,7 +47,7 @@ constexpr char jNamesWithY9[][10] = {
 
 } // namespace
 
-// "jojoba", and "jujuy" followed by a blank
+// "jojoba", and "Jujuy" followed by a blank
 bool Metaphone3::encodeJInJojoba()
 {
     if (!at(1, "OJOBA", "UJUY "))
@@ -77,7 +77,7 @@ void Metaphone3::encodeJ()
     current += letterAt(current + 1) == u'J' ? 2 : 1;
 }
 
-// "jahn", "johann", "jung", "jugo"; not "jungle"
+// "Jahn", "Johann", "Jung", "jugo"; not "jungle"
 bool Metaphone3::encodeInitialJAsA()
 {
     if (!(at(1, "AH") || (at(1, "OHANN") && current + 5 == last) ||
@@ -88,7 +88,7 @@ bool Metaphone3::encodeInitialJAsA()
     return true;
 }
 
-// "jack", "jones"; "janet" and "joseph" are also said with a Y
+// "jack", "judge"; "Janet" and "Joseph" are also said with a Y
 void Metaphone3::encodeInitialJ()
 {
     if (!isVowelAt(current + 1)) {
@@ -113,7 +113,7 @@ bool Metaphone3::isJNameWithY() const
            beginsWith("JAKUBOWSKI");
 }
 
-// "baja", "frijol", "rojas", "pareja": the Spanish J inside a word
+// "baja", "frijol", "Rojas", "pareja": the Spanish J inside a word
 bool Metaphone3::encodeSpanishJMedial()
 {
     const bool spanish =
@@ -131,14 +131,14 @@ bool Metaphone3::encodeSpanishJMedial()
     return true;
 }
 
-// "fjord", "bjorn", "hallelujah", "sonja"; the J of "-jewski" counts in the primary key only
+// "fjord", "Bjorn", "hallelujah", "Sonja"; the J of "-jewski" counts in the primary key only
 bool Metaphone3::encodeSilentJ()
 {
     if (at(0, "JEWSK")) {
         addWithAlternate("J", "");
         return true;
     }
-    if (letterAtIsOneOf(current + 1, "LTKSNM") && letterAt(current + 2) != u'A')
+    if (at(1, "L", "T", "K", "S", "N", "M") && letterAt(current + 2) != u'A')
         return true;
     return beginsWith("HALLELUJA", "LJUBLJANA") || beginsWith("LJUB", "BJOR") ||
            beginsWith("HAJEK") || beginsWith("WOJ") || beginsWith("FJ") ||

@@ -7,10 +7,10 @@ void Metaphone3::encodeK()
         return;
     add("K");
     // "kk", "kq"
-    current += letterAtIsOneOf(current + 1, "KQ") ? 2 : 1;
+    current += at(1, "K", "Q") ? 2 : 1;
 }
 
-// "know", "knight", "penknife"; not "knesset", "knish", "banknote"
+// "know", "knight", "penknife"; not "Knesset", "knish", "banknote"
 bool Metaphone3::skipSilentKBeforeN()
 {
     if (current == 0 && beginsWith("KN") && !(at(2, "ESSET", "IEVEL") || at(2, "ISH"))) {

@@ -12,7 +12,7 @@ void Metaphone3::encodeL()
     addLFragment(pos);
 }
 
-// Names such as "riedl" and "nagl": a vowel is heard before the final L
+// Names such as "Riedl" and "Nagl": a vowel is heard before the final L
 void Metaphone3::encodeVowelBeforeFinalL()
 {
     if (encodeVowels && current == last && at(-1, "D", "G", "T"))
@@ -39,7 +39,7 @@ bool Metaphone3::encodeLInColonel()
     return true;
 }
 
-// French "renault", "thibault"; not "assault", "somersault"
+// French "Renault", "Thibault"; not "assault", "somersault"
 bool Metaphone3::skipSilentLTInAult()
 {
     if (current < 4 ||
@@ -51,7 +51,7 @@ bool Metaphone3::skipSilentLTInAult()
     return true;
 }
 
-// "auteuil", "breteuil"
+// "Auteuil", "Breteuil"
 bool Metaphone3::skipSilentFinalLInEuil()
 {
     if (!at(-3, "EUIL") || current != last)
@@ -69,7 +69,7 @@ bool Metaphone3::skipSilentLXInOulx()
     return true;
 }
 
-// "calm", "psalm", "lincoln", "almond"; but "palmer", "balmoral", "thalmann"
+// "calm", "psalm", "Lincoln", "almond"; but "Palmer", "Balmoral"
 bool Metaphone3::encodeLMLN()
 {
     if (!at(0, "LM", "LN"))
@@ -123,7 +123,7 @@ bool Metaphone3::advanceOverL()
     return false;
 }
 
-// "tortilla", "ratatouille", "guillaume", "robillard", "merveille"
+// "tortilla", "ratatouille", "Guillaume", "Robillard", "merveille"
 bool Metaphone3::skipSilentFrenchLL()
 {
     const bool silent = at(-5, "TORTILLA") || at(-8, "RATATOUILLE") ||
@@ -137,7 +137,7 @@ bool Metaphone3::skipSilentFrenchLL()
     return true;
 }
 
-// "cabrillo", "villa", "gallardo", "llamas": the LL said as L or Y in Spanish
+// "Cabrillo", "villa", "Gallardo", "llamas": the LL said as L or Y in Spanish
 bool Metaphone3::encodeSpanishLL()
 {
     const bool spanish =
@@ -163,7 +163,7 @@ bool Metaphone3::encodeSyllabicLE(int pos)
 {
     if (!encodeVowels || pos < 2)
         return false;
-    if (isVowelAt(pos - 1) || letterAt(pos + 1) != u'E' || letterAtIsOneOf(pos - 1, "LR") ||
+    if (isVowelAt(pos - 1) || letterAt(pos + 1) != u'E' || atIndex(pos - 1, "L", "R") ||
         isVowelAt(pos + 2))
         return false;
     if (beginsWith("ECCLESI", "COMPLEC", "COMPLEJ", "ROBLEDO") || beginsWith("MCCLE", "MCLEL") ||
@@ -187,7 +187,7 @@ bool Metaphone3::encodeSyllabicLE(int pos)
         atIndex(pos - 4, "PROBLEM", "RESPLEN") || atIndex(pos - 3, "REPLEN") ||
         atIndex(pos - 2, "SPLE"))
         return false;
-    if (letterAtIsOneOf(pos - 1, "HW"))
+    if (atIndex(pos - 1, "H", "W"))
         return false;
     add("AL");
     alInserted = true;

@@ -36,7 +36,7 @@ bool Metaphone3::encodeMrMrs()
     return false;
 }
 
-// "mcdonald", "mckay", "macintosh"; the G of "mcgeorge" is left to the G rules
+// "McDonald", "McKay", "MacIntosh"; the G of "McGeorge" is left to the G rules
 bool Metaphone3::encodeMacPrefix()
 {
     if (current != 0 || !(beginsWith("MACIVER", "MACEWEN") || beginsWith("MACELROY", "MACILROY") ||
@@ -45,7 +45,7 @@ bool Metaphone3::encodeMacPrefix()
     add(encodeVowels ? "MAK" : "MK");
     if (!beginsWith("MC"))
         current += 3;
-    else if (letterAtIsOneOf(current + 2, "KGQ"))
+    else if (at(2, "K", "G", "Q"))
         current += at(2, "GEOR") ? 2 : 3;
     else
         current += 2;
@@ -62,7 +62,7 @@ bool Metaphone3::encodeMPAsN()
     return true;
 }
 
-// "dumb", "climbing", "hymn", "summer" pass the second letter over; "number", "lambert" do not
+// "dumb", "climbing", "hymn", "summer" pass the second letter over; "number", "Lambert" do not
 void Metaphone3::advanceOverM()
 {
     if (isSilentBAfterMInShortWord())
@@ -81,14 +81,14 @@ bool Metaphone3::isSilentBAfterMInShortWord() const
            (current == 2 && beginsWith("DUMB", "BOMB", "DAMN", "LAMB", "NUMB", "TOMB"));
 }
 
-// "number", "dumbo", "lambent", "tombigbee"; not "dumbass"
+// "number", "dumbo", "lambent", "Tombigbee"; not "dumbass"
 bool Metaphone3::isPronouncedBAfterM() const
 {
     return at(-2, "NUMBER") || (at(2, "A") && !at(-2, "DUMBASS")) || at(2, "O") ||
            at(-2, "LAMBEN", "LAMBER", "LAMBET", "TOMBIG", "LAMBRE");
 }
 
-// "climb", "climbing", "plumber", "bombs", "buncombe"; not "amber", "cucumber", "somber"
+// "climb", "climbing", "plumber", "limbs", "Buncombe"; not "amber", "cucumber", "somber"
 bool Metaphone3::isSilentBAfterM() const
 {
     if (letterAt(current + 1) != u'B' || current <= 1)
@@ -109,7 +109,7 @@ bool Metaphone3::isPronouncedBInMB() const
     return at(-1, "OMBAS", "OMBAD", "UMBRA") || at(-3, "FLAM");
 }
 
-// "autumn", "damning", "hymns", "condemned", "goddamnit"; not "autumnal"
+// "autumn", "hymning", "hymns", "condemned", "goddamnit"; not "autumnal"
 bool Metaphone3::isSilentNAfterM() const
 {
     if (letterAt(current + 1) != u'N')

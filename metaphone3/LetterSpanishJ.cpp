@@ -10,7 +10,7 @@ constexpr char spanishJGroups5[][6] = {
 
 } // namespace
 
-// "juan", "jose", "jimenez", "alejandro", "san jose"; "jorge", "julio" and "jesus" have
+// "Juan", "Jose", "Jimenez", "Alejandro", "San Jose"; "Jorge", "Julio" and "Jesus" have
 // both readings
 bool Metaphone3::encodeSpanishJ()
 {

@@ -205,17 +205,6 @@ private:
     bool encodeCHAsKByPrecedingLetters();
 
     // G to N
-    // The code unit at pos is one of `letters` (false outside the word).
-    bool letterAtIsOneOf(int pos, const char *letters) const
-    {
-        const char16_t u = letterAt(pos);
-        for (const char *l = letters; u != u'\0' && *l != '\0'; ++l) {
-            if (u == char16_t(*l))
-                return true;
-        }
-        return false;
-    }
-
     // G: the chain of encodeG, in the order it is tried.
     void encodeG();
     bool skipInitialSilentG();
@@ -231,6 +220,12 @@ private:
     bool encodeGEL();
     bool encodeGBeforeEIY();
     bool encodeSoftGBeforeA();
+    // The soft G: "J" in the primary key, the hard G in the alternate one.
+    void addSoftG();
+    // The hard G, with "J" in the alternate key.
+    void addHardG();
+    // The hard G before E or I: in both keys when the word begins with SCH, SW, J or W.
+    void addHardGBeforeEI();
     // Tests for a G before E, I or Y; none appends anything.
     bool isEIOrYAt(int pos) const;
     bool isSoftInitialG() const;
