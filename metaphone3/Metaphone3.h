@@ -180,15 +180,109 @@ private:
     bool encodeCHAsKByPrecedingLetters();
 
     // G to N
+    // The code unit at pos is one of `letters` (false outside the word).
+    bool letterAtIsOneOf(int pos, const char *letters) const
+    {
+        const char16_t u = letterAt(pos);
+        for (const char *l = letters; u != u'\0' && *l != '\0'; ++l) {
+            if (u == char16_t(*l))
+                return true;
+        }
+        return false;
+    }
+
+    // G: the chain of encodeG, in the order it is tried.
     void encodeG();
+    bool skipInitialSilentG();
+    bool encodeGG();
+    bool encodeGK();
+    bool encodeGH();
+    bool skipSilentG();
+    bool encodeGN();
+    bool encodeGLI();
+    bool encodeInitialGBeforeEIY();
+    bool encodeNGER();
+    bool encodeGER();
+    bool encodeGEL();
+    bool encodeGBeforeEIY();
+    bool encodeSoftGBeforeA();
+    // Tests for a G before E, I or Y; none appends anything.
+    bool isEIOrYAt(int pos) const;
+    bool isSoftInitialG() const;
+    bool isHardGBeforeEI() const;
+    bool isHardFinalGEWord() const;
+    bool isHardGAfterN() const;
+    bool isHardGInGENames() const;
+    bool isHardGInEYWords() const;
+    bool isHardGInGEGIQuad() const;
+    // GH: the chain of encodeGH; encodeGHInNames is tried by encodeGHAsF.
+    bool encodeGHAfterConsonant();
+    bool encodeInitialGH();
+    bool encodeALGH();
+    bool encodeGHAsH();
+    bool encodeUGHT();
+    bool encodeGHInCompound();
+    bool skipSilentGH();
+    bool encodeGHAsF();
+    bool encodeGHInNames();
+
+    // H
+    void encodeH();
+    bool encodeSilentHInHonour();
+    bool encodeInitialHS();
+    bool encodeInitialHUA();
+    bool skipSilentHBetweenVowels();
+    bool encodeHBeforeVowel();
+
+    // J: encode tries encodeSpanishJ, then encodeJInJojoba, then encodeJ.
     bool encodeSpanishJ();
     bool encodeJInJojoba();
     void encodeJ();
-    void encodeH();
+    bool encodeInitialJAsA();
+    void encodeInitialJ();
+    bool isJNameWithY() const;
+    bool encodeSpanishJMedial();
+    // True when encodeJ must not append "J" for this J; never moves `current`.
+    bool encodeSilentJ();
+
+    // K and N
     void encodeK();
-    void encodeL();
-    void encodeM();
+    bool skipSilentKBeforeN();
     void encodeN();
+    bool encodeNCE();
+
+    // L. The position of the L is handed to the rules that run after `current` has passed it.
+    void encodeL();
+    void encodeVowelBeforeFinalL();
+    bool encodeILELY();
+    bool encodeLInColonel();
+    bool skipSilentLTInAult();
+    bool skipSilentFinalLInEuil();
+    bool skipSilentLXInOulx();
+    bool encodeLMLN();
+    bool skipSilentLBeforeKFV();
+    bool encodeOULD();
+    // Moves `current` past the L (and a second L) and returns false unless an LL rule applied.
+    bool advanceOverL();
+    bool skipSilentFrenchLL();
+    bool encodeSpanishLL();
+    void addLFragment(int pos);
+    bool encodeSyllabicLE(int pos);
+    bool encodeLE(int pos);
+
+    // M
+    void encodeM();
+    bool skipInitialSilentM();
+    bool encodeMrMrs();
+    bool encodeMacPrefix();
+    bool encodeMPAsN();
+    // Moves `current` past the M and any B, N or M that goes with it.
+    void advanceOverM();
+    bool isSilentBAfterMInShortWord() const;
+    bool isPronouncedBAfterM() const;
+    bool isSilentBAfterM() const;
+    bool isPronouncedBInMB() const;
+    bool isSilentNAfterM() const;
 
     // P to Z
     void encodeP();
