@@ -125,6 +125,7 @@ TEST(Metaphone3PToZ, R)
         {"AVRE", Vowels, "AFAR/"},
         {"AVRE", Plain, "AFR/"},
         {"AVRES", Vowels, "AFARS/"},
+        {"AVRET", Vowels, "AFRAT/"},
         // its E is said
         {"FRED", Vowels, "FRAT/"},
         // its E is said
@@ -230,12 +231,15 @@ TEST(Metaphone3PToZ, SBeforeVowelsSZAndSC)
         {"SURE", Plain, "XR/"},
         {"ENSURE", Plain, "ANXR/"},
         {"CASUAL", Plain, "KJL/KSL"},
+        {"CONSUAL", Plain, "KNXL/KNSL"},
         {"PERSUADE", Plain, "PRST/"},
         {"MISSION", Plain, "MXN/"},
         {"MISSION", Vowels, "MAXAN/"},
+        {"SCISSION", Plain, "SJN/"},
         // no vowel before: nothing
         {"ANSSION", Plain, "ANN/"},
         {"RUSSIA", Plain, "RX/"},
+        {"PARSIAL", Plain, "PRXL/"},
         {"ASIA", Plain, "AJ/"},
         {"ASIAN", Plain, "AJN/"},
         // SIA does not end the word
@@ -303,6 +307,9 @@ TEST(Metaphone3PToZ, TChainAndClusters)
         {"PATIO", Plain, "PT/"},
         {"KATIA", Plain, "KT/KX"},
         {"PARTIAL", Plain, "PRXL/PRTL"},
+        {"CHRISTIAN", Plain, "KRSXN/KRSTN"},
+        {"KANTIAN", Plain, "KNTN/"},
+        {"EQUATION", Plain, "AKJN/"},
         {"TIA", Plain, "T/"},
         {"DEUTSCH", Plain, "TX/"},
         {"KLATSCH", Plain, "KLTX/"},
@@ -351,6 +358,8 @@ TEST(Metaphone3PToZ, W)
         {"WHO", Vowels, "HA/"},
         {"WHOOP", Plain, "AP/"},
         {"WHAT", Plain, "AT/"},
+        // a WH inside the word is silent
+        {"NARWHAL", Plain, "NRL/"},
         {"WHEAD", Plain, "HT/"},
         {"KOWALEWSKI", Plain, "KLSK/KLFSK"},
         {"SCHWARTZ", Plain, "XRTS/XFRTS"},
