@@ -30,7 +30,7 @@ bool Metaphone3::skipInitialSilentP()
 // "receipt", "asymptote"
 bool Metaphone3::encodeSilentPBeforeT()
 {
-    if (letterAt(current + 1) != 'T' || (!at(-5, "RECEIPT") && !at(-4, "ASYMPTOT")))
+    if (letterAt(current + 1) != u'T' || (!at(-5, "RECEIPT") && !at(-4, "ASYMPTOT")))
         return false;
     add("T");
     current += 2;
@@ -40,7 +40,7 @@ bool Metaphone3::encodeSilentPBeforeT()
 // "phone", "phthalein"; split in "shepherd", "uphill", "haphazard"
 bool Metaphone3::encodePH()
 {
-    if (letterAt(current + 1) != 'H')
+    if (letterAt(current + 1) != u'H')
         return false;
     if (at(0, "PHTHALEIN") || (current == 0 && beginsWith("PHTH")) || at(-3, "APOPHTHEGM")) {
         add("0");
@@ -68,7 +68,7 @@ bool Metaphone3::encodePH()
 // "sapphire"
 bool Metaphone3::encodePPH()
 {
-    if (letterAt(current + 1) != 'P' || letterAt(current + 2) != 'H')
+    if (letterAt(current + 1) != u'P' || letterAt(current + 2) != u'H')
         return false;
     add("F");
     current += 3;
@@ -127,5 +127,5 @@ bool Metaphone3::encodePSALM()
 void Metaphone3::advanceOverP()
 {
     const char16_t next = letterAt(current + 1);
-    current += next == 'P' || next == 'B' ? 2 : 1;
+    current += next == u'P' || next == u'B' ? 2 : 1;
 }

@@ -8,12 +8,12 @@ void Metaphone3::encodeQ()
         current += 1;
         return;
     }
-    current += letterAt(current + 1) == 'Q' ? 2 : 1;
+    current += letterAt(current + 1) == u'Q' ? 2 : 1;
     add("K");
 }
 
 void Metaphone3::encodeV()
 {
-    current += letterAt(current + 1) == 'V' ? 2 : 1;
+    current += letterAt(current + 1) == u'V' ? 2 : 1;
     addExactApprox("V", "F");
 }

@@ -16,7 +16,7 @@ void Metaphone3::encodeR()
         return;
     if (!isSilentR() && !encodeFrenchFinalRE())
         add("R");
-    if (letterAt(current + 1) == 'R' || at(-6, "POITIERS"))
+    if (letterAt(current + 1) == u'R' || at(-6, "POITIERS"))
         current += 2;
     else
         current += 1;
@@ -67,14 +67,14 @@ bool Metaphone3::isSilentR() const
 // "centre", "metres": the vowel is said before the R. Leaves `current` to encodeR.
 bool Metaphone3::encodeFrenchFinalRE()
 {
-    if (!encodeVowels || letterAt(current + 1) != 'E' || length < 4)
+    if (!encodeVowels || letterAt(current + 1) != u'E' || length < 4)
         return false;
     if (beginsWith("OUTRE", "LIBRE", "ANDRE") || is("FRED", "TRES"))
         return false;
     if (at(-2, "LDRED", "LFRED", "NDRED", "NFRED", "NDRES", "IFRED") || isVowelAt(current - 1))
         return false;
     const char16_t end = letterAt(last);
-    if (current + 1 != last && (current + 2 != last || (end != 'D' && end != 'S')))
+    if (current + 1 != last && (current + 2 != last || (end != u'D' && end != u'S')))
         return false;
     add("AR");
     return true;

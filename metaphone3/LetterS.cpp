@@ -10,7 +10,7 @@ void Metaphone3::encodeS()
         return;
     add("S");
     // A doubled S is one sound, unless the second one begins an SH ("misshapen").
-    if (letterAt(current + 1) == 'S')
+    if (letterAt(current + 1) == u'S')
         current += at(1, "SH") ? 1 : 2;
     else
         current += 1;

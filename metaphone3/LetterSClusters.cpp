@@ -64,7 +64,7 @@ bool Metaphone3::encodeSTL()
         return true;
     }
     // The vowel of a syllabic L is said before it; the E that spells it is then silent.
-    if (encodeVowels && letterAt(current + 3) == 'E' && letterAt(current + 4) != 'R' &&
+    if (encodeVowels && letterAt(current + 3) == u'E' && letterAt(current + 4) != u'R' &&
         !at(3, "ETTE", "ETTA") && !at(3, "EY")) {
         add("SAL");
         current += 3;

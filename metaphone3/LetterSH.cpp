@@ -19,7 +19,7 @@ bool Metaphone3::encodeSH()
         add("X");
     } else if (isSplitSH()) {
         // After another S the sound is already there ("grasshopper").
-        if (letterAt(current - 1) != 'S')
+        if (letterAt(current - 1) != u'S')
             add("S");
     } else {
         add("X");
@@ -68,5 +68,5 @@ bool Metaphone3::isSchSaidSK() const
             !at(0, "SCHOLT", "SCHISL", "SCHERR")) ||
            at(3, "ISZ") ||
            (at(-1, "ESCHAT", "ASCHIN", "ASCHAL", "ISCHAE", "ISCHIA") && !at(-2, "FASCHING")) ||
-           (at(-1, "ESCHI") && current + 3 == last) || letterAt(current + 3) == 'Y';
+           (at(-1, "ESCHI") && current + 3 == last) || letterAt(current + 3) == u'Y';
 }

@@ -6,7 +6,7 @@ bool Metaphone3::encodeSURE()
     if (!at(1, "URE", "URA", "URY"))
         return false;
     const char16_t before = letterAt(current - 1);
-    if (current > 0 && before != 'N' && before != 'K' && !at(-2, "NO"))
+    if (current > 0 && before != u'N' && before != u'K' && !at(-2, "NO"))
         add("J");
     else
         add("X");
@@ -70,7 +70,7 @@ bool Metaphone3::encodeSIA()
     if (!(at(0, "SIA") && current + 2 == last) && !(at(0, "SIAN") && current + 3 == last) &&
         !at(-5, "AMBROSIAL"))
         return false;
-    if (isVowelAt(current - 1) || letterAt(current - 1) == 'R') {
+    if (isVowelAt(current - 1) || letterAt(current - 1) == u'R') {
         // Names whose S before a final IA or IAN keeps its own sound.
         if (beginsWith("JAMES", "NICOS", "PEGAS", "PEPYS", "HOBBES", "HOLMES", "JAQUES", "KEYNES",
                        "MALTHUS", "HOMOOUS", "MAGLEMOS", "HOMOIOUS", "LEVALLOIS", "TARDENOIS") ||
@@ -106,8 +106,8 @@ bool Metaphone3::encodeSION()
 bool Metaphone3::encodeSZ()
 {
     const char16_t second = letterAt(1);
-    const bool initial = current == 0 && (second == 'M' || second == 'N' || second == 'L');
-    const bool beforeZ = letterAt(current + 1) == 'Z';
+    const bool initial = current == 0 && (second == u'M' || second == u'N' || second == u'L');
+    const bool beforeZ = letterAt(current + 1) == u'Z';
     if (!initial && !beforeZ)
         return false;
     addWithAlternate("S", "X");
@@ -125,7 +125,7 @@ bool Metaphone3::encodeSC()
         return true;
     }
     const char16_t next = letterAt(current + 2);
-    if (next != 'I' && next != 'E' && next != 'Y')
+    if (next != u'I' && next != u'E' && next != u'Y')
         add("SK");
     else if (at(2, "IOUS", "IUT") || at(-4, "OMNISCIEN") ||
              at(-3, "CONSCIEN", "CRESCEND", "CONSCION") || at(-2, "FASCIS"))

@@ -17,7 +17,7 @@ void Metaphone3::encodeT()
         return;
     add("T");
     const char16_t next = letterAt(current + 1);
-    current += next == 'T' || next == 'D' ? 2 : 1;
+    current += next == u'T' || next == u'D' ? 2 : 1;
 }
 
 // "tsar", "tsai", "tjaden", "thai"
@@ -32,9 +32,9 @@ bool Metaphone3::encodeInitialTCluster()
     if ((length == 3 && at(1, "SO", "SA", "SU")) || (length == 4 && at(1, "SAO", "SAI")) ||
         (length == 5 && at(1, "SING", "SANG")))
         add("X");
-    else if (letterAt(1) == 'S' && isVowelAt(2))
+    else if (letterAt(1) == u'S' && isVowelAt(2))
         addWithAlternate("TS", "S");
-    else if (letterAt(1) == 'J')
+    else if (letterAt(1) == u'J')
         add("X");
     else if ((length == 3 && at(1, "HU")) || at(1, "HAI", "HUY", "HAO") ||
              at(1, "HYME", "HYMY", "HANH") || at(1, "HERES"))

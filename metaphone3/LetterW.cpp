@@ -65,7 +65,7 @@ bool Metaphone3::encodeWH()
 {
     if (!at(0, "WH"))
         return false;
-    if (letterAt(current + 2) == 'O' && !at(2, "OOSH") && !at(2, "OOP", "OMP", "ORL", "ORT") &&
+    if (letterAt(current + 2) == u'O' && !at(2, "OOSH") && !at(2, "OOP", "OMP", "ORL", "ORT") &&
         !at(2, "OA", "OP")) {
         add("H");
         current += encodeVowels ? 2 : 3;

@@ -8,7 +8,7 @@ void Metaphone3::encodeX()
     encodeXAsKS();
     // A following X, Z or S adds nothing, nor does the C of "excite" or "exceed".
     const char16_t next = letterAt(current + 1);
-    if (next == 'X' || next == 'Z' || next == 'S' || at(1, "CI", "CE"))
+    if (next == u'X' || next == u'Z' || next == u'S' || at(1, "CI", "CE"))
         current += 2;
     else
         current += 1;

@@ -5,16 +5,16 @@ void Metaphone3::encodeZ()
     if (encodeZZ() || encodeZAsJ() || skipSilentZ() || encodeGermanZ() || encodeZH())
         return;
     add("S");
-    current += letterAt(current + 1) == 'Z' ? 2 : 1;
+    current += letterAt(current + 1) == u'Z' ? 2 : 1;
 }
 
 // "pizza", "mozzarella", "pizzicato"
 bool Metaphone3::encodeZZ()
 {
-    if (letterAt(current + 1) != 'Z')
+    if (letterAt(current + 1) != u'Z')
         return false;
     const char16_t after = letterAt(current + 2);
-    if (!((after == 'I' || after == 'O' || after == 'A') && current + 2 == last) &&
+    if (!((after == u'I' || after == u'O' || after == u'A') && current + 2 == last) &&
         !at(-2, "MOZZARELL", "PIZZICATO", "PUZZONLAN"))
         return false;
     addWithAlternate("TS", "S");
@@ -53,7 +53,7 @@ bool Metaphone3::encodeGermanZ()
                          (current >= 1 && at(0, "ZEIT")) || at(-3, "WEIZ");
     if (!applies)
         return false;
-    add(current > 0 && letterAt(current - 1) == 'T' ? "S" : "TS");
+    add(current > 0 && letterAt(current - 1) == u'T' ? "S" : "TS");
     current += 1;
     return true;
 }
@@ -61,7 +61,7 @@ bool Metaphone3::encodeGermanZ()
 // "zhivago"
 bool Metaphone3::encodeZH()
 {
-    if (letterAt(current + 1) != 'H')
+    if (letterAt(current + 1) != u'H')
         return false;
     add("J");
     current += 2;
