@@ -45,12 +45,12 @@ bool Metaphone3::skipSilentZ()
 // "nazi", "mozart", "holz", "venezia", "zeitgeist" inside a word; S after T ("fitz")
 bool Metaphone3::encodeGermanZ()
 {
-    const bool applies = is("NAZI") || at(-2, "NAZIFY", "MOZART") ||
-                         at(-3, "HOLZ", "HERZ", "MERZ", "FITZ") ||
-                         (at(-3, "GANZ") && !isVowelAt(current + 1)) || at(-4, "STOLZ", "PRINZ") ||
-                         at(-4, "VENEZIA") || at(-3, "HERZOG") ||
-                         (word.contains(QLatin1String("SCH")) && !endsWith("IZE", "OZE", "ZEL")) ||
-                         (current >= 1 && at(0, "ZEIT")) || at(-3, "WEIZ");
+    const bool applies =
+        is("NAZI") || at(-2, "NAZIFY", "MOZART") || at(-3, "HOLZ", "HERZ", "MERZ", "FITZ") ||
+        (at(-3, "GANZ") && !isVowelAt(current + 1)) || at(-4, "STOLZ", "PRINZ") ||
+        at(-4, "VENEZIA") || at(-3, "HERZOG") ||
+        (tailFrom(0).contains(QLatin1String("SCH")) && !endsWith("IZE", "OZE", "ZEL")) ||
+        (current >= 1 && at(0, "ZEIT")) || at(-3, "WEIZ");
     if (!applies)
         return false;
     add(current > 0 && letterAt(current - 1) == u'T' ? "S" : "TS");

@@ -1,11 +1,15 @@
 #include "TextMiningPlugin.h"
 
+#include "phonetic/ActionPhoneticEncoding.h"
+
 #include <new>
 
 ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
 {
     const XMLNode empty = XMLNode::emptyNode();
     switch (index) {
+    case 1:
+        return new (std::nothrow) ActionPhoneticEncoding(empty, nullptr);
     default:
         return nullptr;
     }

@@ -43,8 +43,8 @@ struct Metaphone3Probe
     // Runs the encoder of the letter at pos, as encode() would, on empty keys.
     static Outcome run(Metaphone3 &m, int pos)
     {
-        m.primary.clear();
-        m.alternate.clear();
+        m.primaryDraft.clear(64);
+        m.alternateDraft.clear(64);
         m.alInserted = false;
         m.length = m.word.size();
         m.last = m.length - 1;
@@ -77,7 +77,13 @@ struct Metaphone3Probe
             ++m.current;
             break;
         }
-        return {m.primary.toStdString(), m.alternate.toStdString(), m.current, m.alInserted};
+        return {text(m.primaryDraft), text(m.alternateDraft), m.current, m.alInserted};
+    }
+    static std::string text(const KeyDraft &key)
+    {
+        QString letters;
+        key.copyTo(letters, key.size());
+        return letters.toStdString();
     }
 };
 

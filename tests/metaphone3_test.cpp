@@ -95,6 +95,10 @@ const WordKeys coreAndVowelWords[] = {
     {u"YACHT", "AT/", "AT/", "AT/", "AT/"},
     {u"IRON", "ARN/", "ARN/", "ARN/", "ARN/"},
     {u"IRONIC", "ARNK/", "ARANAK/", "ARNK/", "ARANAK/"},
+    {u"ENVIRON", "ANFRN/", "ANFARN/", "ANVRN/", "ANVARN/"},
+    {u"TOQUE", "TK/", "TAK/", "TK/", "TAK/"},
+    {u"VOGUE", "FK/", "FAK/", "VG/", "VAG/"},
+    {u"ARGUE", "ARK/", "ARKA/", "ARG/", "ARGA/"},
 };
 
 const WordKeys eWords[] = {
@@ -123,6 +127,12 @@ const WordKeys eWords[] = {
     {u"FRED", "FRT/", "FRAT/", "FRD/", "FRAD/"},
     {u"DIOCLES", "TKLS/", "TAKLAS/", "DKLS/", "DAKLAS/"},
     {u"FLORES", "FLRS/", "FLARAS/", "FLRS/", "FLARAS/"},
+    {u"INGE", "ANK/ANJ", "ANKA/ANJ", "ANG/ANJ", "ANGA/ANJ"},
+    {u"APOSTROPHE", "APSTRF/", "APASTRAFA/", "APSTRF/", "APASTRAFA/"},
+    {u"HOUSEBOAT", "HSPT/", "HASPAT/", "HSBT/", "HASBAT/"},
+    {u"CHEESEBURGER", "XSPRKR/XSPRJR", "XASPARKAR/XASPARJAR", "XSBRGR/XSBRJR",
+     "XASBARGAR/XASBARJAR"},
+    {u"HERNANDES", "HRNNTS/", "HARNANTAS/", "HRNNDS/", "HARNANDAS/"},
 };
 
 const WordKeys bdfWords[] = {
@@ -172,6 +182,10 @@ const WordKeys cWords[] = {
     {u"LUKACS", "LKX/", "LAKAX/", "LKX/", "LAKAX/"},
     {u"ISAACS", "ASKS/", "ASAKS/", "ASKS/", "ASAKS/"},
     {u"MAC", "MK/", "MAK/", "MK/", "MAK/"},
+    {u"BOBRICKI", "PPRK/PPRSK", "PAPRAKA/PAPRASKA", "BBRK/BBRSK", "BABRAKA/BABRASKA"},
+    {u"GRACIA", "KRS/KRX", "KRASA/KRAXA", "GRS/GRX", "GRASA/GRAXA"},
+    {u"HERBACEOUS", "HRPXS/ARPSS", "HARPAXAS/ARPASAS", "HRBXS/ARBSS", "HARBAXAS/ARBASAS"},
+    {u"KOVACS", "KFKS/KFX", "KAFAKS/KAFAX", "KVKS/KVX", "KAVAKS/KAVAX"},
 };
 
 const WordKeys chWords[] = {
@@ -205,6 +219,15 @@ const WordKeys chWords[] = {
     {u"EPOCH", "APK/APX", "APAK/APAX", "APK/APX", "APAK/APAX"},
     {u"LOCH", "LK/LX", "LAK/LAX", "LK/LX", "LAK/LAX"},
     {u"KOCH", "KX/KK", "KAX/KAK", "KX/KK", "KAX/KAK"},
+    {u"STARCHY", "STRX/", "STARXA/", "STRX/", "STARXA/"},
+    {u"MARCHY", "MRK/MRX", "MARKA/MARXA", "MRK/MRX", "MARKA/MARXA"},
+    {u"LOCHS", "LKS/LXS", "LAKS/LAXS", "LKS/LXS", "LAKS/LAXS"},
+    {u"BUECHNER", "PKNR/PXNR", "PAKNAR/PAXNAR", "BKNR/BXNR", "BAKNAR/BAXNAR"},
+    {u"KIRCHE", "KRK/KRX", "KARK/KARX", "KRK/KRX", "KARK/KARX"},
+    {u"MUNICH", "MNK/MNX", "MANAK/MANAX", "MNK/MNX", "MANAK/MANAX"},
+    {u"FRIEDRICH", "FRTRK/FRTRX", "FRATRAK/FRATRAX", "FRDRK/FRDRX", "FRADRAK/FRADRAX"},
+    {u"ULRICH", "ALRK/ALRX", "ALRAK/ALRAX", "ALRK/ALRX", "ALRAK/ALRAX"},
+    {u"CHISM", "XSM/", "XASM/", "XSM/", "XASM/"},
 };
 
 template <std::size_t N> void expectTable(const char *name, const WordKeys (&rows)[N])
