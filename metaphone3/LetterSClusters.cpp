@@ -27,6 +27,10 @@ bool Metaphone3::encodeFrenchFinalS()
 // "descartes", "duquesne", "grosvenor", "louisville"
 bool Metaphone3::skipSilentSInFrenchName()
 {
+    // Each of these names has an E, O or I before its silent S.
+    const char16_t before = letterAt(current - 1);
+    if (before != u'E' && before != u'O' && before != u'I')
+        return false;
     if (!at(-2, "DESCARTES") &&
         !at(-2, "DESCHAM", "DESPRES", "DESROCH", "DESROSI", "DESJARD", "DESMARA", "DESCHEN",
             "DESHOTE", "DESLAUR") &&

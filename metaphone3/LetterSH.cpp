@@ -8,7 +8,7 @@ constexpr char shSplitEndings[][5] = {"HEIM", "HOEK", "HOLM", "HOLZ", "HOOD", "H
 
 } // namespace
 
-// "shoe", "cashmere"; split in "mishap", "grasshopper", "dumbshow"
+// "shoe", "cashmere"; split in "mishap", "grasshopper", "dishonest"
 bool Metaphone3::encodeSH()
 {
     if (!at(0, "SH"))

@@ -102,7 +102,7 @@ bool Metaphone3::encodeSION()
     return true;
 }
 
-// "szabo", "smith", "snider", "schlesinger" said with an X in the alternate key
+// "szabo", "smith", "snider", "slade": an X in the alternate key
 bool Metaphone3::encodeSZ()
 {
     const char16_t second = letterAt(1);
@@ -138,7 +138,7 @@ bool Metaphone3::encodeSC()
     return true;
 }
 
-// "nausea", "casuistry", "hosier", "glazier"
+// "nausea", "casuistry", "hosier", "brasier"
 bool Metaphone3::encodeSIER()
 {
     const bool applies =

@@ -13,6 +13,9 @@ constexpr char thSplitEndings[][5] = {"HOOD", "HEAD", "HEID", "HAND", "HILL", "H
 // "pothole", "sweetheart", "eastham", "esther", "goethe"; "posthumous" says X
 bool Metaphone3::encodeTHAsT()
 {
+    // Every case below has its H right after the T.
+    if (letterAt(current + 1) != u'H')
+        return false;
     const bool applies =
         (current >= 1 && inList(1, thSplitEndings) && !at(-3, "SOUTH", "NORTH")) ||
         at(1, "HOUSE", "HEART", "HASTE", "HYPNO", "HEQUE") ||

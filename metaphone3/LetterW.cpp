@@ -5,7 +5,7 @@ void Metaphone3::encodeW()
     if (skipInitialWR() || encodeFinalWICZ() || encodeWR() || encodeInitialWVowel() || encodeWH() ||
         encodeWAsV())
         return;
-    // W is silent; with vowels encoded, a final WE stands for a vowel ("rowe").
+    // W is silent; with vowels encoded, a W before a final E stands for a vowel.
     if (encodeVowels && at(0, "WE") && current + 1 == last)
         add("A");
     current += 1;
@@ -35,7 +35,7 @@ bool Metaphone3::encodeFinalWICZ()
     return true;
 }
 
-// "awry"
+// "enwrap"
 bool Metaphone3::encodeWR()
 {
     if (!at(0, "WR"))
@@ -60,7 +60,7 @@ bool Metaphone3::encodeInitialWVowel()
     return true;
 }
 
-// "who", "arrowhead", "what", "nowhere"
+// "who", "whole", "what", "narwhal"
 bool Metaphone3::encodeWH()
 {
     if (!at(0, "WH"))
@@ -85,7 +85,7 @@ bool Metaphone3::encodeWH()
     return true;
 }
 
-// "dow", "jablonowski", "schwartz": V or F in the alternate key only
+// "jablonowski", "schwartz": V or F in the alternate key only
 bool Metaphone3::encodeWAsV()
 {
     if (!(current == last && isVowelAt(current - 1)) &&

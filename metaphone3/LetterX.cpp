@@ -27,7 +27,7 @@ bool Metaphone3::encodeInitialX()
     return true;
 }
 
-// "xylophone" inside a word, "xenophobia", "xanthine"
+// XYLO, XYLE, XENO and XANTH inside a word
 bool Metaphone3::encodeGreekX()
 {
     if (!at(1, "YLO", "YLE", "ENO") && !at(1, "ANTH"))
@@ -70,7 +70,7 @@ bool Metaphone3::encodeXUAL()
     return true;
 }
 
-// The ordinary KS, silent at the end of "bordeaux", "roux", "prix". Leaves `current` to
+// The ordinary KS, silent at the end of "bordeaux", "roux", "faux". Leaves `current` to
 // encodeX and always returns false.
 bool Metaphone3::encodeXAsKS()
 {

@@ -172,6 +172,8 @@ TEST(Metaphone3PToZ, SilentSAndSTClusters)
         {"ARKANSAS", Plain, "ARKNS/"},
         {"DESCARTES", Plain, "TKRT/"},
         {"GROSVENOR", Plain, "KRFNR/"},
+        {"DUQUESNE", Plain, "TKN/"},
+        {"LOUISVILLE", Plain, "LFL/"},
         {"AISLE", Plain, "AL/"},
         {"PAISLEY", Plain, "PSL/"},
         {"ISLAND", Plain, "ALNT/"},
