@@ -1,5 +1,6 @@
 #include "DamerauLevenshtein.h"
 #include "DiceCoefficient.h"
+#include "FailingAllocation.h"
 #include "JaroWinkler.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,19 @@ TEST(Dice, BlockGrowsOnlyForLongerStrings)
     EXPECT_EQ(ws.capacity, 8);
     EXPECT_EQ(diceCoefficient(ws, u"ABCDEFGHIJ", u"ABCD"), 6.0 / 12.0);
     EXPECT_EQ(ws.capacity, 10);
+}
+
+TEST(Dice, NoScoreWhenTheBlockCannotGrow)
+{
+    DiceWorkspace ws;
+    ASSERT_TRUE(reserveDiceWorkspace(ws, 4));
+    const quint32 *block = ws.block.get();
+    const FailingAllocation noMemory;
+    EXPECT_EQ(diceCoefficient(ws, u"ABCDE", u"ABCDF"), std::nullopt);
+    EXPECT_EQ(ws.block.get(), block);
+    EXPECT_EQ(ws.capacity, 4);
+    EXPECT_EQ(diceCoefficient(ws, u"ABCD", u"ABCE"), 2.0 / 3.0);
+    EXPECT_EQ(diceCoefficient(ws, u"ABCDE", u"ABCDE"), 1.0); // equal strings need no block
 }
 
 } // namespace
