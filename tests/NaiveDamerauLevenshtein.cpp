@@ -1,0 +1,49 @@
+#include "NaiveSimilarity.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace naive {
+
+int damerauLevenshteinDistance(QStringView a, QStringView b, int max)
+{
+    a = a.left(256);
+    b = b.left(256);
+    const int la = int(a.size());
+    const int lb = int(b.size());
+    if (std::abs(la - lb) >= max)
+        return max;
+    if (la == 0)
+        return std::min(lb, max);
+    if (lb == 0)
+        return std::min(la, max);
+
+    // d[i][j]: the distance of the first i units of a and the first j units of b.
+    std::vector<std::vector<int>> d(la + 1, std::vector<int>(lb + 1));
+    for (int j = 0; j <= lb; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= la; ++i) {
+        d[i][0] = i;
+        for (int j = 1; j <= lb; ++j) {
+            if (b[j - 1] == a[i - 1]) {
+                d[i][j] = d[i - 1][j - 1];
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j], d[i][j - 1], d[i - 1][j - 1]}) + 1;
+            if (i > 1 && j > 1 && b[j - 2] == a[i - 1] && b[j - 1] == a[i - 2])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[la][lb];
+}
+
+double damerauLevenshteinSimilarity(QStringView a, QStringView b)
+{
+    const int longer = int(std::max(a.size(), b.size()));
+    const int m = std::clamp(int(longer * 0.5), 4, 12);
+    const int d = damerauLevenshteinDistance(a, b, m);
+    return 1.0 - double(std::min(d, m)) / double(m);
+}
+
+} // namespace naive
