@@ -1,7 +1,7 @@
 #include "DamerauLevenshtein.h"
 #include "DiceCoefficient.h"
-#include "FailingAllocation.h"
 #include "JaroWinkler.h"
+#include "failing_allocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ScriptSimilarity.h"
-#include "FailingAllocation.h"
+#include "failing_allocation.h"
 
 #include <QCoreApplication>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 #include "DamerauLevenshtein.h"
 #include "JaroWinkler.h"
-#include "NaiveSimilarity.h"
+#include "naive_similarity.h"
 
 #include <gtest/gtest.h>
 

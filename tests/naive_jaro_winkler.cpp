@@ -1,4 +1,4 @@
-#include "NaiveSimilarity.h"
+#include "naive_similarity.h"
 
 #include <algorithm>
 #include <vector>
