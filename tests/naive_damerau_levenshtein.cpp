@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace naive {
 
@@ -19,23 +18,30 @@ int damerauLevenshteinDistance(QStringView a, QStringView b, int max)
     if (lb == 0)
         return std::min(la, max);
 
-    // d[i][j]: the distance of the first i units of a and the first j units of b.
-    std::vector<std::vector<int>> d(la + 1, std::vector<int>(lb + 1));
+    // Three rolling rows of the table, one entry per unit of b plus one.
+    int rows[3][257];
+    int *r0 = rows[0];
+    int *r1 = rows[1];
+    int *r2 = rows[2];
     for (int j = 0; j <= lb; ++j)
-        d[0][j] = j;
+        r1[j] = j;
     for (int i = 1; i <= la; ++i) {
-        d[i][0] = i;
+        r2[0] = r1[0] + 1;
         for (int j = 1; j <= lb; ++j) {
             if (b[j - 1] == a[i - 1]) {
-                d[i][j] = d[i - 1][j - 1];
+                r2[j] = r1[j - 1];
                 continue;
             }
-            d[i][j] = std::min({d[i - 1][j], d[i][j - 1], d[i - 1][j - 1]}) + 1;
+            r2[j] = std::min({r1[j], r2[j - 1], r1[j - 1]}) + 1;
             if (i > 1 && j > 1 && b[j - 2] == a[i - 1] && b[j - 1] == a[i - 2])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                r2[j] = std::min(r2[j], r0[j - 2] + 1);
         }
+        int *reused = r0;
+        r0 = r1;
+        r1 = r2;
+        r2 = reused;
     }
-    return d[la][lb];
+    return r1[lb];
 }
 
 double damerauLevenshteinSimilarity(QStringView a, QStringView b)

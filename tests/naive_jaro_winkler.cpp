@@ -1,29 +1,28 @@
 #include "naive_similarity.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace naive {
 
 namespace {
 
-// The units of s1 that find an equal, untaken unit of s2 within the window, each taking the
-// first such place.
-std::vector<char16_t> jaroMatches(QStringView s1, QStringView s2, int window)
+// Collects into `out` the units of s1 that find an equal, untaken unit of s2 within the window,
+// each taking the first such place; returns how many did.
+int jaroMatches(QStringView s1, QStringView s2, int window, char16_t *out)
 {
-    std::vector<bool> taken(s2.size(), false);
-    std::vector<char16_t> matches;
+    bool taken[256] = {};
+    int count = 0;
     for (int i = 0; i < int(s1.size()); ++i) {
         const int last = std::min(i + window, int(s2.size()) - 1);
         for (int k = std::max(0, i - window); k <= last; ++k) {
             if (!taken[k] && s2[k] == s1[i]) {
                 taken[k] = true;
-                matches.push_back(s1[i].unicode());
+                out[count++] = s1[i].unicode();
                 break;
             }
         }
     }
-    return matches;
+    return count;
 }
 
 } // namespace
@@ -38,12 +37,12 @@ double jaroWinklerSimilarity(QStringView a, QStringView b)
     const int lb = int(b.size());
     const int window = std::max(0, std::max(la, lb) / 2 - 1);
 
-    const std::vector<char16_t> matchesA = jaroMatches(a, b, window);
-    const int m1 = int(matchesA.size());
+    char16_t matchesA[256];
+    char16_t matchesB[256];
+    const int m1 = jaroMatches(a, b, window, matchesA);
     if (m1 == 0)
         return 0.0;
-    const std::vector<char16_t> matchesB = jaroMatches(b, a, window);
-    const int m2 = int(matchesB.size());
+    const int m2 = jaroMatches(b, a, window, matchesB);
     if (m2 == 0)
         return 0.0;
 

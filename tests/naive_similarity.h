@@ -2,8 +2,8 @@
 
 #include <QStringView>
 
-// The measures written as plainly as they are defined, with whole tables and no tricks: the
-// oracles that the fast measures are compared against.
+// The measures written as plainly as they are defined, a table cell or a place at a time: the
+// oracles that the fast measures are compared against, and their baseline in the benchmark.
 namespace naive {
 
 int damerauLevenshteinDistance(QStringView a, QStringView b, int max);

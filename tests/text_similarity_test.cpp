@@ -121,6 +121,10 @@ TEST(Dice, Examples)
         {u"AB CD", u"ABCD", 0.8},                // the pairs touching the blank are left out
         {u"AA", u"AAAA", 0.5},                   // repeated pairs count as often as on both sides
         {u"\uFF21\uFF22", u"\uFF22\uFF21", 0.0}, // units above U+7FFF: distinct pairs stay distinct
+        // 79 pairs a side, enough for the radix sort: 39 AB and 39 BA in common
+        {u"ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB",
+         u"BABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABA",
+         2.0 * 78 / 158},
     };
     DiceWorkspace ws;
     for (const SimilarityCase &c : cases) {
