@@ -41,10 +41,35 @@ int jaroMatches(const UnitPositions &positions, QStringView s1, int l2, int wind
     return count;
 }
 
+// The same for an `s2` of at most 64 units, whose places fit in one word.
+int jaroMatchesInOneWord(const UnitPositions &positions, QStringView s1, int l2, int window,
+                         char16_t *out)
+{
+    Word free = ~Word(0) >> (64 - l2);
+    int count = 0;
+    for (int i = 0, l1 = int(s1.size()); i < l1; ++i) {
+        const int first = i - window;
+        if (first >= l2)
+            break;
+        const Word reach = first <= 0 ? free : free & (~Word(0) << first);
+        const int last = i + window;
+        const char16_t unit = s1[i].unicode();
+        const Word open =
+            positions.of(unit)[0] & (last >= 63 ? reach : reach & ((Word(2) << last) - 1));
+        if (open) {
+            free ^= open & (~open + 1);
+            out[count++] = unit;
+        }
+    }
+    return count;
+}
+
 int matchesIn(UnitPositions &positions, QStringView s1, QStringView s2, int window, char16_t *out)
 {
     positions.fill(s2);
-    const int count = jaroMatches(positions, s1, int(s2.size()), window, out);
+    const int l2 = int(s2.size());
+    const int count = l2 <= 64 ? jaroMatchesInOneWord(positions, s1, l2, window, out)
+                               : jaroMatches(positions, s1, l2, window, out);
     positions.clear(s2);
     return count;
 }
