@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 
+#include <limits>
 #include <vector>
 
 // White-box access to the encoder's helpers.
@@ -254,6 +255,10 @@ TEST(Metaphone3, KeyOfExactlyMaxLengthLetsTheLoopGoOn)
     EXPECT_EQ(encodeWith("OFTEN", Plain, 2), "AF/");
     EXPECT_EQ(encodeWith("ACCEPT", Plain, 2), "AK/");
     EXPECT_EQ(encodeWith("FACADE", Vowels, 1), "F/");
+    // A limit far above any key reserves nothing for it.
+    EXPECT_EQ(encodeWith("OFTEN", Plain, std::numeric_limits<int>::max()), "AFN/AFTN");
+    EXPECT_EQ(encodeWith(QStringLiteral("BA").repeated(300), Plain, 1000),
+              std::string(300, 'P') + "/");
 }
 
 TEST(Metaphone3, EncodingOneWordForgetsThePrevious)
