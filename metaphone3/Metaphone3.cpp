@@ -144,10 +144,11 @@ void Metaphone3::encode()
 {
     alInserted = false;
     current = 0;
-    primary.resize(0);
-    alternate.resize(0);
-    if (length < 1)
+    if (length < 1) {
+        primary.resize(0);
+        alternate.resize(0);
         return;
+    }
     // A key ends the loop when it passes maxKeyLength, by a fragment of a few letters at most;
     // room for more than a usual key is only made when a word needs it.
     const int expected = std::min(maxKeyLength, kUsualKeyRoom) + kLongestFragment;
@@ -248,6 +249,8 @@ void Metaphone3::encode()
     }
 
     primaryDraft.copyTo(primary, maxKeyLength);
-    if (!alternateDraft.samePrefix(primaryDraft, maxKeyLength))
+    if (alternateDraft.samePrefix(primaryDraft, maxKeyLength))
+        alternate.resize(0);
+    else
         alternateDraft.copyTo(alternate, maxKeyLength);
 }
