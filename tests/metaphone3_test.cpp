@@ -309,6 +309,19 @@ TEST(Metaphone3Helpers, VowelTestStaysInTheWord)
     EXPECT_FALSE(p.isVowelAt(5));
 }
 
+TEST(Metaphone3Helpers, VowelsAreExactlyTheListedCodeUnits)
+{
+    const auto listed = [](char16_t u) {
+        return u == u'A' || u == u'E' || u == u'I' || u == u'O' || u == u'U' || u == u'Y' ||
+               (u >= 0xC0 && u <= 0xC6) || (u >= 0xC8 && u <= 0xCF) || (u >= 0xD2 && u <= 0xD6) ||
+               u == 0x8C || (u >= 0xD8 && u <= 0xDD) || u == 0x9F;
+    };
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        Metaphone3Probe p(QString(QChar(char16_t(u))));
+        ASSERT_EQ(p.isVowelAt(0), listed(char16_t(u))) << std::hex << u;
+    }
+}
+
 TEST(Metaphone3Helpers, InflectedForms)
 {
     for (const char *text : {"ACHE", "ACHES", "ACHED", "ACHING", "ACHINGLY", "ACHY"})
