@@ -1,6 +1,6 @@
 // The encoder against QString::toUpper on the same words, in each of the four modes.
 //
-//     metaphone3_benchmark [word file]     (default: /usr/share/dict/american-english)
+//     metaphone3_benchmark [word file]     (default: the word list given at configuration)
 //
 // For each mode it shows the encoder's time over toUpper's time on the same words ("ratio").
 
@@ -104,7 +104,7 @@ BENCHMARK(BM_EncodeAgainstToUpper)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    loadWords(argc > 1 ? argv[1] : "/usr/share/dict/american-english");
+    loadWords(argc > 1 ? argv[1] : PELQUORA_WORD_LIST);
     std::printf("%zu words; modes 0 plain, 1 vowels, 2 exact, 3 vowels and exact\n", words.size());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

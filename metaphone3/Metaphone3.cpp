@@ -1,8 +1,12 @@
 #include "Metaphone3.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+constexpr int kUsualKeyRoom = 64;
+constexpr int kLongestFragment = 8;
 
 // Windows-1252 positions of letters the encoder reads as UTF-16 code units.
 constexpr char16_t cp1252SCaron = 0x8A;
@@ -144,9 +148,11 @@ void Metaphone3::encode()
     alternate.resize(0);
     if (length < 1)
         return;
-    // A key ends the loop when it passes maxKeyLength, by a fragment of a few letters at most.
-    primaryDraft.clear(maxKeyLength + 8);
-    alternateDraft.clear(maxKeyLength + 8);
+    // A key ends the loop when it passes maxKeyLength, by a fragment of a few letters at most;
+    // room for more than a usual key is only made when a word needs it.
+    const int expected = std::min(maxKeyLength, kUsualKeyRoom) + kLongestFragment;
+    primaryDraft.clear(expected);
+    alternateDraft.clear(expected);
     last = length - 1;
 
     while (primaryDraft.size() <= maxKeyLength && alternateDraft.size() <= maxKeyLength &&

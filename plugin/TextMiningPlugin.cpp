@@ -1,5 +1,6 @@
 #include "TextMiningPlugin.h"
 
+#include "ScriptSimilarity.h"
 #include "phonetic/ActionPhoneticEncoding.h"
 
 #include <new>
@@ -15,7 +16,10 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
     }
 }
 
-void MyPelquoraBagOfWordPlugin::registerScriptFunctions(QScriptEngine *, unsigned int) {}
+void MyPelquoraBagOfWordPlugin::registerScriptFunctions(QScriptEngine *engine, unsigned int)
+{
+    registerSimilarityScriptFunctions(engine);
+}
 
 // The verification text that a Qt 4 loader compares with its own build.
 extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()

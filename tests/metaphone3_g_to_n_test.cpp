@@ -290,6 +290,8 @@ TEST(Metaphone3GToN, OtherGBeforeEIY)
         {"LARgISH", Plain, "J", "K", "SH"},
         {"STURgILL", Plain, "J", "K", "LL"},
         {"GINgIVITIS", Plain, "J", "K", "VITIS"},
+        {"FITZgIBBON", Plain, "K", "J", "BBON"},
+        {"BERgEMANN", Plain, "K", "J", "MANN"},
         {"SWINgING", Plain, "K", "K", "NG"}, // a hard G in a SW word: both keys
         {"AgILE", Plain, "J", "K", "LE"},
         {"AgILE", Exact, "J", "G", "LE"},

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 
+#include <limits>
 #include <vector>
 
 // White-box access to the encoder's helpers.
@@ -254,6 +255,10 @@ TEST(Metaphone3, KeyOfExactlyMaxLengthLetsTheLoopGoOn)
     EXPECT_EQ(encodeWith("OFTEN", Plain, 2), "AF/");
     EXPECT_EQ(encodeWith("ACCEPT", Plain, 2), "AK/");
     EXPECT_EQ(encodeWith("FACADE", Vowels, 1), "F/");
+    // A limit far above any key reserves nothing for it.
+    EXPECT_EQ(encodeWith("OFTEN", Plain, std::numeric_limits<int>::max()), "AFN/AFTN");
+    EXPECT_EQ(encodeWith(QStringLiteral("BA").repeated(300), Plain, 1000),
+              std::string(300, 'P') + "/");
 }
 
 TEST(Metaphone3, EncodingOneWordForgetsThePrevious)
@@ -302,6 +307,19 @@ TEST(Metaphone3Helpers, VowelTestStaysInTheWord)
     EXPECT_TRUE(p.isVowelAt(3));
     EXPECT_FALSE(p.isVowelAt(4));
     EXPECT_FALSE(p.isVowelAt(5));
+}
+
+TEST(Metaphone3Helpers, VowelsAreExactlyTheListedCodeUnits)
+{
+    const auto listed = [](char16_t u) {
+        return u == u'A' || u == u'E' || u == u'I' || u == u'O' || u == u'U' || u == u'Y' ||
+               (u >= 0xC0 && u <= 0xC6) || (u >= 0xC8 && u <= 0xCF) || (u >= 0xD2 && u <= 0xD6) ||
+               u == 0x8C || (u >= 0xD8 && u <= 0xDD) || u == 0x9F;
+    };
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        Metaphone3Probe p(QString(QChar(char16_t(u))));
+        ASSERT_EQ(p.isVowelAt(0), listed(char16_t(u))) << std::hex << u;
+    }
 }
 
 TEST(Metaphone3Helpers, InflectedForms)
