@@ -317,7 +317,7 @@ TEST(Metaphone3Helpers, VowelsAreExactlyTheListedCodeUnits)
                u == 0x8C || (u >= 0xD8 && u <= 0xDD) || u == 0x9F;
     };
     for (int u = 0; u <= 0xFFFF; ++u) {
-        Metaphone3Probe p(QString(QChar(char16_t(u))));
+        const Metaphone3Probe p{QString(QChar(char16_t(u)))};
         ASSERT_EQ(p.isVowelAt(0), listed(char16_t(u))) << std::hex << u;
     }
 }
