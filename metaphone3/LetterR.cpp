@@ -25,6 +25,9 @@ void Metaphone3::encodeR()
 // "przybylski", "brzezinski"; not "garza", "marzano"
 bool Metaphone3::encodeSlavicRZ()
 {
+    // Every case below has its Z right after the R.
+    if (letterAt(current + 1) != u'Z')
+        return false;
     if (at(-2, "GARZ", "KURZ", "MARZ", "MERZ", "HERZ", "PERZ", "WARZ") || at(0, "RZANO", "RZOLA") ||
         at(-1, "ARZA", "ARZN"))
         return false;

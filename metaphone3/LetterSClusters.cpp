@@ -45,6 +45,8 @@ bool Metaphone3::skipSilentSInFrenchName()
 // "aisle", "carlisle", "island"; not "paisley", "isley"
 bool Metaphone3::skipSilentSInIsle()
 {
+    if (letterAt(current + 1) != u'L')
+        return false;
     if (at(-2, "LISL", "LYSL", "AISL")) {
         if (at(-3, "PAISLEY", "BAISLEY", "ALISLAM", "ALISLAH", "ALISLAA"))
             return false;
@@ -58,6 +60,9 @@ bool Metaphone3::skipSilentSInIsle()
 // "castle", "bristly", "muscle": the T or C between S and L is silent; "nestling" keeps it
 bool Metaphone3::encodeSTL()
 {
+    const char16_t next = letterAt(current + 1);
+    if (next != u'T' && next != u'C')
+        return false;
     if (!(at(0, "STLE", "STLI") && !at(2, "LESS", "LIKE", "LINE")) &&
         !at(-3, "THISTLY", "BRISTLY", "GRISTLY") && !at(-1, "USCLE"))
         return false;
@@ -103,6 +108,8 @@ bool Metaphone3::encodeSTHM()
 // "listen", "fasten", "moisten"; "christen" keeps its T in the alternate key
 bool Metaphone3::encodeSTEN()
 {
+    if (letterAt(current + 1) != u'T')
+        return false;
     if (current == 4 && beginsWith("CHRISTEN")) {
         if (isInflectedFormOf("CHRISTEN") || beginsWith("CHRISTENDOM"))
             addWithAlternate("S", "ST");

@@ -45,6 +45,8 @@ bool Metaphone3::encodeSSION()
 // "russia", "pressure", "issue", "hessian"
 bool Metaphone3::encodeSSIA()
 {
+    if (letterAt(current + 1) != u'S')
+        return false;
     if (!at(-1, "USSIA", "ESSUR", "ISSUR", "ISSUE") &&
         !at(-1, "ESSIAN", "ASSURE", "ASSURA", "ISSUAB", "ISSUAN", "ASSIUS"))
         return false;
@@ -56,6 +58,8 @@ bool Metaphone3::encodeSSIA()
 // "fuchsia", "controversial", "asia", "indonesian", "ambrosial"
 bool Metaphone3::encodeSIA()
 {
+    if (letterAt(current + 1) != u'I')
+        return false;
     if (at(-2, "CHSIA") || at(-1, "RSIAL")) {
         add("X");
         current += encodeVowels ? 1 : 3;

@@ -58,6 +58,11 @@ bool Metaphone3::encodeTCH()
 // "ballet", "gourmet", "mortgage"; "debutant" keeps its T
 bool Metaphone3::skipSilentFinalT()
 {
+    // Each word below has a vowel or an R before its silent T.
+    const char16_t before = letterAt(current - 1);
+    if (before != u'A' && before != u'E' && before != u'I' && before != u'O' && before != u'U' &&
+        before != u'R')
+        return false;
     if (current == last && at(-4, "MONET", "GENET", "CHAUT")) {
         current += 1;
         return true;
@@ -83,6 +88,8 @@ bool Metaphone3::skipSilentFinalT()
 // "fortune", "spatula", "habitual", "actual"
 bool Metaphone3::encodeTU()
 {
+    if (letterAt(current + 1) != u'U')
+        return false;
     if (!at(-3, "FORTUN") && !(at(0, "TUL") && isVowelAt(current - 1) && isVowelAt(current + 3)) &&
         !at(-2, "BITUA", "BITUE") && !(current >= 2 && at(0, "TUA", "TUO")))
         return false;
@@ -94,6 +101,9 @@ bool Metaphone3::encodeTU()
 // "constituent", "righteous", "statute", "amateur", "patience"
 bool Metaphone3::encodeTUE()
 {
+    const char16_t next = letterAt(current + 1);
+    if (next != u'U' && next != u'E' && next != u'I')
+        return false;
     if (!at(1, "UENT") && !at(-4, "RIGHTEOUS") && !at(-3, "STATUTE") && !at(-3, "AMATEUR") &&
         !at(-1, "NTULE", "NTULA", "STULE", "STULA", "STEUR") &&
         !(current + 2 == last && at(0, "TUE")) && !at(0, "TUENC") && !at(-3, "STATUTOR") &&
@@ -120,6 +130,8 @@ bool Metaphone3::encodeTURE()
 // "nation", "partial", "equation", "christian"
 bool Metaphone3::encodeTION()
 {
+    if (letterAt(current + 1) != u'I')
+        return false;
     const bool applies = (at(1, "IO") && !at(-1, "ETIOL")) || at(1, "IAL") ||
                          at(-1, "RTIUM", "ATIUM") ||
                          (at(1, "IAN") && current > 0 &&

@@ -419,3 +419,36 @@ TEST(Metaphone3PToZ, Z)
 }
 
 } // namespace
+
+// White-box access to the name test of the initial W.
+struct Metaphone3Probe
+{
+    static bool isWNameWithV(const char *word)
+    {
+        Metaphone3 m;
+        m.word = QLatin1String(word);
+        m.length = m.word.size();
+        return m.isWNameWithV();
+    }
+};
+
+namespace {
+
+TEST(Metaphone3PToZ, WNamesWithV)
+{
+    // The first, middle and last name of each list, longer forms, and the fixed prefixes.
+    for (const char *word :
+         {"WADA",         "WIKE",       "WYSS",        "WAGAR",       "WIESE",       "WYMER",
+          "WACKER",       "WEXLER",     "WYSONG",      "WACHTEL",     "WIDEMAN",     "WYSOCKI",
+          "WAGGENER",     "WESTHOFF",   "WOLFGRAM",    "WALKOWIAK",   "WHISENANT",   "WOJTOWICZ",
+          "WAGUESPACK",   "WESTERBERG", "WUNDERLICH",  "WEBERS",      "WOLFSKILL",   "WEE",
+          "WIXOM",        "WAX",        "WALDSCHMIDT", "WEINGARTNER", "WINEBRENNER", "WOLFENBARGER",
+          "WOJCIECHOWSKI"})
+        EXPECT_TRUE(Metaphone3Probe::isWNameWithV(word)) << word;
+    // Too short, between or beyond the names, cut short, not at the start, not upper case.
+    for (const char *word : {"", "W", "WE", "WAD", "WACA", "WZZZ", "WYSR", "WAGAQ", "WYSONF",
+                             "WALDSCHMID", "WOJCIECHOWSK", "AWEBER", "weber"})
+        EXPECT_FALSE(Metaphone3Probe::isWNameWithV(word)) << word;
+}
+
+} // namespace
