@@ -1,0 +1,98 @@
+#include "transliterator.h"
+
+#include "unidecodetable.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int minimumGrowth = 15;
+static_assert(minimumGrowth >= unidecodeMaxEntryLength);
+
+UnknownCharacter modeOf(int err)
+{
+    if (err >= int(UnknownCharacter::Ignore) && err <= int(UnknownCharacter::Preserve))
+        return UnknownCharacter(err);
+    return UnknownCharacter::Preserve;
+}
+
+inline char16_t readUnit(const unsigned char *p)
+{
+    return char16_t(p[0] | (p[1] << 8));
+}
+
+inline unsigned char *writeUnit(unsigned char *p, char16_t unit)
+{
+    p[0] = static_cast<unsigned char>(unit);
+    p[1] = static_cast<unsigned char>(unit >> 8);
+    return p + 2;
+}
+
+inline bool isHighSurrogate(char16_t u)
+{
+    return char16_t(u - 0xD800) <= 0x3FF;
+}
+
+inline bool isLowSurrogate(char16_t u)
+{
+    return char16_t(u - 0xDC00) <= 0x3FF;
+}
+
+// The table stops short of the private-use planes.
+constexpr char32_t firstUntabledCodePoint = 0xF0000;
+
+} // namespace
+
+Transliterator::Transliterator(int err, const QString &replacementText)
+    : mode(modeOf(err)),
+      replacement(replacementText.isEmpty() ? QStringLiteral("?") : replacementText),
+      growth(std::max(minimumGrowth, int(replacementText.size())))
+{
+}
+
+std::int64_t Transliterator::convert(const unsigned char *in, std::int64_t count,
+                                     unsigned char *out) const
+{
+    const unsigned char *const start = out;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const char16_t unit = readUnit(in + 2 * i);
+        if (unit < 0x80) {
+            out = writeUnit(out, unit);
+            continue;
+        }
+        char32_t codePoint = unit;
+        bool pair = false;
+        if (isHighSurrogate(unit) && i + 1 < count) {
+            const char16_t low = readUnit(in + 2 * (i + 1));
+            if (isLowSurrogate(low)) {
+                codePoint = (char32_t(unit - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
+                pair = true;
+            }
+        }
+        const char *entry =
+            codePoint < firstUntabledCodePoint ? unidecodeEntry(codePoint) : nullptr;
+        if (entry) {
+            for (; *entry; ++entry)
+                out = writeUnit(out, char16_t(*entry));
+        } else {
+            switch (mode) {
+            case UnknownCharacter::Ignore:
+                break;
+            case UnknownCharacter::Strict:
+                return -1;
+            case UnknownCharacter::Replace:
+                for (QChar c : replacement)
+                    out = writeUnit(out, c.unicode());
+                break;
+            case UnknownCharacter::Preserve:
+                out = writeUnit(out, unit);
+                if (pair)
+                    out = writeUnit(out, readUnit(in + 2 * (i + 1)));
+                break;
+            }
+        }
+        if (pair)
+            ++i;
+    }
+    return (out - start) / 2;
+}
