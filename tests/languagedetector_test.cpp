@@ -1,5 +1,5 @@
-#include "detectlang/encodingnames.h"
-#include "detectlang/languagedetector.h"
+#include "detectlang/EncodingNames.h"
+#include "detectlang/LanguageDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@ namespace {
 LanguageDetection detect(const QString &text, bool plainText = true)
 {
     LanguageHints hints;
-    hints.encoding = utf8Encoding;
-    hints.language = LanguageDetector::unknownLanguage;
+    hints.encoding = kUtf8Encoding;
+    hints.language = LanguageDetector::kUnknownLanguage;
     LanguageDetection result;
     LanguageDetector::detect(text.toUtf8(), plainText, hints, 0, result);
     return result;
@@ -60,7 +60,7 @@ TEST(LanguageDetectorTest, HtmlTagsAndScriptsAreSkippedOnlyForHtml)
 TEST(LanguageDetectorTest, EmptyTextIsUnknown)
 {
     const LanguageDetection result = detect(QString());
-    EXPECT_EQ(result.language[0], LanguageDetector::unknownLanguage);
+    EXPECT_EQ(result.language[0], LanguageDetector::kUnknownLanguage);
     EXPECT_EQ(result.textBytes, 0);
     EXPECT_EQ(result.isReliable, 0);
 }
@@ -74,17 +74,17 @@ TEST(LanguageDetectorTest, NamesAndCodes)
               LanguageDetector::languageFromName("FRENCH"));
     EXPECT_EQ(LanguageDetector::languageName(LanguageDetector::languageFromName("en-Latn-GB")),
               "ENGLISH");
-    EXPECT_EQ(LanguageDetector::languageFromName(""), LanguageDetector::unknownLanguage);
+    EXPECT_EQ(LanguageDetector::languageFromName(""), LanguageDetector::kUnknownLanguage);
     EXPECT_EQ(LanguageDetector::languageFromName("no such language"),
-              LanguageDetector::unknownLanguage);
+              LanguageDetector::kUnknownLanguage);
 }
 
 TEST(EncodingNamesTest, LookupIsExact)
 {
     EXPECT_EQ(findEncoding(u"ISO_8859_1"), 0);
-    EXPECT_EQ(findEncoding(u"UTF8"), utf8Encoding);
+    EXPECT_EQ(findEncoding(u"UTF8"), kUtf8Encoding);
     EXPECT_EQ(findEncoding(u"UNKNOWN_ENCODING"), 23);
-    EXPECT_EQ(findEncoding(u"SOFTBANK_ISO_2022_JP"), encodingNameCount - 1);
+    EXPECT_EQ(findEncoding(u"SOFTBANK_ISO_2022_JP"), kEncodingNameCount - 1);
     for (const char16_t *name : {u"utf8", u"UTF8 ", u"UTF", u"", u"ISO_8859"})
         EXPECT_EQ(findEncoding(name), -1);
 }

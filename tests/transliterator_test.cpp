@@ -1,5 +1,5 @@
-#include "transliterate/transliterator.h"
-#include "unidecodetable.h"
+#include "UnidecodeTable.h"
+#include "transliterate/Transliterator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The table's construction, in a process of its own so that the table starts unbuilt.
-#include "unidecodetable.h"
+#include "UnidecodeTable.h"
 
 #include <gtest/gtest.h>
 

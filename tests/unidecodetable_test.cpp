@@ -1,4 +1,4 @@
-#include "unidecodetable.h"
+#include "UnidecodeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST_F(UnidecodeTableTest, PagesAndEntriesKeepTheirBounds)
     const std::set<int> high = {0x1D4, 0x1D5, 0x1D6, 0x1D7, 0x1F1, 0x1F6};
 
     int present = 0;
-    for (int page = 0; page < unidecodePageCount; ++page) {
+    for (int page = 0; page < kUnidecodePageCount; ++page) {
         const bool expected = page < 0x100 ? !absent.count(page) : high.count(page) > 0;
         ASSERT_EQ(unidecodePages[page] != nullptr, expected) << std::hex << page;
         if (!expected)
@@ -74,7 +74,7 @@ TEST_F(UnidecodeTableTest, PagesAndEntriesKeepTheirBounds)
             if (!entry)
                 continue;
             const std::string text(entry);
-            EXPECT_LE(text.size(), std::size_t(unidecodeMaxEntryLength));
+            EXPECT_LE(text.size(), std::size_t(kUnidecodeMaxEntryLength));
             for (char c : text)
                 EXPECT_TRUE((c >= 0x20 && c <= 0x7E) || c == '\n') << std::hex << page * 256 + i;
         }

@@ -4,10 +4,10 @@
 
 // The text encodings that a language hint may name, indexed by the detector's encoding number.
 
-constexpr int encodingNameCount = 75;
-constexpr int utf8Encoding = 22;
+constexpr int kEncodingNameCount = 75;
+constexpr int kUtf8Encoding = 22;
 
-extern const char *const encodingNames[encodingNameCount];
+extern const char *const encodingNames[kEncodingNameCount];
 
 // The number of the encoding that is named exactly (case-sensitive) name, or -1.
 int findEncoding(QStringView name);

@@ -1,13 +1,13 @@
-#include "transliterator.h"
+#include "Transliterator.h"
 
-#include "unidecodetable.h"
+#include "UnidecodeTable.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int minimumGrowth = 15;
-static_assert(minimumGrowth >= unidecodeMaxEntryLength);
+constexpr int kMinimumGrowth = 15;
+static_assert(kMinimumGrowth >= kUnidecodeMaxEntryLength);
 
 UnknownCharacter modeOf(int err)
 {
@@ -39,14 +39,14 @@ inline bool isLowSurrogate(char16_t u)
 }
 
 // The table stops short of the private-use planes.
-constexpr char32_t firstUntabledCodePoint = 0xF0000;
+constexpr char32_t kFirstUntabledCodePoint = 0xF0000;
 
 } // namespace
 
 Transliterator::Transliterator(int err, const QString &replacementText)
-    : mode(modeOf(err)),
-      replacement(replacementText.isEmpty() ? QStringLiteral("?") : replacementText),
-      growth(std::max(minimumGrowth, int(replacementText.size())))
+    : mode_(modeOf(err)),
+      replacement_(replacementText.isEmpty() ? QStringLiteral("?") : replacementText),
+      growth_(std::max(kMinimumGrowth, int(replacementText.size())))
 {
 }
 
@@ -70,18 +70,18 @@ std::int64_t Transliterator::convert(const unsigned char *in, std::int64_t count
             }
         }
         const char *entry =
-            codePoint < firstUntabledCodePoint ? unidecodeEntry(codePoint) : nullptr;
+            codePoint < kFirstUntabledCodePoint ? unidecodeEntry(codePoint) : nullptr;
         if (entry) {
             for (; *entry; ++entry)
                 out = writeUnit(out, char16_t(*entry));
         } else {
-            switch (mode) {
+            switch (mode_) {
             case UnknownCharacter::Ignore:
                 break;
             case UnknownCharacter::Strict:
                 return -1;
             case UnknownCharacter::Replace:
-                for (QChar c : replacement)
+                for (QChar c : replacement_)
                     out = writeUnit(out, c.unicode());
                 break;
             case UnknownCharacter::Preserve:

@@ -1,6 +1,6 @@
-#include "languagedetector.h"
+#include "LanguageDetector.h"
 
-#include "encodingnames.h"
+#include "EncodingNames.h"
 
 // The detector's public header needs FILE before it.
 #include <cstdio>
@@ -10,10 +10,10 @@
 
 #include <vector>
 
-static_assert(CLD2::NUM_ENCODINGS == encodingNameCount);
-static_assert(CLD2::UTF8 == utf8Encoding);
-static_assert(CLD2::UNKNOWN_LANGUAGE == LanguageDetector::unknownLanguage);
-static_assert(CLD2::kCLDFlagBestEffort == LanguageDetector::bestEffortFlag);
+static_assert(CLD2::NUM_ENCODINGS == kEncodingNameCount);
+static_assert(CLD2::UTF8 == kUtf8Encoding);
+static_assert(CLD2::UNKNOWN_LANGUAGE == LanguageDetector::kUnknownLanguage);
+static_assert(CLD2::kCLDFlagBestEffort == LanguageDetector::kBestEffortFlag);
 
 namespace LanguageDetector {
 
@@ -52,7 +52,7 @@ const QString &languageName(int language)
                 QString::fromLatin1(CLD2::LanguageDeclaredName(static_cast<CLD2::Language>(i))));
         return list;
     }();
-    static const QString unknown = names[unknownLanguage];
+    static const QString unknown = names[kUnknownLanguage];
     return language >= 0 && language < int(names.size()) ? names[language] : unknown;
 }
 

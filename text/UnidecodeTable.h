@@ -11,10 +11,10 @@
 using UnidecodePage = const char *const *;
 
 // Pages 0 to 502: code points up to U+1F6FF.
-constexpr int unidecodePageCount = 503;
+constexpr int kUnidecodePageCount = 503;
 
 // The longest entry, in characters; output buffers are sized on it.
-constexpr int unidecodeMaxEntryLength = 13;
+constexpr int kUnidecodeMaxEntryLength = 13;
 
 // The pages by page number, null for a page without data. Null until built.
 extern const UnidecodePage *unidecodePages;
@@ -28,7 +28,7 @@ bool buildUnidecodePages();
 inline const char *unidecodeEntry(char32_t codePoint)
 {
     const char32_t page = codePoint >> 8;
-    if (page >= unidecodePageCount || !unidecodePages[page])
+    if (page >= kUnidecodePageCount || !unidecodePages[page])
         return nullptr;
     return unidecodePages[page][codePoint & 0xFF];
 }

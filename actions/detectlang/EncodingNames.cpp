@@ -1,8 +1,8 @@
-#include "encodingnames.h"
+#include "EncodingNames.h"
 
 #include <QString>
 
-const char *const encodingNames[encodingNameCount] = {
+const char *const encodingNames[kEncodingNameCount] = {
     "ISO_8859_1",
     "ISO_8859_2",
     "ISO_8859_3",
@@ -82,7 +82,7 @@ const char *const encodingNames[encodingNameCount] = {
 
 int findEncoding(QStringView name)
 {
-    for (int i = encodingNameCount - 1; i >= 0; --i)
+    for (int i = kEncodingNameCount - 1; i >= 0; --i)
         if (name == QLatin1String(encodingNames[i]))
             return i;
     return -1;

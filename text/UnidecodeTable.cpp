@@ -1,6 +1,6 @@
-#include "unidecodetable.h"
+#include "UnidecodeTable.h"
 
-#include "unidecodedata.h"
+#include "UnidecodeData.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -18,10 +18,10 @@ bool buildUnidecodePages()
     QMutexLocker lock(&unidecodeMutex);
     if (unidecodePages)
         return true;
-    auto *pages = new (std::nothrow) UnidecodePage[unidecodePageCount]();
+    auto *pages = new (std::nothrow) UnidecodePage[kUnidecodePageCount]();
     if (!pages)
         return false;
-    for (int i = 0; i < unidecodePageDataCount; ++i)
+    for (int i = 0; i < kUnidecodePageDataCount; ++i)
         pages[unidecodePageNumbers[i]] = unidecodePageEntries[i];
     unidecodePages = pages;
     return true;

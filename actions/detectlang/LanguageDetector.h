@@ -29,8 +29,8 @@ struct LanguageHints
 // The language detector: stateless, thread-safe, and working on read-only tables.
 namespace LanguageDetector {
 
-constexpr int unknownLanguage = 26;
-constexpr int bestEffortFlag = 0x4000; // answer even for very short text
+constexpr int kUnknownLanguage = 26;
+constexpr int kBestEffortFlag = 0x4000; // answer even for very short text
 
 // Detects the language of utf8, which must be exactly what QString::toUtf8 gives: the detector
 // may read the NUL that follows the bytes. plainText false means HTML (tags are skipped, entities
@@ -39,7 +39,7 @@ void detect(const QByteArray &utf8, bool plainText, const LanguageHints &hints, 
             LanguageDetection &result);
 
 // The number of a language named by its name or code ("fr", "FRENCH", "en-Latn-GB"), or
-// unknownLanguage.
+// kUnknownLanguage.
 int languageFromName(const QByteArray &utf8);
 
 // The upper-case identifier of a language number, "ENGLISH"; scripts are in mixed case, "X_Latin".

@@ -25,7 +25,7 @@ public:
 
     // The most units that one input unit can become; an output buffer for n input units needs
     // n * growthFactor() units.
-    int growthFactor() const { return growth; }
+    int growthFactor() const { return growth_; }
 
     // Converts count UTF-16LE units at in (any alignment) into UTF-16LE units at out, which must
     // hold count * growthFactor() units. Returns the number of units written, or -1 when mode
@@ -33,7 +33,7 @@ public:
     std::int64_t convert(const unsigned char *in, std::int64_t count, unsigned char *out) const;
 
 private:
-    UnknownCharacter mode;
-    QString replacement;
-    int growth;
+    UnknownCharacter mode_;
+    QString replacement_;
+    int growth_;
 };
