@@ -1,11 +1,18 @@
 #include "TextMiningPlugin.h"
 
+#include "detectlang/ActionDetectLang.h"
+#include "transliterate/ActionUnidecode.h"
+
 #include <new>
 
 ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
 {
     const XMLNode empty = XMLNode::emptyNode();
     switch (index) {
+    case 2:
+        return new (std::nothrow) ActionDetectLang(empty, nullptr);
+    case 4:
+        return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:
         return nullptr;
     }
