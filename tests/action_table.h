@@ -7,6 +7,9 @@
 #include <pelquora/Cells.h>
 #include <pelquora/GlobalParameters.h>
 #include <pelquora/MainUI.h>
+#include <pelquora/XMLNode.h>
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QMutex>
@@ -142,4 +145,36 @@ inline int runAction(ActionItem &action, RowSource &source, RowSink &sink,
     }
     action.close();
     return steps;
+}
+
+// A run's outcome: the rows written, the log, and the run state and flags at its end.
+struct RunOutcome
+{
+    TableSink sink;
+    QStringList log;
+    GlobalParameters context;
+    int state = 0;
+    char errorFlag = 0;
+    char warningFlag = 0;
+};
+
+inline std::unique_ptr<RunOutcome> runLogged(ActionItem &action, RowSource &source)
+{
+    auto outcome = std::make_unique<RunOutcome>();
+    LogCapture log;
+    runAction(action, source, outcome->sink, outcome->context);
+    outcome->log = log.lines();
+    outcome->state = outcome->context.runState;
+    outcome->errorFlag = action.errorFlag;
+    outcome->warningFlag = action.warningFlag;
+    return outcome;
+}
+
+// An action built from its saved element.
+template <class Action> std::unique_ptr<Action> actionFromElement(const QString &element)
+{
+    QString error;
+    const XMLNode node = XMLNode::parseString(element, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return std::make_unique<Action>(node, nullptr);
 }

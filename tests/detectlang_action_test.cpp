@@ -1,8 +1,6 @@
 #include "action_table.h"
 #include "detectlang/ActionDetectLang.h"
 
-#include <pelquora/XMLNode.h>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,46 +9,18 @@ const QString kFrench = QStringLiteral(
     "Le marché du samedi matin attire les habitants du quartier, qui viennent acheter des "
     "légumes frais et bavarder avec les marchands.");
 
-// An action from its element.
-std::unique_ptr<ActionDetectLang> detectLang(const QString &element)
-{
-    QString error;
-    const XMLNode node = XMLNode::parseString(element, &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return std::make_unique<ActionDetectLang>(node, nullptr);
-}
-
 // Without hint columns.
 const char kNoHints[] = "<DetectLang httpLanguage='' tldhint='' langTag=''";
-
-struct Run
-{
-    TableSink sink;
-    QStringList log;
-    GlobalParameters context;
-    int state = 0;
-    char errorFlag = 0;
-};
-
-std::unique_ptr<Run> run(ActionDetectLang &action, TableSource &source)
-{
-    auto result = std::make_unique<Run>();
-    LogCapture log;
-    runAction(action, source, result->sink, result->context);
-    result->log = log.lines();
-    result->state = result->context.runState;
-    result->errorFlag = action.errorFlag;
-    return result;
-}
 
 TEST(DetectLangTest, AppendsElevenTypedColumns)
 {
     for (const QString &prefix : {QString(), QStringLiteral("L_")}) {
-        auto action = detectLang(kNoHints + QStringLiteral(" prefix='%1'/>").arg(prefix));
+        auto action = actionFromElement<ActionDetectLang>(
+            kNoHints + QStringLiteral(" prefix='%1'/>").arg(prefix));
         TableSource source({"text", "id"});
         source.add({kFrench, "7"});
         source.add({"", "8"});
-        const auto r = run(*action, source);
+        const auto r = runLogged(*action, source);
         ASSERT_TRUE(r->log.isEmpty()) << r->log.join('\n').toStdString();
         QStringList expected = {"text", "id"};
         for (const char *name : {"Language1", "Language2", "Language3", "percent1", "percent2",
@@ -85,10 +55,10 @@ TEST(DetectLangTest, PlainTextOrHtml)
         "d&iacute;a para ir a la playa con mis amigos</p></body></html>");
     for (const auto &[attribute, language] :
          {std::pair<QString, QString>{"", "ENGLISH"}, {" isHTML='1'", "SPANISH"}}) {
-        auto action = detectLang(kNoHints + attribute + "/>");
+        auto action = actionFromElement<ActionDetectLang>(kNoHints + attribute + "/>");
         TableSource source({"text"});
         source.add({page});
-        const auto r = run(*action, source);
+        const auto r = runLogged(*action, source);
         ASSERT_EQ(r->sink.rows.size(), 1);
         EXPECT_EQ(r->sink.rows[0][1], language);
     }
@@ -112,12 +82,13 @@ TEST(DetectLangTest, HintsAndBestEffortChangeAnswers)
         {"bom dia", "", "", "", "1", "PORTUGUESE"},
     };
     for (const auto &row : rows) {
-        auto action = detectLang(QStringLiteral("<DetectLang bestEffort='%1' httpLanguage='cl' "
-                                                "tldhint='tld' langTag='tag'/>")
-                                     .arg(row.bestEffort));
+        auto action = actionFromElement<ActionDetectLang>(
+            QStringLiteral("<DetectLang bestEffort='%1' httpLanguage='cl' "
+                           "tldhint='tld' langTag='tag'/>")
+                .arg(row.bestEffort));
         TableSource source({"text", "cl", "tld", "tag"});
         source.add({row.text, row.contentLanguage, row.tld, row.langTag});
-        const auto r = run(*action, source);
+        const auto r = runLogged(*action, source);
         ASSERT_EQ(r->sink.rows.size(), 1);
         EXPECT_EQ(r->sink.rows[0][4], row.language)
             << row.text << " " << row.contentLanguage << row.tld << row.langTag;
@@ -127,31 +98,34 @@ TEST(DetectLangTest, HintsAndBestEffortChangeAnswers)
 TEST(DetectLangTest, EncodingsFixedAndByColumn)
 {
     {
-        auto action = detectLang(kNoHints + QStringLiteral(" encoding='utf8'/>"));
+        auto action =
+            actionFromElement<ActionDetectLang>(kNoHints + QStringLiteral(" encoding='utf8'/>"));
         TableSource source({"text"});
         source.add({kFrench});
-        const auto r = run(*action, source);
+        const auto r = runLogged(*action, source);
         EXPECT_EQ(r->log, QStringList("1: Invalid Encoding: 'utf8'."));
         EXPECT_TRUE(r->sink.rows.isEmpty());
         EXPECT_EQ(r->state, GlobalParameters::Failed);
         EXPECT_EQ(r->errorFlag, 1);
     }
     {
-        auto action = detectLang(kNoHints + QStringLiteral(" encoding='ISO_8859_15'/>"));
+        auto action = actionFromElement<ActionDetectLang>(
+            kNoHints + QStringLiteral(" encoding='ISO_8859_15'/>"));
         TableSource source({"text"});
         source.add({kFrench});
-        const auto r = run(*action, source);
+        const auto r = runLogged(*action, source);
         EXPECT_TRUE(r->log.isEmpty());
         ASSERT_EQ(r->sink.rows.size(), 1);
         EXPECT_EQ(r->sink.rows[0][1], "FRENCH");
     }
-    auto action = detectLang(kNoHints + QStringLiteral(" fixedEncoding='0' encodingCol='enc'/>"));
+    auto action = actionFromElement<ActionDetectLang>(
+        kNoHints + QStringLiteral(" fixedEncoding='0' encodingCol='enc'/>"));
     TableSource source({"text", "enc"});
     source.add({kFrench, "utf8"});
     source.add({kFrench, "Msft_Cp1252"});
     source.add({kFrench, "latin-1"});
     source.add({kFrench, "UTF8"});
-    const auto r = run(*action, source);
+    const auto r = runLogged(*action, source);
     EXPECT_EQ(r->log, QStringList("1: Invalid Encoding: 'LATIN-1' on row 2."));
     EXPECT_EQ(r->sink.rows.size(), 2);
     EXPECT_EQ(r->state, GlobalParameters::Failed);
@@ -159,7 +133,7 @@ TEST(DetectLangTest, EncodingsFixedAndByColumn)
     // The next run starts clean and sets the output up again.
     TableSource again({"text", "enc"});
     again.add({kFrench, "UTF8"});
-    const auto second = run(*action, again);
+    const auto second = runLogged(*action, again);
     EXPECT_TRUE(second->log.isEmpty());
     ASSERT_EQ(second->sink.rows.size(), 1);
     EXPECT_EQ(second->sink.columns.size(), 13);
@@ -181,10 +155,10 @@ TEST(DetectLangTest, MissingColumnsFailTheFirstRow)
          "Cannot find column 'encoding' on pin 0."},
     };
     for (const auto &c : cases) {
-        auto action = detectLang(c.element);
+        auto action = actionFromElement<ActionDetectLang>(c.element);
         TableSource source({"text"});
         source.add({kFrench});
-        const auto r = run(*action, source);
+        const auto r = runLogged(*action, source);
         EXPECT_EQ(r->log, QStringList("1: " + c.message)) << c.element.toStdString();
         EXPECT_TRUE(r->sink.rows.isEmpty());
         EXPECT_EQ(r->state, GlobalParameters::Failed);
@@ -213,9 +187,9 @@ TEST(DetectLangTest, MissingTextColumnIsSilentOnceTheRunHasFailed)
 
 TEST(DetectLangTest, EmptyInputEndsAtOnce)
 {
-    auto action = detectLang("<DetectLang/>");
+    auto action = actionFromElement<ActionDetectLang>("<DetectLang/>");
     TableSource source({"other"});
-    const auto r = run(*action, source);
+    const auto r = runLogged(*action, source);
     EXPECT_TRUE(r->log.isEmpty());
     EXPECT_TRUE(r->sink.rows.isEmpty());
     EXPECT_EQ(r->state, GlobalParameters::Running);

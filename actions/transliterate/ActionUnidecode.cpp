@@ -207,7 +207,7 @@ bool ActionUnidecode::convertRow(const OneRow &in)
         if (std::uint64_t(written) + 1 > TextCell::kMaxValue)
             return ActionSupport::failRun(
                 *this,
-                QStringLiteral("ERROR: The transliteration of row %1 is too long for a cell.")
+                QStringLiteral("ERROR: The transliteration of row %1 is too long for a text cell.")
                     .arg(rowCounter_));
         const auto cellValue = std::uint32_t(written + 1);
         unsigned char *start = block + kPrefixRoom - TextCell::prefixLength(cellValue);

@@ -2,6 +2,8 @@
 
 #include "UnidecodeTable.h"
 
+#include <pelquora/Cells.h>
+
 #include <algorithm>
 
 namespace {
@@ -14,11 +16,6 @@ UnknownCharacter modeOf(int err)
     if (err >= int(UnknownCharacter::Ignore) && err <= int(UnknownCharacter::Preserve))
         return UnknownCharacter(err);
     return UnknownCharacter::Preserve;
-}
-
-inline char16_t readUnit(const unsigned char *p)
-{
-    return char16_t(p[0] | (p[1] << 8));
 }
 
 inline unsigned char *writeUnit(unsigned char *p, char16_t unit)
@@ -55,7 +52,7 @@ std::int64_t Transliterator::convert(const unsigned char *in, std::int64_t count
 {
     const unsigned char *const start = out;
     for (std::int64_t i = 0; i < count; ++i) {
-        const char16_t unit = readUnit(in + 2 * i);
+        const char16_t unit = TextCell::unitAt(in, i);
         if (unit < 0x80) {
             out = writeUnit(out, unit);
             continue;
@@ -63,7 +60,7 @@ std::int64_t Transliterator::convert(const unsigned char *in, std::int64_t count
         char32_t codePoint = unit;
         bool pair = false;
         if (isHighSurrogate(unit) && i + 1 < count) {
-            const char16_t low = readUnit(in + 2 * (i + 1));
+            const char16_t low = TextCell::unitAt(in, i + 1);
             if (isLowSurrogate(low)) {
                 codePoint = (char32_t(unit - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
                 pair = true;
@@ -87,7 +84,7 @@ std::int64_t Transliterator::convert(const unsigned char *in, std::int64_t count
             case UnknownCharacter::Preserve:
                 out = writeUnit(out, unit);
                 if (pair)
-                    out = writeUnit(out, readUnit(in + 2 * (i + 1)));
+                    out = writeUnit(out, TextCell::unitAt(in, i + 1));
                 break;
             }
         }
