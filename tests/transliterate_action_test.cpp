@@ -5,6 +5,13 @@
 
 #include <thread>
 
+// Under the address sanitizer, an allocation that can't be had answers null, as it does without
+// it, instead of ending the program.
+extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 QString u16(const char16_t *text)
@@ -185,7 +192,7 @@ TEST(TransliterateTest, ResultsBeyondTheCellsBoundsFailTheRun)
     EXPECT_EQ(r->state, GlobalParameters::Failed);
 }
 
-TEST(TransliterateTest, TwoActionsOnTwoThreads)
+TEST(TransliterateTest, TwoActionsRunInParallel)
 {
     const QString texts[] = {u16(u"Ελληνικά κείμενα"), u16(u"Москва и Санкт-Петербург"),
                              u16(u"東京と大阪"), u16(u"Ærøskøbing Straße")};

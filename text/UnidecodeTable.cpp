@@ -2,20 +2,19 @@
 
 #include "UnidecodeData.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
+#include <mutex>
 #include <new>
 
 const UnidecodePage *unidecodePages = nullptr;
 
 namespace {
-QMutex unidecodeMutex;
-}
+// A standard mutex rather than a QMutex, whose futex path the thread sanitizer cannot follow.
+std::mutex unidecodeMutex;
+} // namespace
 
 bool buildUnidecodePages()
 {
-    QMutexLocker lock(&unidecodeMutex);
+    const std::lock_guard<std::mutex> lock(unidecodeMutex);
     if (unidecodePages)
         return true;
     auto *pages = new (std::nothrow) UnidecodePage[kUnidecodePageCount]();
