@@ -42,10 +42,11 @@ TEST_F(UnidecodeTableTest, TellingRows)
 
 TEST_F(UnidecodeTableTest, CodePointsWithoutEntry)
 {
-    // A null entry in a present page, absent pages, and everything past the last page.
-    for (char32_t codePoint :
-         std::initializer_list<char32_t>{0x1F600, 0x0800, 0x08FF, 0xD800, 0xDFFF, 0x2F00, 0x4D00,
-                                         0x1F6FF, 0x1F700, 0x20000, 0xF0000, 0x10FFFF, 0xFFFFFFFF})
+    // A null entry in a present page, the end of a short page, absent pages, and everything past
+    // the last page.
+    for (char32_t codePoint : std::initializer_list<char32_t>{
+             0x1F600, 0x02FF, 0x0800, 0x08FF, 0xD800, 0xDFFF, 0x2F00, 0x4D00, 0x1F6FF, 0x1F700,
+             0x20000, 0xF0000, 0x10FFFF, 0xFFFFFFFF})
         EXPECT_EQ(unidecodeEntry(codePoint), nullptr) << std::hex << unsigned(codePoint);
 }
 
