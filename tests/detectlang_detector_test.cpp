@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 namespace {
 
 LanguageDetection detect(const QString &text, bool plainText = true)
@@ -63,6 +65,38 @@ TEST(LanguageDetectorTest, EmptyTextIsUnknown)
     EXPECT_EQ(result.language[0], LanguageDetector::kUnknownLanguage);
     EXPECT_EQ(result.textBytes, 0);
     EXPECT_EQ(result.isReliable, 0);
+}
+
+// Under the sanitizers this also shows that the detector reads nothing beyond the bytes given.
+TEST(LanguageDetectorTest, RandomTextGivesBoundedAnswers)
+{
+    QRandomGenerator random(42);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int length = random.bounded(0, 300);
+        for (int i = 0; i < length; ++i) {
+            switch (random.bounded(4)) {
+            case 0:
+                text += QChar(char16_t(random.bounded(0x20, 0x7F)));
+                break;
+            case 1:
+                text += QChar(char16_t(random.bounded(0xA0, 0x600)));
+                break;
+            case 2:
+                text += QChar(char16_t(random.bounded(0x3000, 0xA000)));
+                break;
+            default:
+                text += QChar(char16_t(random.bounded(0x80, 0x10000))); // lone surrogates too
+            }
+        }
+        const LanguageDetection result = detect(text, round % 2 == 0);
+        EXPECT_GE(result.textBytes, 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(result.percent[i], 0);
+            EXPECT_LE(result.percent[i], 100);
+            EXPECT_FALSE(LanguageDetector::languageName(result.language[i]).isEmpty());
+        }
+    }
 }
 
 TEST(LanguageDetectorTest, NamesAndCodes)

@@ -33,10 +33,10 @@ def fail(message):
 
 
 def locate():
-    spec = importlib.util.find_spec(PACKAGE)  # finds the folder without importing the package
-    if spec is None or not spec.submodule_search_locations:
+    found = importlib.util.find_spec(PACKAGE)  # finds the folder without importing the package
+    if found is None or not found.submodule_search_locations:
         fail("the transliteration data is not installed for " + sys.executable)
-    return list(spec.submodule_search_locations)[0]
+    return list(found.submodule_search_locations)[0]
 
 
 def read_page(data_dir, number):
