@@ -1,6 +1,8 @@
 #include "TextMiningPlugin.h"
 
 #include "ScriptSimilarity.h"
+#include "detectlang/ActionDetectLang.h"
+#include "transliterate/ActionUnidecode.h"
 
 #include <new>
 
@@ -8,6 +10,10 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
 {
     const XMLNode empty = XMLNode::emptyNode();
     switch (index) {
+    case 2:
+        return new (std::nothrow) ActionDetectLang(empty, nullptr);
+    case 4:
+        return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:
         return nullptr;
     }
