@@ -1,7 +1,9 @@
 #include "TextMiningPlugin.h"
 
 #include "ScriptSimilarity.h"
+#include "detectlang/ActionDetectLang.h"
 #include "phonetic/ActionPhoneticEncoding.h"
+#include "transliterate/ActionUnidecode.h"
 
 #include <new>
 
@@ -11,6 +13,10 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
     switch (index) {
     case 1:
         return new (std::nothrow) ActionPhoneticEncoding(empty, nullptr);
+    case 2:
+        return new (std::nothrow) ActionDetectLang(empty, nullptr);
+    case 4:
+        return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:
         return nullptr;
     }
