@@ -3,6 +3,8 @@
 #include <pelquora/MainUI.h>
 #include <pelquora/Utilities.h>
 
+#include <QPushButton>
+
 namespace {
 
 // The longest caption of a column list, in characters.
@@ -14,25 +16,29 @@ constexpr int inputPin = 0;
 
 namespace ColumnChoice {
 
-bool chooseColumn(QWidget *widget, ActionItem *action, const QString &current, QString &chosen)
+bool chooseInto(QWidget *widget, ActionItem *action, QString &field, QPushButton *button,
+                Store store)
 {
     bool ok = false;
-    QString result = MainUI::selectColumn(widget, MainUI::editedGraph(), current, inputPin, action,
-                                          &ok, nullptr);
-    if (ok)
-        chosen = std::move(result);
-    return ok;
+    const QString chosen =
+        MainUI::selectColumn(widget, MainUI::editedGraph(), field, inputPin, action, &ok, nullptr);
+    if (!ok || (store == Store::WhenChanged && chosen == field))
+        return false;
+    field = chosen;
+    button->setText(buttonText(chosen));
+    return true;
 }
 
-bool chooseColumns(QWidget *widget, ActionItem *action, const QStringList &current,
-                   QStringList &chosen)
+bool chooseInto(QWidget *widget, ActionItem *action, QStringList &field, QPushButton *button)
 {
     bool ok = false;
-    QStringList result = MainUI::selectColumn(widget, MainUI::editedGraph(), current, inputPin,
-                                              action, &ok, nullptr);
-    if (ok)
-        chosen = std::move(result);
-    return ok;
+    const QStringList chosen =
+        MainUI::selectColumn(widget, MainUI::editedGraph(), field, inputPin, action, &ok, nullptr);
+    if (!ok)
+        return false;
+    field = chosen;
+    button->setText(buttonText(chosen));
+    return true;
 }
 
 QString buttonText(QStringView column)

@@ -5,20 +5,28 @@
 #include <QStringView>
 
 class ActionItem;
+class QPushButton;
 class QWidget;
 
-// What the settings widgets share: the host's column chooser as every one of them calls it,
-// the texts of their column buttons, and the compare-and-store step of their slots.
+// What the settings widgets share: their column buttons, which open the host's column chooser
+// over pin 0 of the action and show the chosen columns, and the compare-and-store step of
+// their slots. Which choices a widget stores, and how it notifies, stays the widget's own.
 namespace ColumnChoice {
 
-// Opens the single-column chooser over pin 0 of action, starting from current, with widget as
-// the dialog's parent. Answers true and sets chosen only when the user confirmed a choice,
-// which may be the empty text; chosen is left alone otherwise.
-bool chooseColumn(QWidget *widget, ActionItem *action, const QString &current, QString &chosen);
+enum class Store
+{
+    Always,      // every confirmed choice, the stored column again included
+    WhenChanged, // a confirmed choice of another column only
+};
 
-// The same for a list of columns.
-bool chooseColumns(QWidget *widget, ActionItem *action, const QStringList &current,
-                   QStringList &chosen);
+// Opens the single-column chooser on field, with widget as the dialog's parent. A confirmed
+// choice, which may be the empty text, that store accepts goes into field and onto button;
+// the answer is whether it did. A cancelled choice changes nothing.
+bool chooseInto(QWidget *widget, ActionItem *action, QString &field, QPushButton *button,
+                Store store);
+
+// The same for a list of columns; every confirmed list is stored.
+bool chooseInto(QWidget *widget, ActionItem *action, QStringList &field, QPushButton *button);
 
 // The text of a button that shows one column name. A push button takes '&' for the mark of
 // its shortcut letter, so the ampersands are doubled for display; the stored name keeps them.
