@@ -1,15 +1,3 @@
 // createPropertiesWidget of the actions whose settings widget is not written yet: each
 // answers null (no widget) until its widget's file defines it. Remove an action's line
 // here when its widget arrives; remove this file when all five are in.
-
-#include "detectlang/ActionDetectLang.h"
-#include "transliterate/ActionUnidecode.h"
-
-UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *)
-{
-    return nullptr;
-}
-UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *)
-{
-    return nullptr;
-}
