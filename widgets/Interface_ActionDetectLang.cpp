@@ -6,6 +6,23 @@
 #include "detectlang/EncodingNames.h"
 #include "detectlang/LanguageDetector.h"
 
+namespace {
+
+// Every language that has a code, as "NAME(code); " one after the other.
+QString languageListText()
+{
+    QString text;
+    for (int language = 0; language < LanguageDetector::kLanguageCount; ++language) {
+        const QString code = LanguageDetector::languageCode(language);
+        if (!code.isEmpty())
+            text += LanguageDetector::languageName(language) + QLatin1Char('(') + code +
+                    QLatin1String("); ");
+    }
+    return text;
+}
+
+} // namespace
+
 Interface_ActionDetectLang::Interface_ActionDetectLang(QWidget *parent, ActionDetectLang *action)
     : UpdateClassWidget(parent), action(action), updatingDisplay(true)
 {
@@ -36,18 +53,6 @@ void Interface_ActionDetectLang::fillEncodingList()
     for (const char *name : encodingNames)
         ui.cmbEncodings->addItem(QString::fromLatin1(name));
     ui.cmbEncodings->setCurrentIndex(findEncoding(action->encoding));
-}
-
-QString Interface_ActionDetectLang::languageListText()
-{
-    QString text;
-    for (int language = 0; language < LanguageDetector::kLanguageCount; ++language) {
-        const QString code = LanguageDetector::languageCode(language);
-        if (!code.isEmpty())
-            text += LanguageDetector::languageName(language) + QLatin1Char('(') + code +
-                    QLatin1String("); ");
-    }
-    return text;
 }
 
 void Interface_ActionDetectLang::commitPendingEdits()

@@ -23,9 +23,6 @@ public:
 
     void commitPendingEdits() override;
 
-    // Every language that has a code, as "NAME(code); " one after the other.
-    static QString languageListText();
-
 private slots:
     void on_rbIsHTML_clicked();
     void on_rbIsPlainText_clicked();
