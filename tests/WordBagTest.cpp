@@ -1,0 +1,80 @@
+#include "WordBag.h"
+#include "SnowballStemmer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SnowballStemmer, KnowsUpperCaseNamesAndAliases)
+{
+    int names = 0;
+    for (const char **name = SnowballStemmer::algorithmList(); *name; ++name) {
+        ++names;
+        EXPECT_TRUE(SnowballStemmer::create(QString::fromLatin1(*name).toUpper())) << *name;
+    }
+    EXPECT_GE(names, 16);
+    for (const char *name : {"ENGLISH", "english", "EN", "ENG", "PORTER", "TURKISH"})
+        EXPECT_TRUE(SnowballStemmer::create(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(SnowballStemmer::create(QStringLiteral("KLINGON")));
+    EXPECT_FALSE(SnowballStemmer::create(QString()));
+
+    auto english = SnowballStemmer::create(QStringLiteral("ENGLISH"));
+    EXPECT_STREQ(english->stem("running", 7), "run");
+    EXPECT_STREQ(english->stem("ponies!", 6), "poni");
+}
+
+void addRow(WordBag &bag, WordBag::Pass pass, std::vector<std::string> words)
+{
+    bag.beginRow(pass);
+    for (std::string &w : words)
+        bag.addWord(w.data(), int(w.size()));
+}
+
+TEST(WordBag, CountsRowsOnceAndKeepsFrequentWordsInFirstMetOrder)
+{
+    auto english = SnowballStemmer::create(QStringLiteral("ENGLISH"));
+    WordBag bag;
+    bag.setStemmer(english.get());
+    addRow(bag, WordBag::CountingPass, {"zebras", "running", "runs", "zebra"});
+    addRow(bag, WordBag::CountingPass, {"run", "apple"});
+    bag.setStemmer(nullptr);
+    addRow(bag, WordBag::CountingPass, {"running", "zebra", "zebra"});
+    ASSERT_FALSE(bag.outOfMemory());
+
+    ASSERT_EQ(bag.wordCount(), 4);
+    const char *words[] = {"zebra", "run", "appl", "running"};
+    const int rows[] = {2, 2, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(bag.word(i), words[i]);
+        EXPECT_EQ(bag.rowsWith(i), rows[i]) << words[i];
+    }
+    EXPECT_EQ(bag.keepWords(2), (QVector<int>{0, 1}));
+    EXPECT_EQ(bag.keepWords(1), (QVector<int>{0, 1, 2, 3}));
+
+    // The mapping pass finds the same words again, stemmed by the row's stemmer.
+    bag.setStemmer(english.get());
+    addRow(bag, WordBag::MappingPass, {"running", "runs", "zebra", "apple", "apple"});
+    EXPECT_EQ(bag.rowCounts(), (QVector<int>{1, 2, 2, 0}));
+    bag.setStemmer(nullptr);
+    addRow(bag, WordBag::MappingPass, {"running"});
+    EXPECT_EQ(bag.rowCounts(), (QVector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(bag.wordCount(), 4);
+}
+
+TEST(WordBag, WordFlagsOfOneRowDoNotLeakIntoTheNext)
+{
+    WordBag bag;
+    for (int row = 0; row < 5; ++row)
+        addRow(bag, WordBag::CountingPass, {"a", "b", "a"});
+    addRow(bag, WordBag::CountingPass, {"b"});
+    addRow(bag, WordBag::CountingPass, {});
+    addRow(bag, WordBag::CountingPass, {"c", "a", "c"});
+    EXPECT_EQ(bag.rowsWith(0), 6);
+    EXPECT_EQ(bag.rowsWith(1), 6);
+    EXPECT_EQ(bag.rowsWith(2), 1);
+}
+
+} // namespace
