@@ -175,11 +175,13 @@ int BagOfWordTokenizer::encodeUtf8(char32_t *codePoints, int n, int *positions, 
         while (positions && next < lastPosition && positions[next] == i)
             positions[next++] = written;
         char32_t cp = codePoints[i];
-        if (cp >= 0x110000)
-            cp = replacementCharacter;
         if (cp < 0x80) {
             out[written++] = static_cast<unsigned char>(cp);
-        } else if (cp < 0x800) {
+            continue;
+        }
+        if (cp >= 0x110000)
+            cp = replacementCharacter;
+        if (cp < 0x800) {
             out[written++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
             out[written++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
@@ -201,22 +203,39 @@ int BagOfWordTokenizer::encodeUtf8(char32_t *codePoints, int n, int *positions, 
     return written;
 }
 
-char32_t *BagOfWordTokenizer::reserve(int codePoints)
+char32_t *BagOfWordTokenizer::reserve(std::size_t codePoints)
 {
-    if (buffer.size() < std::size_t(codePoints))
-        buffer.resize(std::max<std::size_t>(codePoints, buffer.size() * 2));
+    if (buffer.size() < codePoints)
+        buffer.resize(std::max(codePoints, buffer.size() * 2));
     return buffer.data();
+}
+
+// One character, folded: ASCII by table, anything else through Qt.
+inline int BagOfWordTokenizer::foldNext(const QChar *&cursor, const QChar *end, char32_t *out)
+{
+    const char16_t unit = cursor->unicode();
+    if (unit < 128) {
+        ++cursor;
+        out[0] = foldCase(unit);
+        return 1;
+    }
+    return nextFoldedCodePoints(cursor, end, out);
 }
 
 void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &sink)
 {
-    if (breakPositions.isEmpty())
+    if (breakPositions.empty())
         breakPositions.reserve(100);
     const QChar *cursor = text;
     const QChar *end = text + units;
+    // Room for the rest of the text at one code point a unit, plus one character of any
+    // length; checked again after each character that may give more than one.
+    const auto room = [&](int used) {
+        return reserve(std::size_t(used) + std::size_t(end - cursor) + maxFoldedCodePoints + 1);
+    };
     while (cursor < end) {
-        char32_t *cps = reserve(maxFoldedCodePoints + 1);
-        int got = nextFoldedCodePoints(cursor, end, cps);
+        char32_t *cps = room(0);
+        int got = foldNext(cursor, end, cps);
         if (got == 0 || (got == 1 && has(cps[0], Skipped)))
             continue;
         breakPositions.resize(1);
@@ -225,12 +244,13 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
         for (;;) {
             for (int p = n; p < n + got; ++p)
                 if (!has(cps[p], WordPart))
-                    breakPositions.append(p);
+                    breakPositions.push_back(p);
             n += got;
             if (cursor >= end)
                 break;
-            cps = reserve(n + maxFoldedCodePoints + 1);
-            got = nextFoldedCodePoints(cursor, end, cps + n);
+            if (cursor->unicode() >= 128)
+                cps = room(n);
+            got = foldNext(cursor, end, cps + n);
             if (got == 0 || (got == 1 && has(cps[n], EndsChunk)))
                 break;
         }
@@ -242,7 +262,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
 void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
 {
     char32_t *cps = buffer.data();
-    const int m = breakPositions.size() - 1;
+    const int m = int(breakPositions.size()) - 1;
     if (m == 0) {
         const char32_t *start = cps;
         const char32_t *end = cps + n;
@@ -257,10 +277,10 @@ void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
     if (eol)
         joinLineEndHyphens(n);
     int leadingBreaks = 0;
-    while (leadingBreaks < breakPositions.size() - 1 &&
+    while (leadingBreaks < int(breakPositions.size()) - 1 &&
            breakPositions[leadingBreaks + 1] == leadingBreaks)
         ++leadingBreaks;
-    breakPositions.append(n);
+    breakPositions.push_back(n);
     if (phrases)
         addPhrasePieces(n, leadingBreaks, sink);
     else
@@ -272,7 +292,7 @@ void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
 void BagOfWordTokenizer::joinLineEndHyphens(int &n)
 {
     char32_t *cps = buffer.data();
-    for (int i = 1; i < breakPositions.size();) {
+    for (int i = 1; i < int(breakPositions.size());) {
         const int q = breakPositions[i];
         if (QChar::category(uint(cps[q])) != QChar::Punctuation_Dash || q + 1 >= n ||
             QChar::category(uint(cps[q + 1])) != QChar::Other_Control) {
@@ -280,12 +300,12 @@ void BagOfWordTokenizer::joinLineEndHyphens(int &n)
             continue;
         }
         int run = 1;
-        while (i + run < breakPositions.size() && breakPositions[i + run] == q + run)
+        while (i + run < int(breakPositions.size()) && breakPositions[i + run] == q + run)
             ++run;
         std::memmove(cps + q, cps + q + run, sizeof(char32_t) * (n + 1 - q - run));
         n -= run;
-        breakPositions.remove(i, run);
-        for (int k = i; k < breakPositions.size(); ++k)
+        breakPositions.erase(breakPositions.begin() + i, breakPositions.begin() + i + run);
+        for (int k = i; k < int(breakPositions.size()); ++k)
             breakPositions[k] -= run;
     }
 }
@@ -293,7 +313,7 @@ void BagOfWordTokenizer::joinLineEndHyphens(int &n)
 void BagOfWordTokenizer::addPieces(int leadingBreaks, WordSink &sink)
 {
     char32_t *cps = buffer.data();
-    const int m = breakPositions.size() - 2;
+    const int m = int(breakPositions.size()) - 2;
     for (int j = leadingBreaks; j <= m; ++j) {
         const int first = breakPositions[j] + 1;
         const int length = breakPositions[j + 1] - first;
@@ -311,7 +331,7 @@ void BagOfWordTokenizer::addPieces(int leadingBreaks, WordSink &sink)
 // cut off, so that "the.new-york.times" gives "the", "new-york" and "times".
 void BagOfWordTokenizer::addPhrasePieces(int n, int leadingBreaks, WordSink &sink)
 {
-    const int m = breakPositions.size() - 2;
+    const int m = int(breakPositions.size()) - 2;
     // Entry 0 is unused; then the start and the end of every piece, as code point positions
     // that encodeUtf8 turns into byte offsets. A piece starts after the whole of its break.
     byteSpans.resize(2 * (m + 1) + 1);

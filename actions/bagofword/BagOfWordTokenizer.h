@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QChar>
-#include <QVector>
-
 #include <vector>
 
 class StringVectorRBT;
@@ -56,7 +54,8 @@ public:
                           int positionCount = 0);
 
 private:
-    char32_t *reserve(int codePoints);
+    char32_t *reserve(std::size_t codePoints);
+    int foldNext(const QChar *&cursor, const QChar *end, char32_t *out);
     void processChunk(int n, WordSink &sink);
     void joinLineEndHyphens(int &n);
     void addPieces(int leadingBreaks, WordSink &sink);
@@ -66,6 +65,6 @@ private:
 
     std::vector<char32_t> buffer;
     // Entry 0 is -1, then the chunk's break positions, then (once complete) the chunk's end.
-    QVector<int> breakPositions;
+    std::vector<int> breakPositions;
     std::vector<int> byteSpans;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // Remembers an integer for each distinct byte string: an open-addressing hash table whose keys
-// are copied into one growing arena. Used in front of the word dictionary, so that a token met
-// again is neither stemmed nor looked up in the tree a second time.
+// are kept in the slots (or, when long, in one growing arena). Used in front of the word
+// dictionary, so that a token met again is neither stemmed nor looked up in the tree again.
 class TokenCache
 {
 public:
@@ -17,19 +18,23 @@ public:
     void add(const char *bytes, int length, int value);
 
 private:
+    // A slot is half a cache line; keys of up to inlineBytes bytes live in it.
+    static constexpr std::uint32_t inlineBytes = 20;
     struct Slot
     {
         std::uint32_t hash;
         std::uint32_t length;
-        std::uint64_t offset;
         int value = missing;
+        char key[inlineBytes]; // the key, or the arena offset of a longer one
     };
 
     static std::uint32_t hashOf(const char *bytes, int length);
-    const Slot *slotFor(const char *bytes, int length, std::uint32_t hash) const;
+    bool holds(const Slot &slot, const char *bytes, std::uint32_t length, std::uint32_t hash) const;
+    Slot &slotFor(const char *bytes, int length, std::uint32_t hash) const;
     void grow();
 
-    std::vector<Slot> slots;
-    std::vector<char> arena;
+    mutable std::vector<Slot> slots;
+    std::size_t mask = 0;
     std::size_t used = 0;
+    std::vector<char> arena;
 };
