@@ -1,9 +1,9 @@
 // The word bag against a bare loop over the same text: split at anything but a letter or a
 // digit, and stem every token. Ratios are printed at the end of the run.
 #include "BagOfWordCorpus.h"
-#include "BagOfWordTokenizer.h"
-#include "SnowballStemmer.h"
-#include "WordBag.h"
+#include "bagofword/BagOfWordTokenizer.h"
+#include "bagofword/SnowballStemmer.h"
+#include "bagofword/WordBag.h"
 
 #include <benchmark/benchmark.h>
 

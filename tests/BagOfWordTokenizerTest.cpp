@@ -1,4 +1,4 @@
-#include "BagOfWordTokenizer.h"
+#include "bagofword/BagOfWordTokenizer.h"
 
 #include "pelquora/StringVectorRBT.h"
 

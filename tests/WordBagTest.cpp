@@ -1,5 +1,5 @@
-#include "WordBag.h"
-#include "SnowballStemmer.h"
+#include "bagofword/WordBag.h"
+#include "bagofword/SnowballStemmer.h"
 
 #include <gtest/gtest.h>
 
