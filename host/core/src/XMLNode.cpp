@@ -66,11 +66,11 @@ XMLNode XMLNode::parseString(const QString &text, QString *error)
         xml.readNext();
     if (xml.hasError() || !root) {
         if (error) {
-            *error = root ? QStringLiteral("line %1, column %2: %3")
-                                .arg(xml.lineNumber())
-                                .arg(xml.columnNumber())
-                                .arg(xml.errorString())
-                          : QStringLiteral("no element found");
+            *error = xml.hasError() ? QStringLiteral("line %1, column %2: %3")
+                                          .arg(xml.lineNumber())
+                                          .arg(xml.columnNumber())
+                                          .arg(xml.errorString())
+                                    : QStringLiteral("no element found");
         }
         return XMLNode();
     }

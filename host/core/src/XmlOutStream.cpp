@@ -43,5 +43,5 @@ XmlOutStream &XmlOutStream::operator<<(long long value)
 
 XmlOutStream &XmlOutStream::operator<<(double value)
 {
-    return *this << NumberText::formatDouble(value, 0);
+    return *this << NumberText::formatDouble(value, 6);
 }

@@ -16,7 +16,8 @@ public:
     XmlOutStream &operator<<(const char16_t *nulTerminated);
     XmlOutStream &operator<<(int value);
     XmlOutStream &operator<<(long long value);
-    XmlOutStream &operator<<(double value); // the shortest form that reads back equal
+    // Like a standard stream: at most 6 significant digits.
+    XmlOutStream &operator<<(double value);
 
     const std::u16string &str() const { return text_; }
     QString toQString() const { return QString::fromStdU16String(text_); }
