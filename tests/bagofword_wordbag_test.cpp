@@ -1,8 +1,9 @@
-#include "bagofword/WordBag.h"
 #include "bagofword/SnowballStemmer.h"
+#include "bagofword/WordBag.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,28 @@ TEST(WordBag, WordFlagsOfOneRowDoNotLeakIntoTheNext)
     EXPECT_EQ(bag.rowsWith(0), 6);
     EXPECT_EQ(bag.rowsWith(1), 6);
     EXPECT_EQ(bag.rowsWith(2), 1);
+}
+
+int chunksLeft = 0;
+
+void *fewChunks(std::size_t size)
+{
+    return chunksLeft-- > 0 ? std::malloc(size) : nullptr;
+}
+
+TEST(WordBag, DictionaryOutOfMemoryIsAFailureNotANewWord)
+{
+    chunksLeft = 1;
+    WordBag bag(fewChunks);
+    testing::internal::CaptureStderr();
+    int row = 0;
+    while (!bag.outOfMemory() && row < 1000)
+        addRow(bag, WordBag::CountingPass, {"word" + std::to_string(row++)});
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(bag.outOfMemory());
+    EXPECT_EQ(bag.wordCount(), row - 1);
+    for (int i = 0; i < bag.wordCount(); ++i)
+        EXPECT_EQ(bag.rowsWith(i), 1);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ inline TokenCache::Slot &TokenCache::slotFor(const char *bytes, int length,
                                              std::uint32_t hash) const
 {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot &slot = slots[i];
+        Slot &slot = table[i];
         if (slot.value == missing || holds(slot, bytes, std::uint32_t(length), hash))
             return slot;
     }
@@ -64,7 +64,7 @@ inline TokenCache::Slot &TokenCache::slotFor(const char *bytes, int length,
 
 int TokenCache::find(const char *bytes, int length) const
 {
-    if (slots.empty())
+    if (table.empty())
         return missing;
     return slotFor(bytes, length, hashOf(bytes, length)).value;
 }
@@ -73,7 +73,7 @@ void TokenCache::add(const char *bytes, int length, int value)
 {
     if (std::uint32_t(length) > inlineBytes && arena.size() + std::size_t(length) > UINT32_MAX)
         return; // a shortcut only: such a token is stemmed and looked up every time
-    if ((used + 1) * 2 > slots.size())
+    if ((used + 1) * 2 > table.size())
         grow();
     const std::uint32_t hash = hashOf(bytes, length);
     Slot &slot = slotFor(bytes, length, hash);
@@ -93,15 +93,15 @@ void TokenCache::add(const char *bytes, int length, int value)
 
 void TokenCache::grow()
 {
-    std::vector<Slot> old(slots.empty() ? 1024 : slots.size() * 2);
-    old.swap(slots);
-    mask = slots.size() - 1;
+    std::vector<Slot> old(table.empty() ? 1024 : table.size() * 2);
+    old.swap(table);
+    mask = table.size() - 1;
     for (const Slot &slot : old) {
         if (slot.value == missing)
             continue;
         std::size_t i = slot.hash & mask;
-        while (slots[i].value != missing)
+        while (table[i].value != missing)
             i = (i + 1) & mask;
-        slots[i] = slot;
+        table[i] = slot;
     }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Remembers an integer for each distinct byte string: an open-addressing hash table whose keys
-// are kept in the slots (or, when long, in one growing arena). Used in front of the word
+// are kept in the table (or, when long, in one growing arena). Used in front of the word
 // dictionary, so that a token met again is neither stemmed nor looked up in the tree again.
 class TokenCache
 {
@@ -33,7 +33,7 @@ private:
     Slot &slotFor(const char *bytes, int length, std::uint32_t hash) const;
     void grow();
 
-    mutable std::vector<Slot> slots;
+    mutable std::vector<Slot> table;
     std::size_t mask = 0;
     std::size_t used = 0;
     std::vector<char> arena;

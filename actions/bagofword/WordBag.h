@@ -27,6 +27,12 @@ public:
         CountingPass = 1,
     };
 
+    // The dictionary's chunks come from allocate (the default: malloc).
+    explicit WordBag(StringVectorRBT::Allocator allocate = nullptr)
+        : dictionary(1000, -1, 0, allocate)
+    {
+    }
+
     // The stemmer of the words that follow; null for none.
     void setStemmer(SnowballStemmer *stemmer);
     // Starts a row: in the counting pass its words raise each word's row count once, in the
@@ -50,7 +56,7 @@ public:
 private:
     int indexOf(char *bytes, int length);
 
-    StringVectorRBT dictionary{1000, -1, 0};
+    StringVectorRBT dictionary;
     QVector<int> docFreq;
     std::vector<std::uint8_t> seenInRow;
     std::vector<int> seenThisRow;
