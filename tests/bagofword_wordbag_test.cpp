@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,84 @@ TEST(WordBag, WordFlagsOfOneRowDoNotLeakIntoTheNext)
     EXPECT_EQ(bag.rowsWith(0), 6);
     EXPECT_EQ(bag.rowsWith(1), 6);
     EXPECT_EQ(bag.rowsWith(2), 1);
+}
+
+// The plain way, as the oracle of the caches in front of the dictionary: stem every token,
+// look every word up, count rows with a set.
+struct PlainBag
+{
+    std::map<std::string, int> index;
+    std::vector<std::string> words;
+    std::vector<int> rows;
+
+    std::string wordOf(SnowballStemmer *stemmer, const std::string &token)
+    {
+        return stemmer ? stemmer->stem(token.data(), int(token.size())) : token;
+    }
+    void countRow(SnowballStemmer *stemmer, const std::vector<std::string> &tokens)
+    {
+        std::set<int> seen;
+        for (const std::string &token : tokens) {
+            const auto [at, added] = index.emplace(wordOf(stemmer, token), int(words.size()));
+            if (added) {
+                words.push_back(at->first);
+                rows.push_back(0);
+            }
+            seen.insert(at->second);
+        }
+        for (int i : seen)
+            ++rows[std::size_t(i)];
+    }
+};
+
+TEST(WordBag, CachedTokensAgreeWithStemmingEveryToken)
+{
+    auto english = SnowballStemmer::create(QStringLiteral("ENGLISH"));
+    auto french = SnowballStemmer::create(QStringLiteral("FRENCH"));
+    SnowballStemmer *stemmers[] = {english.get(), french.get(), nullptr};
+    const char *vocabulary[] = {"running", "runs", "run", "ponies",   "pony",    "chanteuses",
+                                "chanter", "the",  "a",   "national", "nations", "nation"};
+    std::mt19937 rng(7);
+    std::vector<std::pair<int, std::vector<std::string>>> rows(400);
+    for (auto &[stemmer, tokens] : rows) {
+        stemmer = int(rng() % 3);
+        tokens.resize(rng() % 8);
+        for (std::string &token : tokens)
+            token = vocabulary[rng() % 12];
+    }
+
+    WordBag bag;
+    PlainBag plain;
+    for (auto &[stemmer, tokens] : rows) {
+        bag.setStemmer(stemmers[stemmer]);
+        addRow(bag, WordBag::CountingPass, tokens);
+        plain.countRow(stemmers[stemmer], tokens);
+    }
+    ASSERT_EQ(bag.wordCount(), int(plain.words.size()));
+    for (int minCount : {1, 30, 80}) {
+        SCOPED_TRACE(minCount);
+        std::vector<int> plainKept;
+        for (int i = 0; i < bag.wordCount(); ++i) {
+            ASSERT_EQ(bag.word(i), plain.words[std::size_t(i)]);
+            ASSERT_EQ(bag.rowsWith(i), plain.rows[std::size_t(i)]);
+            if (plain.rows[std::size_t(i)] >= minCount)
+                plainKept.push_back(i);
+        }
+        const QVector<int> kept = bag.keepWords(minCount);
+        ASSERT_EQ(std::vector<int>(kept.begin(), kept.end()), plainKept);
+        for (auto &[stemmer, tokens] : rows) {
+            bag.setStemmer(stemmers[stemmer]);
+            addRow(bag, WordBag::MappingPass, tokens);
+            QVector<int> expected(kept.size(), 0);
+            for (const std::string &token : tokens) {
+                const int word = plain.index[plain.wordOf(stemmers[stemmer], token)];
+                const int column = kept.indexOf(word);
+                if (column >= 0)
+                    ++expected[column];
+            }
+            ASSERT_EQ(bag.rowCounts(), expected);
+        }
+    }
 }
 
 int chunksLeft = 0;

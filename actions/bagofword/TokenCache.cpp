@@ -34,17 +34,21 @@ std::uint32_t TokenCache::hashOf(const char *bytes, int length)
     return std::uint32_t(mix(h, loadTail(bytes + i, length - i)));
 }
 
+const char *TokenCache::keyOf(const Slot &slot) const
+{
+    if (slot.length <= inlineBytes)
+        return slot.key;
+    std::uint32_t offset;
+    std::memcpy(&offset, slot.key, sizeof offset);
+    return arena.data() + offset;
+}
+
 inline bool TokenCache::holds(const Slot &slot, const char *bytes, std::uint32_t length,
                               std::uint32_t hash) const
 {
     if (slot.hash != hash || slot.length != length)
         return false;
-    const char *key = slot.key;
-    if (length > inlineBytes) {
-        std::uint32_t offset;
-        std::memcpy(&offset, slot.key, sizeof offset);
-        key = arena.data() + offset;
-    }
+    const char *key = keyOf(slot);
     for (std::uint32_t i = 0; i < length; ++i)
         if (key[i] != bytes[i])
             return false;
@@ -71,8 +75,10 @@ int TokenCache::find(const char *bytes, int length) const
 
 void TokenCache::add(const char *bytes, int length, int value)
 {
-    if (std::uint32_t(length) > inlineBytes && arena.size() + std::size_t(length) > UINT32_MAX)
-        return; // a shortcut only: such a token is stemmed and looked up every time
+    if (std::uint32_t(length) > inlineBytes && arena.size() + std::size_t(length) > UINT32_MAX) {
+        complete = false; // such a token is stemmed and looked up every time
+        return;
+    }
     if ((used + 1) * 2 > table.size())
         grow();
     const std::uint32_t hash = hashOf(bytes, length);

@@ -16,6 +16,16 @@ public:
     int find(const char *bytes, int length) const;
     // Stores value (not missing) for a string that find() has just reported missing.
     void add(const char *bytes, int length, int value);
+    // False once a string could not be stored (its key would not fit the arena).
+    bool isComplete() const { return complete; }
+
+    // Calls f(bytes, length, value) for every string stored, in no particular order.
+    template <class F> void forEach(F f) const
+    {
+        for (const Slot &slot : table)
+            if (slot.value != missing)
+                f(keyOf(slot), int(slot.length), slot.value);
+    }
 
 private:
     // A slot is half a cache line; keys of up to inlineBytes bytes live in it.
@@ -29,6 +39,7 @@ private:
     };
 
     static std::uint32_t hashOf(const char *bytes, int length);
+    const char *keyOf(const Slot &slot) const;
     bool holds(const Slot &slot, const char *bytes, std::uint32_t length, std::uint32_t hash) const;
     Slot &slotFor(const char *bytes, int length, std::uint32_t hash) const;
     void grow();
@@ -37,4 +48,5 @@ private:
     std::size_t mask = 0;
     std::size_t used = 0;
     std::vector<char> arena;
+    bool complete = true;
 };

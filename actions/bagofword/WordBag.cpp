@@ -4,19 +4,19 @@
 
 void WordBag::setStemmer(SnowballStemmer *newStemmer)
 {
-    if (cache && newStemmer == stemmer)
+    if (caches && newStemmer == stemmer)
         return;
     stemmer = newStemmer;
-    std::unique_ptr<TokenCache> &entry = caches[stemmer];
+    std::unique_ptr<TokenCaches> &entry = cachesOfStemmer[stemmer];
     if (!entry)
-        entry = std::make_unique<TokenCache>();
-    cache = entry.get();
+        entry = std::make_unique<TokenCaches>();
+    caches = entry.get();
 }
 
 void WordBag::beginRow(Pass rowPass)
 {
     pass = rowPass;
-    if (!cache)
+    if (!caches)
         setStemmer(nullptr);
     if (pass == MappingPass) {
         rowWordCounts.fill(0);
@@ -33,7 +33,8 @@ void WordBag::beginRow(Pass rowPass)
 // stored. -1 once memory has run out.
 int WordBag::indexOf(char *bytes, int length)
 {
-    int index = cache->find(bytes, length);
+    TokenCache &cache = caches->words;
+    int index = cache.find(bytes, length);
     if (index != TokenCache::missing)
         return index;
     int result;
@@ -56,12 +57,18 @@ int WordBag::indexOf(char *bytes, int length)
         failed = true;
         return -1;
     }
-    cache->add(bytes, length, index);
+    cache.add(bytes, length, index);
     return index;
 }
 
 void WordBag::addWord(char *bytes, int length)
 {
+    if (pass == MappingPass && columnsByToken) {
+        const int column = caches->columns.find(bytes, length);
+        if (column != TokenCache::missing)
+            ++rowWordCounts[column];
+        return;
+    }
     const int i = indexOf(bytes, length);
     if (i < 0)
         return;
@@ -88,5 +95,17 @@ QVector<int> WordBag::keepWords(int minCount)
         }
     }
     rowWordCounts.fill(0, kept.size());
+
+    // The tokens of the kept words, so that the mapping pass neither stems nor looks up.
+    columnsByToken = true;
+    for (auto &entry : cachesOfStemmer) {
+        TokenCaches &c = *entry.second;
+        columnsByToken = columnsByToken && c.words.isComplete();
+        c.columns = TokenCache();
+        c.words.forEach([&](const char *token, int length, int word) {
+            if (columnOfWord[word] != -1)
+                c.columns.add(token, length, columnOfWord[word]);
+        });
+    }
     return kept;
 }

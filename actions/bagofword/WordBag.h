@@ -66,7 +66,15 @@ private:
     Pass pass = CountingPass;
     bool failed = false;
 
+    // Per stemmer: each token met, with its word; and, once the columns are chosen, each
+    // token whose word is a column, with the column. Every other token then needs no work.
+    struct TokenCaches
+    {
+        TokenCache words;
+        TokenCache columns;
+    };
     SnowballStemmer *stemmer = nullptr;
-    TokenCache *cache = nullptr;
-    std::unordered_map<const SnowballStemmer *, std::unique_ptr<TokenCache>> caches;
+    TokenCaches *caches = nullptr;
+    std::unordered_map<const SnowballStemmer *, std::unique_ptr<TokenCaches>> cachesOfStemmer;
+    bool columnsByToken = false;
 };
