@@ -230,6 +230,24 @@ TEST_F(BagOfWordRun, StemsByTheLanguageOfEachRow)
                            "without stemmer.");
 }
 
+TEST_F(BagOfWordRun, CloseFreesEveryStemmerWhateverTheModeSaysByThen)
+{
+    // Found by the leak checker when a stemmer outlives close().
+    auto bag = action("<BagOfWord mode='2' language='lang' minCount='1'/>");
+    MemoryRows rows({{"lang", "text"}, {"english", "running"}, {"french", "chanteuses"}});
+    bag->connectInPin(0, &rows);
+    bag->connectOutPin(&out);
+    context->runState = GlobalParameters::Running;
+    bag->init();
+    bag->setRunFunction();
+    while (!bag->step()) {
+    }
+    bag->mode = ActionBagOfWord::NoStemming;
+    EXPECT_EQ(bag->close(), 0);
+    EXPECT_EQ(out.table.size(), 3);
+    EXPECT_TRUE(leftFiles().isEmpty());
+}
+
 TEST_F(BagOfWordRun, PhrasesOnPinOneStayWhole)
 {
     auto bag = action("<BagOfWord mode='0' minCount='1'/>");
