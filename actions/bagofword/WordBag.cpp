@@ -63,7 +63,7 @@ int WordBag::indexOf(char *bytes, int length)
 
 void WordBag::addWord(char *bytes, int length)
 {
-    if (pass == MappingPass && columnsByToken) {
+    if (pass == MappingPass && caches->columnsComplete) {
         const int column = caches->columns.find(bytes, length);
         if (column != TokenCache::missing)
             ++rowWordCounts[column];
@@ -97,10 +97,9 @@ QVector<int> WordBag::keepWords(int minCount)
     rowWordCounts.fill(0, kept.size());
 
     // The tokens of the kept words, so that the mapping pass neither stems nor looks up.
-    columnsByToken = true;
     for (auto &entry : cachesOfStemmer) {
         TokenCaches &c = *entry.second;
-        columnsByToken = columnsByToken && c.words.isComplete();
+        c.columnsComplete = c.words.isComplete();
         c.columns = TokenCache();
         c.words.forEach([&](const char *token, int length, int word) {
             if (columnOfWord[word] != -1)

@@ -72,9 +72,9 @@ private:
     {
         TokenCache words;
         TokenCache columns;
+        bool columnsComplete = false; // columns holds every token of a kept word
     };
     SnowballStemmer *stemmer = nullptr;
     TokenCaches *caches = nullptr;
     std::unordered_map<const SnowballStemmer *, std::unique_ptr<TokenCaches>> cachesOfStemmer;
-    bool columnsByToken = false;
 };
