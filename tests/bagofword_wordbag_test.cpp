@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -14,12 +16,15 @@ namespace {
 
 TEST(SnowballStemmer, KnowsUpperCaseNamesAndAliases)
 {
-    int names = 0;
+    QStringList names;
     for (const char **name = SnowballStemmer::algorithmList(); *name; ++name) {
-        ++names;
-        EXPECT_TRUE(SnowballStemmer::create(QString::fromLatin1(*name).toUpper())) << *name;
+        names << QString::fromLatin1(*name).toUpper();
+        EXPECT_TRUE(SnowballStemmer::create(names.last())) << *name;
     }
-    EXPECT_GE(names, 16);
+    for (const char *name : {"DANISH", "DUTCH", "ENGLISH", "FINNISH", "FRENCH", "GERMAN",
+                             "HUNGARIAN", "ITALIAN", "NORWEGIAN", "PORTER", "PORTUGUESE",
+                             "ROMANIAN", "RUSSIAN", "SPANISH", "SWEDISH", "TURKISH"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     for (const char *name : {"ENGLISH", "english", "EN", "ENG", "PORTER", "TURKISH"})
         EXPECT_TRUE(SnowballStemmer::create(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(SnowballStemmer::create(QStringLiteral("KLINGON")));
