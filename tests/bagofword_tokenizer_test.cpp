@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,37 @@ TEST(BagOfWordTokenizer, WordsOfTexts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(tokenize(QString::fromUtf8(c.text), c.settings), c.words);
+    }
+}
+
+// Random texts of the characters that take the tokeniser's every path: words never hold a
+// separator, stay within the limit outside the phrase path, and the same text gives the same
+// words again (run under the address sanitizer, this also guards the in-place buffers).
+TEST(BagOfWordTokenizer, RandomTextsGiveWellFormedWords)
+{
+    const char16_t alphabet[] = {u'a',   u'Z',   u'7',   u'0',   u'-',   u'.',   u'%',   u'$',
+                                 u'\n',  u'\r',  u'\t',  u' ',   0x00A0, 0x00E9, 0x0301, 0x20AC,
+                                 0x2014, 0x2028, 0xFDFA, 0xD83D, 0xDE00, 0xDC00, 0x00AB, 0x0000};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(rng() % 40);
+        for (int i = 0; i < length; ++i)
+            text += QChar(alphabet[rng() % (sizeof alphabet / sizeof alphabet[0])]);
+        const Settings settings{int(rng() % 6) + 1, bool(rng() % 2),
+                                rng() % 2 ? QStringList{"a-a", "a.7"} : QStringList{}};
+        const Words words = tokenize(text, settings);
+        ASSERT_EQ(tokenize(text, settings), words);
+        for (const std::string &word : words) {
+            ASSERT_FALSE(word.empty());
+            ASSERT_EQ(word.find_first_of(" \t"), std::string::npos);
+            const auto codePoints = std::count_if(word.begin(), word.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            if (settings.phrases.isEmpty()) {
+                ASSERT_LE(codePoints, settings.maxWordLen) << word;
+            }
+        }
     }
 }
 
