@@ -1,6 +1,9 @@
 #include "TextMiningPlugin.h"
 
+#include "ScriptSimilarity.h"
 #include "bagofword/ActionBagOfWord.h"
+#include "detectlang/ActionDetectLang.h"
+#include "transliterate/ActionUnidecode.h"
 
 #include <new>
 
@@ -8,14 +11,21 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
 {
     const XMLNode empty = XMLNode::emptyNode();
     switch (index) {
+    case 2:
+        return new (std::nothrow) ActionDetectLang(empty, nullptr);
     case 3:
         return new (std::nothrow) ActionBagOfWord(empty, nullptr);
+    case 4:
+        return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:
         return nullptr;
     }
 }
 
-void MyPelquoraBagOfWordPlugin::registerScriptFunctions(QScriptEngine *, unsigned int) {}
+void MyPelquoraBagOfWordPlugin::registerScriptFunctions(QScriptEngine *engine, unsigned int)
+{
+    registerSimilarityScriptFunctions(engine);
+}
 
 // The verification text that a Qt 4 loader compares with its own build.
 extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()

@@ -1,6 +1,6 @@
 #include "bagofword/BagOfWordTokenizer.h"
 
-#include "pelquora/StringVectorRBT.h"
+#include "StringVectorRBT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pelquora/StringVectorRBT.h"
+#include "StringVectorRBT.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <pelquora/RowBuffer.h>
 #include <pelquora/RowFiles.h>
 
-#include "pelquora/StringVectorRBT.h"
+#include "StringVectorRBT.h"
 
 #include <QString>
 #include <QVector>

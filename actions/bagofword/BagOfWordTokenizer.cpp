@@ -1,6 +1,6 @@
 #include "BagOfWordTokenizer.h"
 
-#include "pelquora/StringVectorRBT.h"
+#include "StringVectorRBT.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "BagOfWordTokenizer.h"
 #include "TokenCache.h"
 
-#include "pelquora/StringVectorRBT.h"
+#include "StringVectorRBT.h"
 
 #include <QVector>
 

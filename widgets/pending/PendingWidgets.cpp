@@ -3,8 +3,18 @@
 // here when its widget arrives; remove this file when all five are in.
 
 #include "bagofword/ActionBagOfWord.h"
+#include "detectlang/ActionDetectLang.h"
+#include "transliterate/ActionUnidecode.h"
 
 UpdateClassWidget *ActionBagOfWord::createPropertiesWidget(QWidget *)
+{
+    return nullptr;
+}
+UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *)
+{
+    return nullptr;
+}
+UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *)
 {
     return nullptr;
 }

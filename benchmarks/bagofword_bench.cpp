@@ -2,9 +2,9 @@
 // both passes at most 1.5 times a bare loop that splits the same text and stems every token;
 // CSV to CSV at most twice the action alone; four times the rows and vocabulary at most five
 // times as long. The ratios and the peak memory are printed at the end.
-#include "BagOfWordCorpus.h"
 #include "bagofword/ActionBagOfWord.h"
 #include "bagofword/SnowballStemmer.h"
+#include "bagofword_corpus.h"
 
 #include "CsvTable.h"
 

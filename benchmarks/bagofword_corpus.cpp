@@ -1,4 +1,4 @@
-#include "BagOfWordCorpus.h"
+#include "bagofword_corpus.h"
 
 #include <QDir>
 #include <QFile>
