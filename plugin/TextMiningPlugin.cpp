@@ -1,6 +1,7 @@
 #include "TextMiningPlugin.h"
 
 #include "ScriptSimilarity.h"
+#include "bagofword/ActionBagOfWord.h"
 #include "detectlang/ActionDetectLang.h"
 #include "phonetic/ActionPhoneticEncoding.h"
 #include "transliterate/ActionUnidecode.h"
@@ -15,6 +16,8 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
         return new (std::nothrow) ActionPhoneticEncoding(empty, nullptr);
     case 2:
         return new (std::nothrow) ActionDetectLang(empty, nullptr);
+    case 3:
+        return new (std::nothrow) ActionBagOfWord(empty, nullptr);
     case 4:
         return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:

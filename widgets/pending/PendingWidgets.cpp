@@ -2,19 +2,9 @@
 // answers null (no widget) until its widget's file defines it. Remove an action's line
 // here when its widget arrives; remove this file when all five are in.
 
-#include "detectlang/ActionDetectLang.h"
 #include "phonetic/ActionPhoneticEncoding.h"
-#include "transliterate/ActionUnidecode.h"
 
-UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *)
-{
-    return nullptr;
-}
 UpdateClassWidget *ActionPhoneticEncoding::createPropertiesWidget(QWidget *)
-{
-    return nullptr;
-}
-UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *)
 {
     return nullptr;
 }
