@@ -1,0 +1,349 @@
+#include "CandidateFilter.h"
+
+#include "DiceCoefficient.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Room left below the threshold for rounding. A bound below is computed in doubles and may stand
+// a few units in the last place off its exact value; a score is a mean of k pair similarities in
+// [0, 1], which summed and divided in doubles exceeds its largest pair by at most about k * 2^-53.
+// So a candidate whose exact pair bounds all stay below threshold - room cannot score the
+// threshold when room exceeds both: 1e-9 covers the bounds, the second term a mean of k pairs.
+double roomForRounding(int names)
+{
+    const double mostPairs = 0.25 * double(names) * double(names) + 2.0;
+    return 1e-9 + mostPairs * DBL_EPSILON;
+}
+
+int bucketOfUnit(char16_t unit)
+{
+    return unit & 31;
+}
+
+int bucketOfPair(quint32 key)
+{
+    return int((key * 2654435761u) >> 27);
+}
+
+// The first four units of `name`, one in each 16 bits, zero past its end.
+std::uint64_t firstUnits(const QString &name)
+{
+    std::uint64_t packed = 0;
+    const int n = std::min(int(name.size()), 4);
+    for (int k = 0; k < n; ++k)
+        packed |= std::uint64_t(name.at(k).unicode()) << (16 * k);
+    return packed;
+}
+
+// How many of the first `most` units two names packed by firstUnits share from their start.
+int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
+{
+    const std::uint64_t diff = a ^ b;
+    const int equal = diff == 0 ? 4 : __builtin_ctzll(diff) / 16;
+    return std::min(equal, most);
+}
+
+} // namespace
+
+CandidateFilter::CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
+                                 const QVector<ModalityGroup *> &groups)
+    : type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
+{
+    const int groupCount = int(groups.size());
+    int nameCount = 0;
+    for (const ModalityGroup *g : groups)
+        nameCount += int(g->names.size());
+    floor = threshold - roomForRounding(nameCount);
+
+    const bool known = type == SimilarityType::JaroWinkler ||
+                       type == SimilarityType::DamerauLevenshtein || type == SimilarityType::Dice;
+    mode = floor <= 0.0 ? Mode::Everything : known ? Mode::Bounded : Mode::Nothing;
+    foundStamp.assign(size_t(groupCount), 0);
+    if (mode != Mode::Bounded)
+        return;
+
+    // Sort the names by key with a counting sort, then summarise each in its slot.
+    std::vector<int> nameKey;
+    nameKey.reserve(size_t(nameCount));
+    std::vector<quint32> pairs;
+    for (const ModalityGroup *g : groups) {
+        for (const QString &name : g->names) {
+            int key = int(name.size());
+            if (key > kMaxKey) {
+                key = kUnbounded;
+            } else if (type == SimilarityType::Dice) {
+                pairs.resize(size_t(std::max(key, 1)));
+                key = extractBigrams(key, reinterpret_cast<const char16_t *>(name.utf16()),
+                                     pairs.data());
+            }
+            nameKey.push_back(key);
+        }
+    }
+    bucketStart.assign(kUnbounded + 2, 0);
+    for (int key : nameKey)
+        ++bucketStart[size_t(key) + 1];
+    std::vector<bool> keyUsed(kUnbounded + 1, false);
+    for (int key = 0; key <= kUnbounded; ++key) {
+        keyUsed[size_t(key)] = bucketStart[size_t(key) + 1] > 0;
+        bucketStart[size_t(key) + 1] += bucketStart[size_t(key)];
+    }
+
+    slotPosition.resize(size_t(nameCount));
+    slotNext.resize(size_t(nameCount));
+    slotReference.resize(size_t(nameCount));
+    slotFirstUnits.resize(size_t(nameCount));
+    slotHistogram.resize(size_t(nameCount));
+    slotKey.resize(size_t(nameCount));
+    groupHead.assign(size_t(groupCount), -1);
+    groupTail.assign(size_t(groupCount), -1);
+
+    std::vector<int> fill(bucketStart.begin(), bucketStart.end() - 1);
+    int name = 0;
+    for (int position = 0; position < groupCount; ++position) {
+        const QStringList &names = groups[position]->names;
+        for (int k = 0; k < names.size(); ++k, ++name) {
+            const int key = nameKey[size_t(name)];
+            const int slot = fill[size_t(key)]++;
+            slotKey[size_t(slot)] = key;
+            slotPosition[size_t(slot)] = position;
+            slotNext[size_t(slot)] = -1;
+            if (groupTail[size_t(position)] < 0)
+                groupHead[size_t(position)] = slot;
+            else
+                slotNext[size_t(groupTail[size_t(position)])] = slot;
+            groupTail[size_t(position)] = slot;
+            summarise(slot, names[k], k == 0);
+        }
+    }
+    buildMinimumCommon(keyUsed);
+}
+
+void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
+{
+    slotReference[size_t(slot)] = isReference;
+    slotFirstUnits[size_t(slot)] = firstUnits(name);
+    Histogram &h = slotHistogram[size_t(slot)];
+    std::fill(std::begin(h.count), std::end(h.count), std::uint8_t(0));
+    if (slotKey[size_t(slot)] == kUnbounded)
+        return;
+    // At most 256 units, so at most 255 pairs; a unit bucket can only overflow when one holds all
+    // 256 units, and then the name is left unbounded.
+    const auto *units = reinterpret_cast<const char16_t *>(name.utf16());
+    const int length = int(name.size());
+    int counts[kBuckets] = {};
+    if (type == SimilarityType::Dice) {
+        quint32 pairs[kMaxKey];
+        const int n = extractBigrams(length, units, pairs);
+        for (int k = 0; k < n; ++k)
+            ++counts[bucketOfPair(pairs[k])];
+    } else {
+        for (int k = 0; k < length; ++k)
+            ++counts[bucketOfUnit(units[k])];
+    }
+    for (int b = 0; b < kBuckets; ++b) {
+        if (counts[b] > 255) {
+            slotKey[size_t(slot)] = kUnbounded;
+            return;
+        }
+        h.count[b] = std::uint8_t(counts[b]);
+    }
+}
+
+// An upper bound of a pair's similarity from the keys of its names, `common`, at least the number
+// of units (pairs for Dice) they share as multisets, and `prefix`, their common prefix up to 4.
+//
+// Jaro-Winkler, keys the lengths la and lb: each match pairs a unit of one name with an equal,
+// distinct unit of the other, so both match counts m1, m2 are at most common; the transposition
+// term (m1 - t/2) / m1 is at most 1. So jaro <= (common/lb + common/la + 1) / 3, and since the
+// result jaro + prefix * 0.1 * (1 - jaro) grows with jaro (prefix * 0.1 <= 0.4 < 1), putting the
+// bound in place of jaro bounds it. No match, or an empty name, gives 0.
+//
+// Damerau-Levenshtein: an alignment with M matched units, T transpositions, S substitutions, I
+// insertions and D deletions has la = M + 2T + S + D and lb = M + 2T + S + I; its matches and
+// transposed pairs are shared units, so M + 2T <= common, and its cost T + S + I + D is at least
+// max(la, lb) - (M + 2T). The distance is thus at least max(la, lb) - common, and 1 - min(d, m) / m
+// falls as d grows (m depends on the lengths alone; the cut-off only ever answers m itself).
+//
+// Dice, keys the numbers of pairs nA and nB: shared pairs are at most common and at most either
+// count, so the result is at most 2 min(common, nA, nB) / (nA + nB); equal names, the only way to 1
+// without pairs, have nA = nB, which bounds them by 1 as well.
+double CandidateFilter::upperBound(int keyA, int keyB, int common, int prefix) const
+{
+    switch (type) {
+    case SimilarityType::JaroWinkler: {
+        if (keyA == 0 || keyB == 0 || common == 0)
+            return 0.0;
+        const double jaro = (double(common) / keyB + double(common) / keyA + 1.0) / 3.0;
+        return jaro + prefix * 0.1 * (1.0 - jaro);
+    }
+    case SimilarityType::DamerauLevenshtein: {
+        const int longer = std::max(keyA, keyB);
+        const int m = std::clamp(int(longer * 0.5), 4, 12);
+        const int distance = longer - common;
+        return 1.0 - double(std::min(distance, m)) / m;
+    }
+    case SimilarityType::Dice:
+        if (keyA + keyB == 0)
+            return 1.0;
+        return 2.0 * std::min({common, keyA, keyB}) / (keyA + keyB);
+    }
+    return 0.0;
+}
+
+// Every bound above grows with `common` (up to the rounding that the room absorbs), so the fewest
+// common units that reach the floor are found by bisection; a pair of keys that cannot reach it
+// even sharing everything gets one more than it could share.
+void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed)
+{
+    minCommon.assign(size_t(kMaxKey + 1) * (kMaxKey + 1) * kPrefixes, 0);
+    reachableKeys.assign(kMaxKey + 1, {});
+    const int prefixes = type == SimilarityType::JaroWinkler ? kPrefixes : 1;
+    for (int a = 0; a <= kMaxKey; ++a) {
+        if (!keyUsed[size_t(a)])
+            continue;
+        for (int b = 0; b <= kMaxKey; ++b) {
+            if (!keyUsed[size_t(b)])
+                continue;
+            const int most = std::min(a, b);
+            bool reachable = false;
+            for (int prefix = 0; prefix < prefixes; ++prefix) {
+                int lo = 0, hi = most + 1;
+                while (lo < hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (upperBound(a, b, mid, prefix) >= floor)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                minCommon[(size_t(a) * (kMaxKey + 1) + b) * kPrefixes + prefix] = std::int16_t(lo);
+                reachable = reachable || lo <= most;
+            }
+            if (reachable)
+                reachableKeys[size_t(a)].push_back(b);
+        }
+    }
+}
+
+namespace {
+
+int sharedCount(const std::uint8_t *a, const std::uint8_t *b)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i *va = reinterpret_cast<const __m128i *>(a);
+    const __m128i *vb = reinterpret_cast<const __m128i *>(b);
+    const __m128i low = _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(va), _mm_load_si128(vb)), zero);
+    const __m128i high =
+        _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(va + 1), _mm_load_si128(vb + 1)), zero);
+    const __m128i sum = _mm_add_epi64(low, high);
+    return _mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4);
+#else
+    int shared = 0;
+    for (int k = 0; k < 32; ++k)
+        shared += std::min(a[k], b[k]);
+    return shared;
+#endif
+}
+
+} // namespace
+
+const std::vector<int> &CandidateFilter::candidates(int position, int limit)
+{
+    found.clear();
+    if (mode == Mode::Everything) {
+        addEverything(limit);
+        return found;
+    }
+    if (mode == Mode::Nothing || limit <= 0)
+        return found;
+    if (++stamp == 0) {
+        std::fill(foundStamp.begin(), foundStamp.end(), 0);
+        stamp = 1;
+    }
+    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slotNext[size_t(slot)]) {
+        if (slotKey[size_t(slot)] == kUnbounded) {
+            found.clear();
+            addEverything(limit);
+            return found;
+        }
+        addReachable(slot, limit);
+    }
+    // Names that no bound covers are candidates for everyone.
+    for (int q = bucketStart[kUnbounded]; q < bucketStart[kUnbounded + 1]; ++q) {
+        const int pos = slotPosition[size_t(q)];
+        if (pos < limit && (!referenceOnly || slotReference[size_t(q)]))
+            addCandidate(pos);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void CandidateFilter::addEverything(int limit)
+{
+    for (int pos = 0; pos < limit; ++pos)
+        found.push_back(pos);
+}
+
+void CandidateFilter::addCandidate(int position)
+{
+    if (foundStamp[size_t(position)] == stamp)
+        return;
+    foundStamp[size_t(position)] = stamp;
+    found.push_back(position);
+}
+
+void CandidateFilter::addReachable(int slot, int limit)
+{
+    const int keyA = slotKey[size_t(slot)];
+    const std::uint64_t unitsA = slotFirstUnits[size_t(slot)];
+    const std::uint8_t *histogramA = slotHistogram[size_t(slot)].count;
+    const bool jaroWinkler = type == SimilarityType::JaroWinkler;
+    for (int keyB : reachableKeys[size_t(keyA)]) {
+        const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
+        const int mostPrefix = std::min({keyA, keyB, 4});
+        for (int q = bucketStart[size_t(keyB)]; q < bucketStart[size_t(keyB) + 1]; ++q) {
+            const int pos = slotPosition[size_t(q)];
+            if (pos >= limit || foundStamp[size_t(pos)] == stamp)
+                continue;
+            if (referenceOnly && !slotReference[size_t(q)])
+                continue;
+            const int prefix =
+                jaroWinkler ? commonPrefix(unitsA, slotFirstUnits[size_t(q)], mostPrefix) : 0;
+            const int required = need[prefix];
+            if (required > 0 && sharedCount(histogramA, slotHistogram[size_t(q)].count) < required)
+                continue;
+            addCandidate(pos);
+        }
+    }
+}
+
+void CandidateFilter::merged(int from, int into, int last)
+{
+    if (mode != Mode::Bounded)
+        return;
+    for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)]) {
+        slotPosition[size_t(slot)] = into;
+        slotReference[size_t(slot)] = 0;
+    }
+    if (groupHead[size_t(from)] >= 0) {
+        if (groupTail[size_t(into)] < 0)
+            groupHead[size_t(into)] = groupHead[size_t(from)];
+        else
+            slotNext[size_t(groupTail[size_t(into)])] = groupHead[size_t(from)];
+        groupTail[size_t(into)] = groupTail[size_t(from)];
+    }
+    if (last != from) {
+        groupHead[size_t(from)] = groupHead[size_t(last)];
+        groupTail[size_t(from)] = groupTail[size_t(last)];
+        for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)])
+            slotPosition[size_t(slot)] = from;
+    }
+    groupHead[size_t(last)] = groupTail[size_t(last)] = -1;
+}

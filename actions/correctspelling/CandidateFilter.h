@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ModalityGroup.h"
+
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+// The similarity measures a regrouping can use, by their stored numbers. Any other number scores
+// every pair 0.
+enum class SimilarityType : int
+{
+    JaroWinkler = 0,
+    DamerauLevenshtein = 1,
+    Dice = 2,
+};
+
+// Rules out, within one regrouping pass, the candidate groups that cannot reach the threshold.
+//
+// A score is a mean of pair similarities, so it reaches the threshold only if one of its pairs
+// does. For every name the filter keeps a small summary (length, first units, a histogram), and
+// from two summaries it derives an upper bound of the pair's similarity that is never below what
+// the measure answers. A candidate is ruled out only when every pair it forms with the light group
+// is bounded below the threshold by more than the rounding of a mean (see `kRoom`); so the groups
+// it hands out, scored in their order, give exactly the merges of scoring every candidate.
+//
+// The filter is built at the start of a pass from the groups in their sorted order and reads only
+// their names; it must be told of each merge so that merged names stay candidates through their
+// new group. Names are expected to hold at most 256 UTF-16 units; a longer name is never ruled out
+// and makes every group a candidate for it.
+class CandidateFilter
+{
+public:
+    CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
+                    const QVector<ModalityGroup *> &groups);
+
+    // The positions below `limit`, ascending, of the groups that may score at least the threshold
+    // against the group at `position`. Valid until the next call.
+    const std::vector<int> &candidates(int position, int limit);
+
+    // The group at `from` was merged into the group at `into` (into < from), then the group at
+    // `last` was moved into slot `from` and the list shortened.
+    void merged(int from, int into, int last);
+
+private:
+    static constexpr int kBuckets = 32;
+    static constexpr int kMaxKey = 256;    // longest name, or most pairs, that a bound covers
+    static constexpr int kUnbounded = 257; // key of the names no bound covers
+    static constexpr int kPrefixes = 5;    // common prefix lengths 0 to 4
+
+    struct alignas(16) Histogram
+    {
+        std::uint8_t count[kBuckets];
+    };
+
+    enum class Mode
+    {
+        Everything, // the threshold is at or below 0: nothing can be ruled out
+        Nothing,    // every score is 0 and the threshold is above it
+        Bounded,
+    };
+
+    void summarise(int slot, const QString &name, bool isReference);
+    double upperBound(int keyA, int keyB, int common, int prefix) const;
+    void buildMinimumCommon(const std::vector<bool> &keyUsed);
+    int minimumCommon(int keyA, int keyB, int prefix) const
+    {
+        return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
+    }
+    void addEverything(int limit);
+    void addReachable(int slot, int limit);
+    void addCandidate(int position);
+
+    SimilarityType type;
+    Mode mode;
+    double floor; // the threshold less the room for rounding
+    bool referenceOnly;
+
+    // Per name, in slot order: names are sorted by key (length, or number of pairs for Dice).
+    std::vector<int> slotPosition;             // position of the group holding the name
+    std::vector<int> slotNext;                 // next name of the same group, -1 at the end
+    std::vector<std::uint8_t> slotReference;   // the name is its group's reference name
+    std::vector<std::uint64_t> slotFirstUnits; // the first four units, zero-padded
+    std::vector<Histogram> slotHistogram;
+    std::vector<int> slotKey;
+    std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
+
+    // Per group position: its names as a list of slots.
+    std::vector<int> groupHead, groupTail;
+
+    // For each key, the keys whose names may reach the floor against it.
+    std::vector<std::vector<int>> reachableKeys;
+    // The fewest common units (or pairs) that let a pair of keys reach the floor, by prefix.
+    std::vector<std::int16_t> minCommon;
+
+    std::vector<int> found;
+    std::vector<std::uint32_t> foundStamp;
+    std::uint32_t stamp = 0;
+};
