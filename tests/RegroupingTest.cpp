@@ -102,7 +102,8 @@ class SpellingMaker
 public:
     explicit SpellingMaker(unsigned seed) : rng(seed) {}
 
-    Table table(int stems, int typos)
+    // `alphabet` picks one of the alphabets below, -1 a random one.
+    Table table(int stems, int typos, int alphabetIndex = -1)
     {
         static const QString alphabets[] = {
             QStringLiteral("AB"),
@@ -112,7 +113,7 @@ public:
             QString::fromUtf8("АБВГДЕЖЗИЙКЛ"),
             QString::fromUtf8("中文字典詞語") + QChar(0xFFFF) + QChar(0x8000) + QChar(0),
         };
-        alphabet = alphabets[pick(0, 5)];
+        alphabet = alphabets[alphabetIndex < 0 ? pick(0, 5) : alphabetIndex];
         Table t;
         QStringList stemNames;
         for (int k = 0; k < stems; ++k) {
@@ -356,6 +357,28 @@ TEST(Regrouping, FailsWhenTheDiceMeasureCannotGetItsMemory)
     FailingAllocation failing;
     EXPECT_EQ(regroup(t, settings)->outcome, RegroupOutcome::OutOfMemory);
     EXPECT_EQ(regroup(t, settings, true)->outcome, RegroupOutcome::OutOfMemory);
+}
+
+// Many one-edit typos of Latin words at the thresholds users pick: the light names often lack the
+// stem's rarest letter, the case that the filter's letter index must still find.
+TEST(RegroupingAgreement, FastMatchesPlainOnTyposAtUsualThresholds)
+{
+    static const double thresholds[] = {0.93, 0.75, 0.8};
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SpellingMaker maker(seed);
+        const Table table = maker.table(150, 450, 2);
+        for (int type = 0; type < 3; ++type) {
+            RegroupSettings settings;
+            settings.similarityType = type;
+            settings.similarityTreshold = thresholds[type];
+            settings.maxIter = 2;
+            settings.minRegroup = 0;
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " type " << type);
+            const auto plain = regroup(table, settings, true);
+            const auto fast = regroup(table, settings);
+            expectSameGroups(plain->table, fast->table);
+        }
+    }
 }
 
 } // namespace

@@ -69,26 +69,41 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     if (mode != Mode::Bounded)
         return;
 
-    // Sort the names by key with a counting sort, then summarise each in its slot.
-    std::vector<int> nameKey;
-    nameKey.reserve(size_t(nameCount));
+    // Give the names slots in the order of their key, then of their first unit.
+    struct Entry
+    {
+        int key;
+        char16_t lead;
+        int position;
+        int index; // in the group's names
+        int name;  // over all groups, in their order
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(nameCount));
     std::vector<quint32> pairs;
-    for (const ModalityGroup *g : groups) {
-        for (const QString &name : g->names) {
+    for (int position = 0; position < groupCount; ++position) {
+        const QStringList &names = groups[position]->names;
+        for (int k = 0; k < names.size(); ++k) {
+            const QString &name = names[k];
             int key = int(name.size());
-            if (key > kMaxKey) {
+            if (key > kMaxKey || overflowsHistogram(name)) {
                 key = kUnbounded;
             } else if (type == SimilarityType::Dice) {
                 pairs.resize(size_t(std::max(key, 1)));
                 key = extractBigrams(key, reinterpret_cast<const char16_t *>(name.utf16()),
                                      pairs.data());
             }
-            nameKey.push_back(key);
+            const char16_t lead = name.isEmpty() ? u'\0' : char16_t(name.at(0).unicode());
+            entries.push_back({key, lead, position, k, int(entries.size())});
         }
     }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.key != b.key ? a.key < b.key : a.lead < b.lead;
+    });
+
     bucketStart.assign(kUnbounded + 2, 0);
-    for (int key : nameKey)
-        ++bucketStart[size_t(key) + 1];
+    for (const Entry &e : entries)
+        ++bucketStart[size_t(e.key) + 1];
     std::vector<bool> keyUsed(kUnbounded + 1, false);
     for (int key = 0; key <= kUnbounded; ++key) {
         keyUsed[size_t(key)] = bucketStart[size_t(key) + 1] > 0;
@@ -96,32 +111,49 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     }
 
     slotPosition.resize(size_t(nameCount));
-    slotNext.resize(size_t(nameCount));
+    slotNext.assign(size_t(nameCount), -1);
     slotReference.resize(size_t(nameCount));
     slotFirstUnits.resize(size_t(nameCount));
+    slotLead.resize(size_t(nameCount));
     slotHistogram.resize(size_t(nameCount));
     slotKey.resize(size_t(nameCount));
     groupHead.assign(size_t(groupCount), -1);
     groupTail.assign(size_t(groupCount), -1);
-
-    std::vector<int> fill(bucketStart.begin(), bucketStart.end() - 1);
+    // Slots are handed out in sorted order, but each group lists its names in their own order.
+    std::vector<int> slotOfName(static_cast<size_t>(nameCount));
+    for (int slot = 0; slot < nameCount; ++slot) {
+        const Entry &e = entries[size_t(slot)];
+        slotKey[size_t(slot)] = e.key;
+        slotLead[size_t(slot)] = e.lead;
+        slotPosition[size_t(slot)] = e.position;
+        summarise(slot, groups[e.position]->names[e.index], e.index == 0);
+        slotOfName[size_t(e.name)] = slot;
+    }
     int name = 0;
     for (int position = 0; position < groupCount; ++position) {
-        const QStringList &names = groups[position]->names;
-        for (int k = 0; k < names.size(); ++k, ++name) {
-            const int key = nameKey[size_t(name)];
-            const int slot = fill[size_t(key)]++;
-            slotKey[size_t(slot)] = key;
-            slotPosition[size_t(slot)] = position;
-            slotNext[size_t(slot)] = -1;
+        for (int k = 0; k < groups[position]->names.size(); ++k, ++name) {
+            const int slot = slotOfName[size_t(name)];
             if (groupTail[size_t(position)] < 0)
                 groupHead[size_t(position)] = slot;
             else
                 slotNext[size_t(groupTail[size_t(position)])] = slot;
             groupTail[size_t(position)] = slot;
-            summarise(slot, names[k], k == 0);
         }
     }
+
+    // For each bucket, the slots whose histogram has it, in slot order.
+    postingStart.assign(kBuckets + 1, 0);
+    for (const Histogram &h : slotHistogram)
+        for (int b = 0; b < kBuckets; ++b)
+            postingStart[size_t(b) + 1] += h.count[b] > 0;
+    for (int b = 0; b < kBuckets; ++b)
+        postingStart[size_t(b) + 1] += postingStart[size_t(b)];
+    postingSlots.resize(size_t(postingStart[kBuckets]));
+    std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
+    for (int slot = 0; slot < nameCount; ++slot)
+        for (int b = 0; b < kBuckets; ++b)
+            if (slotHistogram[size_t(slot)].count[b] > 0)
+                postingSlots[size_t(next[size_t(b)]++)] = slot;
     buildMinimumCommon(keyUsed);
 }
 
@@ -133,8 +165,6 @@ void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
     std::fill(std::begin(h.count), std::end(h.count), std::uint8_t(0));
     if (slotKey[size_t(slot)] == kUnbounded)
         return;
-    // At most 256 units, so at most 255 pairs; a unit bucket can only overflow when one holds all
-    // 256 units, and then the name is left unbounded.
     const auto *units = reinterpret_cast<const char16_t *>(name.utf16());
     const int length = int(name.size());
     int counts[kBuckets] = {};
@@ -147,13 +177,21 @@ void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
         for (int k = 0; k < length; ++k)
             ++counts[bucketOfUnit(units[k])];
     }
-    for (int b = 0; b < kBuckets; ++b) {
-        if (counts[b] > 255) {
-            slotKey[size_t(slot)] = kUnbounded;
-            return;
-        }
+    for (int b = 0; b < kBuckets; ++b)
         h.count[b] = std::uint8_t(counts[b]);
-    }
+}
+
+// A name of at most 256 units has at most 255 pairs, so only a unit bucket can pass 255, when
+// one holds all 256 units; such a name is left unbounded.
+bool CandidateFilter::overflowsHistogram(const QString &name) const
+{
+    if (type == SimilarityType::Dice || name.size() < 256)
+        return false;
+    int counts[kBuckets] = {};
+    for (QChar unit : name)
+        if (++counts[bucketOfUnit(unit.unicode())] > 255)
+            return true;
+    return false;
 }
 
 // An upper bound of a pair's similarity from the keys of its names, `common`, at least the number
@@ -302,26 +340,86 @@ void CandidateFilter::addCandidate(int position)
 void CandidateFilter::addReachable(int slot, int limit)
 {
     const int keyA = slotKey[size_t(slot)];
-    const std::uint64_t unitsA = slotFirstUnits[size_t(slot)];
-    const std::uint8_t *histogramA = slotHistogram[size_t(slot)].count;
-    const bool jaroWinkler = type == SimilarityType::JaroWinkler;
+    const char16_t lead = slotLead[size_t(slot)];
+    const Histogram &histogramA = slotHistogram[size_t(slot)];
+    // A's buckets, the rarest first.
+    int rarest[kBuckets];
+    int present = 0;
+    for (int b = 0; b < kBuckets; ++b)
+        if (histogramA.count[b] > 0)
+            rarest[present++] = b;
+    std::sort(rarest, rarest + present, [this](int x, int y) {
+        return postingStart[size_t(x) + 1] - postingStart[size_t(x)] <
+               postingStart[size_t(y) + 1] - postingStart[size_t(y)];
+    });
+
     for (int keyB : reachableKeys[size_t(keyA)]) {
+        const int lo = bucketStart[size_t(keyB)];
+        const int hi = bucketStart[size_t(keyB) + 1];
         const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
-        const int mostPrefix = std::min({keyA, keyB, 4});
-        for (int q = bucketStart[size_t(keyB)]; q < bucketStart[size_t(keyB) + 1]; ++q) {
-            const int pos = slotPosition[size_t(q)];
-            if (pos >= limit || foundStamp[size_t(pos)] == stamp)
-                continue;
-            if (referenceOnly && !slotReference[size_t(q)])
-                continue;
-            const int prefix =
-                jaroWinkler ? commonPrefix(unitsA, slotFirstUnits[size_t(q)], mostPrefix) : 0;
-            const int required = need[prefix];
-            if (required > 0 && sharedCount(histogramA, slotHistogram[size_t(q)].count) < required)
-                continue;
-            addCandidate(pos);
+        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4})};
+        if (type != SimilarityType::JaroWinkler) {
+            visitSharing(visit, need[0], rarest, present, lo, hi, nullptr);
+            continue;
         }
+        // Names with A's first unit, the only ones with a common prefix, are all looked at; the
+        // others must reach the floor without a prefix.
+        const auto first = slotLead.begin();
+        const auto same = std::equal_range(first + lo, first + hi, lead);
+        for (auto q = same.first; q != same.second; ++q)
+            visit(int(q - first));
+        visitSharing(visit, need[0], rarest, present, lo, hi, &lead);
     }
+}
+
+// Visits, among the slots lo .. hi - 1, every name that may share `required` units with A.
+// Such a name misses at most k = |A| - required of A's units. A name that has none of a set of
+// A's buckets misses all of A's units in them; so once the rarest buckets chosen hold more than k
+// of A's units, every such name has one of them and lies in one of their postings. When they
+// cannot (required 0 or less), every slot is visited. With `skipLead`, names starting with that
+// unit are passed over (they were visited already).
+void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest, int present,
+                                   int lo, int hi, const char16_t *skipLead)
+{
+    const Histogram &histogramA = slotHistogram[size_t(visit.slot)];
+    int total = 0;
+    for (int k = 0; k < present; ++k)
+        total += histogramA.count[rarest[k]];
+    const int mayMiss = total - required;
+    int chosen = 0, held = 0;
+    while (chosen < present && held <= mayMiss)
+        held += histogramA.count[rarest[chosen++]];
+    if (held <= mayMiss) {
+        for (int q = lo; q < hi; ++q)
+            if (!skipLead || slotLead[size_t(q)] != *skipLead)
+                visit(q);
+        return;
+    }
+    for (int k = 0; k < chosen; ++k) {
+        const auto begin = postingSlots.begin() + postingStart[size_t(rarest[k])];
+        const auto end = postingSlots.begin() + postingStart[size_t(rarest[k]) + 1];
+        for (auto q = std::lower_bound(begin, end, lo); q != end && *q < hi; ++q)
+            if (!skipLead || slotLead[size_t(*q)] != *skipLead)
+                visit(*q);
+    }
+}
+
+void CandidateFilter::Visit::operator()(int q)
+{
+    const int pos = filter.slotPosition[size_t(q)];
+    if (pos >= limit || filter.foundStamp[size_t(pos)] == filter.stamp)
+        return;
+    if (filter.referenceOnly && !filter.slotReference[size_t(q)])
+        return;
+    const int prefix = filter.type == SimilarityType::JaroWinkler
+                           ? commonPrefix(filter.slotFirstUnits[size_t(slot)],
+                                          filter.slotFirstUnits[size_t(q)], mostPrefix)
+                           : 0;
+    const int required = need[prefix];
+    if (required > 0 && sharedCount(filter.slotHistogram[size_t(slot)].count,
+                                    filter.slotHistogram[size_t(q)].count) < required)
+        return;
+    filter.addCandidate(pos);
 }
 
 void CandidateFilter::merged(int from, int into, int last)

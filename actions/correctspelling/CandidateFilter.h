@@ -62,6 +62,7 @@ private:
     };
 
     void summarise(int slot, const QString &name, bool isReference);
+    bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
     void buildMinimumCommon(const std::vector<bool> &keyUsed);
     int minimumCommon(int keyA, int keyB, int prefix) const
@@ -69,7 +70,19 @@ private:
         return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
     }
     void addEverything(int limit);
+    // Checks one slot against the light name `slot` and adds its group when it may reach the floor.
+    struct Visit
+    {
+        CandidateFilter &filter;
+        int slot;
+        int limit;
+        const std::int16_t *need;
+        int mostPrefix;
+        void operator()(int q);
+    };
     void addReachable(int slot, int limit);
+    void visitSharing(Visit &visit, int required, const int *rarest, int present, int lo, int hi,
+                      const char16_t *skipLead);
     void addCandidate(int position);
 
     SimilarityType type;
@@ -82,9 +95,13 @@ private:
     std::vector<int> slotNext;                 // next name of the same group, -1 at the end
     std::vector<std::uint8_t> slotReference;   // the name is its group's reference name
     std::vector<std::uint64_t> slotFirstUnits; // the first four units, zero-padded
+    std::vector<char16_t> slotLead;            // the first unit, 0 for an empty name
     std::vector<Histogram> slotHistogram;
     std::vector<int> slotKey;
     std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
+    // For each histogram bucket, the slots that have it: postingSlots[postingStart[b] ..].
+    std::vector<int> postingStart;
+    std::vector<int> postingSlots;
 
     // Per group position: its names as a list of slots.
     std::vector<int> groupHead, groupTail;
