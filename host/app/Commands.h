@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class Plugin;
+
+// Exit codes of the program.
+enum ExitCode
+{
+    ExitOk = 0,
+    ExitFailed = 1, // bad input, a failed run or write
+    ExitUsage = 2,
+    ExitInterrupted = 130,
+};
+
+struct RunOptions
+{
+    QString action; // a file, or the element itself when it begins with '<'
+    QString input;  // empty: standard input
+    QString output; // empty: standard output
+    QString pin1;
+    QHash<QString, char> types;
+    QString sortedBy;
+    char sortType = 'A';
+    bool columnsOnly = false;
+    QString workDir;
+};
+
+int listActions(const Plugin &plugin);
+int runAction(const Plugin &plugin, const RunOptions &options);
+int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode);
+int runScript(const Plugin &plugin, const QString &file);
+
+// Reports an error on standard error.
+void reportError(const QString &text);
+
+// The action's element: the text itself when it begins with '<', else the file's content.
+bool readActionElement(const QString &actionArgument, QString *xml, QString *source,
+                       QString *error);

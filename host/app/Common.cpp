@@ -1,0 +1,26 @@
+#include "Commands.h"
+
+#include <QFile>
+#include <cstdio>
+
+void reportError(const QString &text)
+{
+    std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
+}
+
+bool readActionElement(const QString &actionArgument, QString *xml, QString *source, QString *error)
+{
+    if (actionArgument.trimmed().startsWith(QLatin1Char('<'))) {
+        *xml = actionArgument;
+        *source = QStringLiteral("the action");
+        return true;
+    }
+    *source = actionArgument;
+    QFile file(actionArgument);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(actionArgument, file.errorString());
+        return false;
+    }
+    *xml = QString::fromUtf8(file.readAll());
+    return true;
+}

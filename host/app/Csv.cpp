@@ -1,0 +1,264 @@
+#include "Csv.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 20;
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+CsvReader::CsvReader(int fd, QString name)
+    : fd_(fd), name_(std::move(name)), buffer_(new char[kReadSize])
+{
+}
+
+bool CsvReader::refill()
+{
+    if (eof_)
+        return false;
+    consumed_ += qint64(end_);
+    pos_ = end_ = 0;
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), kReadSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error_ = QStringLiteral("%1: cannot read: %2").arg(name_, errnoText());
+            eof_ = true;
+            return false;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ = std::size_t(n);
+        return true;
+    }
+}
+
+CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
+{
+    error_ = QStringLiteral("%1:%2: %3").arg(name_).arg(line).arg(why);
+    return Error;
+}
+
+void CsvReader::endField(bool quoted)
+{
+    fieldEnds_.append(fields_.size());
+    quoted_.append(quoted);
+}
+
+CsvReader::Status CsvReader::next()
+{
+    fields_.clear();
+    fieldEnds_.clear();
+    quoted_.clear();
+    if (!error_.isEmpty())
+        return Error;
+
+    enum State
+    {
+        FieldStart,
+        Unquoted,
+        Quoted,
+        QuoteInQuoted, // a quote inside a quoted field: the end, or the first of a pair
+    };
+    State state = FieldStart;
+    bool any = false; // the record has begun
+    qint64 quoteLine = 0;
+    recordLine_ = line_;
+
+    for (;;) {
+        if (pos_ == end_ && !refill()) {
+            if (!error_.isEmpty())
+                return Error;
+            if (!any)
+                return End;
+            if (state == Quoted)
+                return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
+            endField(state == QuoteInQuoted);
+            return Record;
+        }
+        if (!started_) {
+            // A UTF-8 byte-order mark may stand before the first record.
+            started_ = true;
+            if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0)
+                pos_ += 3;
+            continue;
+        }
+        const char *p = buffer_.get() + pos_;
+        const char *e = buffer_.get() + end_;
+        switch (state) {
+        case FieldStart:
+        case Unquoted: {
+            if (state == FieldStart && *p == '"') {
+                any = true;
+                state = Quoted;
+                quoteLine = line_;
+                ++pos_;
+                break;
+            }
+            // Take the plain bytes up to the next special one in one go.
+            const char *q = p;
+            while (q < e && *q != ',' && *q != '\n' && *q != '\r' && *q != '"')
+                ++q;
+            if (q > p) {
+                any = true;
+                state = Unquoted;
+                fields_.append(p, int(q - p));
+                pos_ += std::size_t(q - p);
+                break;
+            }
+            any = true;
+            if (*p == ',') {
+                endField(false);
+                state = FieldStart;
+                ++pos_;
+            } else if (*p == '\n') {
+                ++pos_;
+                ++line_;
+                endField(false);
+                return Record;
+            } else if (*p == '\r') {
+                // CRLF ends the record; a lone CR is data.
+                ++pos_;
+                if (pos_ == end_)
+                    refill();
+                if (pos_ < end_ && buffer_[pos_] == '\n') {
+                    ++pos_;
+                    ++line_;
+                    endField(false);
+                    return Record;
+                }
+                fields_.append('\r');
+                state = Unquoted;
+            } else {
+                return fail(QStringLiteral("a quote inside an unquoted field"), line_);
+            }
+            break;
+        }
+        case Quoted: {
+            const char *q = p;
+            while (q < e && *q != '"') {
+                if (*q == '\n')
+                    ++line_;
+                ++q;
+            }
+            fields_.append(p, int(q - p));
+            pos_ += std::size_t(q - p);
+            if (q < e) {
+                state = QuoteInQuoted;
+                ++pos_;
+            }
+            break;
+        }
+        case QuoteInQuoted:
+            if (*p == '"') {
+                fields_.append('"');
+                state = Quoted;
+                ++pos_;
+            } else if (*p == ',') {
+                endField(true);
+                state = FieldStart;
+                ++pos_;
+            } else if (*p == '\n') {
+                ++pos_;
+                ++line_;
+                endField(true);
+                return Record;
+            } else if (*p == '\r') {
+                ++pos_;
+                if (pos_ == end_)
+                    refill();
+                if (pos_ < end_ && buffer_[pos_] == '\n') {
+                    ++pos_;
+                    ++line_;
+                    endField(true);
+                    return Record;
+                }
+                return fail(QStringLiteral("text after a closing quote"), line_);
+            } else {
+                return fail(QStringLiteral("text after a closing quote"), line_);
+            }
+            break;
+        }
+    }
+}
+
+CsvWriter::CsvWriter(int fd) : fd_(fd), buffer_(new char[kSize]) {}
+
+CsvWriter::~CsvWriter() = default;
+
+bool CsvWriter::flush()
+{
+    std::size_t done = 0;
+    while (done < used_ && !failed_) {
+        ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            error_ = errnoText();
+            break;
+        }
+        done += std::size_t(n);
+    }
+    used_ = 0;
+    return !failed_;
+}
+
+void CsvWriter::raw(const char *bytes, std::size_t n)
+{
+    while (n > 0) {
+        if (used_ == kSize)
+            flush();
+        std::size_t k = std::min(n, kSize - used_);
+        std::memcpy(buffer_.get() + used_, bytes, k);
+        used_ += k;
+        bytes += k;
+        n -= k;
+    }
+}
+
+void CsvWriter::field(const char *utf8, std::size_t n, bool emptyText)
+{
+    separator();
+    if (n == 0) {
+        if (emptyText)
+            raw("\"\"", 2);
+        return;
+    }
+    bool quote = false;
+    for (std::size_t i = 0; i < n && !quote; ++i) {
+        char c = utf8[i];
+        quote = c == ',' || c == '"' || c == '\n' || c == '\r';
+    }
+    if (!quote) {
+        raw(utf8, n);
+        return;
+    }
+    put('"');
+    const char *start = utf8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (utf8[i] == '"') {
+            raw(start, std::size_t(utf8 + i + 1 - start));
+            start = utf8 + i; // the quote again, doubled
+        }
+    }
+    raw(start, std::size_t(utf8 + n - start));
+    put('"');
+}
+
+void CsvWriter::endRecord()
+{
+    put('\n');
+    atRecordStart_ = true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+
+// Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
+// than a record in memory. A byte-order mark at the start is skipped; records end in LF or
+// CRLF. Fields are handed out as their raw UTF-8 bytes, quotes removed, with a flag that
+// tells a quoted field from an unquoted one.
+class CsvReader
+{
+public:
+    enum Status
+    {
+        Record,
+        End,
+        Error,
+    };
+
+    CsvReader(int fd, QString name);
+
+    Status next();
+
+    int fieldCount() const { return fieldEnds_.size(); }
+    const char *fieldData(int i) const { return fields_.constData() + fieldStart(i); }
+    int fieldSize(int i) const { return fieldEnds_[i] - fieldStart(i); }
+    bool fieldQuoted(int i) const { return quoted_[i]; }
+
+    // The line on which the last record began, from 1.
+    qint64 recordLine() const { return recordLine_; }
+    QString error() const { return error_; }
+    QString name() const { return name_; }
+    // Bytes consumed so far.
+    qint64 position() const { return consumed_ + qint64(pos_); }
+
+private:
+    int fieldStart(int i) const { return i == 0 ? 0 : fieldEnds_[i - 1]; }
+    bool refill();
+    Status fail(const QString &why, qint64 line);
+    void endField(bool quoted);
+
+    int fd_;
+    QString name_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0, end_ = 0;
+    qint64 consumed_ = 0;
+    bool eof_ = false;
+    bool started_ = false;
+    qint64 line_ = 1;
+    qint64 recordLine_ = 0;
+    QByteArray fields_;
+    QVector<int> fieldEnds_;
+    QVector<bool> quoted_;
+    QString error_;
+};
+
+// Writes CSV to a file descriptor through a buffer: quotes a field only where it must,
+// and writes an empty text as "" so that it reads back apart from a missing value.
+class CsvWriter
+{
+public:
+    explicit CsvWriter(int fd);
+    ~CsvWriter();
+
+    void field(const char *utf8, std::size_t n, bool emptyText);
+    void missing() { separator(); }
+    void endRecord();
+    // False once a write has failed; error() tells why.
+    bool flush();
+    bool failed() const { return failed_; }
+    QString error() const { return error_; }
+
+    // Appends raw bytes: the caller has made sure they need no quotes.
+    void raw(const char *bytes, std::size_t n);
+
+private:
+    void separator()
+    {
+        if (!atRecordStart_)
+            put(',');
+        atRecordStart_ = false;
+    }
+    void put(char c)
+    {
+        if (used_ == kSize)
+            flush();
+        buffer_[used_++] = c;
+    }
+
+    static constexpr std::size_t kSize = 1 << 20;
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    bool atRecordStart_ = true;
+    bool failed_ = false;
+    QString error_;
+
+    friend class CsvCells;
+};

@@ -1,0 +1,233 @@
+#include "CsvTable.h"
+
+#include "Utf8.h"
+
+#include <pelquora/Cells.h>
+
+#include <charconv>
+#include <cstring>
+
+CsvSource::CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size)
+    : ActionItem(XMLNode::emptyNode(), context), reader_(fd, name), size_(size)
+{
+}
+
+bool CsvSource::fail(const QString &why)
+{
+    error_ = why;
+    if (globalParameters)
+        globalParameters->runState = GlobalParameters::Failed;
+    return false;
+}
+
+bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy, char sortType)
+{
+    switch (reader_.next()) {
+    case CsvReader::Error:
+        return fail(reader_.error());
+    case CsvReader::End:
+        return fail(QStringLiteral("%1: no header line").arg(reader_.name()));
+    case CsvReader::Record:
+        break;
+    }
+    const int n = reader_.fieldCount();
+    QVector<QString> names(n);
+    for (int i = 0; i < n; ++i) {
+        QString name;
+        if (!Utf8::toQString(reader_.fieldData(i), reader_.fieldSize(i), &name))
+            return fail(QStringLiteral("%1:1: the header is not valid UTF-8").arg(reader_.name()));
+        names[i] = name;
+    }
+    row_.setColName(names);
+    kinds_.fill('T', n);
+    for (auto it = types.begin(); it != types.end(); ++it) {
+        const int c = row_.getIndexOfColumn(it.key());
+        if (c < 0)
+            return fail(QStringLiteral("%1: no column '%2' to type").arg(reader_.name(), it.key()));
+        kinds_[c] = it.value();
+        row_.setMetaType(c, MetaInfo(it.value(), -1));
+    }
+    if (!sortedBy.isEmpty()) {
+        const int c = row_.getIndexOfColumn(sortedBy);
+        if (c < 0)
+            return fail(
+                QStringLiteral("%1: no column '%2' to be sorted by").arg(reader_.name(), sortedBy));
+        row_.sortInfos = {SortInfo{c, sortType}};
+    }
+    return true;
+}
+
+QStringList CsvSource::columns() const
+{
+    QStringList list;
+    for (int i = 0; i < row_.getNumberOfColumns(); ++i)
+        list.append(row_.colName(i));
+    return list;
+}
+
+char *CsvSource::textCell(const char *utf8, int n, bool quoted)
+{
+    if (n == 0)
+        return const_cast<char *>(
+            reinterpret_cast<const char *>(quoted ? TextCell::emptyCell : TextCell::missingCell));
+    // At most one unit per byte: decode after room for the longest prefix, then put the
+    // prefix right before the units.
+    auto *block =
+        reinterpret_cast<unsigned char *>(cells_.alloc(TextCell::kMaxPrefix + 2 * std::size_t(n)));
+    if (!block)
+        return nullptr;
+    unsigned char *units = block + TextCell::kMaxPrefix;
+    const long count = Utf8::toUtf16LE(utf8, n, units);
+    if (count < 0 || uint64_t(count) + 1 > TextCell::kMaxValue)
+        return nullptr;
+    const uint32_t value = uint32_t(count + 1);
+    unsigned char *cell = units - TextCell::prefixLength(value);
+    TextCell::writePrefix(cell, value);
+    return reinterpret_cast<char *>(cell);
+}
+
+OneRow *CsvSource::nextRow()
+{
+    if (!error_.isEmpty())
+        return nullptr;
+    switch (reader_.next()) {
+    case CsvReader::Error:
+        fail(reader_.error());
+        return nullptr;
+    case CsvReader::End:
+        return nullptr;
+    case CsvReader::Record:
+        break;
+    }
+    const int n = row_.getNumberOfColumns();
+    const qint64 line = reader_.recordLine();
+    if (reader_.fieldCount() != n) {
+        fail(QStringLiteral("%1:%2: %3 fields, but the header has %4")
+                 .arg(reader_.name())
+                 .arg(line)
+                 .arg(reader_.fieldCount())
+                 .arg(n));
+        return nullptr;
+    }
+    cells_.reset();
+    for (int i = 0; i < n; ++i) {
+        const char *data = reader_.fieldData(i);
+        const int size = reader_.fieldSize(i);
+        char *cell = nullptr;
+        if (kinds_[i] == 'T') {
+            cell = textCell(data, size, reader_.fieldQuoted(i));
+            if (!cell) {
+                fail(QStringLiteral("%1:%2: column '%3' is not valid UTF-8")
+                         .arg(reader_.name())
+                         .arg(line)
+                         .arg(row_.colName(i)));
+                return nullptr;
+            }
+        } else if (size > 0) {
+            bool ok;
+            if (kinds_[i] == 'F') {
+                double v = 0;
+                auto r = std::from_chars(data, data + size, v);
+                ok = r.ec == std::errc() && r.ptr == data + size;
+                cell = storeNumber(v);
+            } else {
+                qint32 v = 0;
+                auto r = std::from_chars(data, data + size, v);
+                ok = r.ec == std::errc() && r.ptr == data + size;
+                cell = storeNumber(v);
+            }
+            if (!cell) {
+                fail(QStringLiteral("out of memory"));
+                return nullptr;
+            }
+            if (!ok) {
+                fail(QStringLiteral("%1:%2: column '%3' holds '%4', which is not %5")
+                         .arg(reader_.name())
+                         .arg(line)
+                         .arg(row_.colName(i), QString::fromUtf8(data, qMin(size, 40)),
+                              kinds_[i] == 'F' ? QStringLiteral("a number")
+                                               : QStringLiteral("a 32-bit integer")));
+                return nullptr;
+            }
+        }
+        row_.setCol(i, cell);
+    }
+    return &row_;
+}
+
+float CsvSource::computeCompletion() const
+{
+    return size_ > 0 ? float(double(reader_.position()) / double(size_)) : -1.0f;
+}
+
+CsvSink::CsvSink(int fd, GlobalParameters *context) : writer_(fd), context_(context) {}
+
+void CsvSink::writeCell(const OneRow &row, int i)
+{
+    const char *cell = row.cell(i);
+    if (!cell) {
+        writer_.missing();
+        return;
+    }
+    char digits[32];
+    switch (row.getMetaType(i).code) {
+    case MetaInfo::Double: {
+        double v;
+        std::memcpy(&v, cell, sizeof v);
+        auto r = std::to_chars(digits, digits + sizeof digits, v);
+        writer_.field(digits, std::size_t(r.ptr - digits), false);
+        return;
+    }
+    case MetaInfo::Key: {
+        qint32 v;
+        std::memcpy(&v, cell, sizeof v);
+        auto r = std::to_chars(digits, digits + sizeof digits, v);
+        writer_.field(digits, std::size_t(r.ptr - digits), false);
+        return;
+    }
+    default:
+        break;
+    }
+    const unsigned char *units;
+    const int n = row.col(i, &units);
+    if (!units) {
+        writer_.missing();
+        return;
+    }
+    Utf8::fromUtf16LE(units, n, &scratch_);
+    writer_.field(scratch_.data(), scratch_.size(), true);
+}
+
+void CsvSink::writeRow(const OneRow &row)
+{
+    // Rows that come after a failure, such as an input error, are not part of a result.
+    if (context_ && context_->runState != GlobalParameters::Running)
+        return;
+    if (writer_.failed())
+        return;
+    const int n = row.getNumberOfColumns();
+    if (!headerDone_) {
+        for (int i = 0; i < n; ++i) {
+            QByteArray name = row.colName(i).toUtf8();
+            writer_.field(name.constData(), std::size_t(name.size()), true);
+        }
+        writer_.endRecord();
+        headerDone_ = true;
+    }
+    for (int i = 0; i < n; ++i)
+        writeCell(row, i);
+    writer_.endRecord();
+    ++rows_;
+    if (writer_.failed() && context_)
+        context_->runState = GlobalParameters::Failed;
+}
+
+bool CsvSink::finish()
+{
+    return writer_.flush();
+}
+
+QString CsvSink::error() const
+{
+    return writer_.error();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Csv.h"
+
+#include <pelquora/ActionItem.h>
+#include <pelquora/RowBuffer.h>
+
+#include <QHash>
+#include <QString>
+#include <cstring>
+#include <string>
+
+// An input pin's rows read from CSV. The first record names the columns; --type gives
+// some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
+// An unquoted empty field is a missing value, a quoted one an empty text. On bad input the
+// source records the error, sets the run state to Failed and ends the input.
+class CsvSource : public ActionItem, public RowSource
+{
+public:
+    CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size);
+
+    // Reads the header; false (with error()) when it can't, or a typed column is unknown.
+    bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
+    QStringList columns() const;
+    QString error() const { return error_; }
+
+    OneRow *nextRow() override;
+
+    const char *getTypeName() override { return "CsvInput"; }
+    ActionItem *createFromXML(XMLNode, GlobalParameters *) override { return nullptr; }
+    float computeCompletion() const override;
+
+private:
+    bool fail(const QString &why);
+    char *textCell(const char *utf8, int n, bool quoted);
+    template <class Number> char *storeNumber(Number value)
+    {
+        char *cell = cells_.alloc(sizeof value);
+        if (cell)
+            std::memcpy(cell, &value, sizeof value);
+        return cell;
+    }
+
+    CsvReader reader_;
+    qint64 size_;
+    OneRow row_;
+    RowBuffer cells_{64 * 1024};
+    QVector<char> kinds_;
+    QString error_;
+};
+
+// The output pin's rows written as CSV: a header from the first row's names, then one
+// record per row. Doubles are written in the shortest form that reads back equal.
+class CsvSink : public RowSink
+{
+public:
+    CsvSink(int fd, GlobalParameters *context);
+
+    void writeRow(const OneRow &row) override;
+    // Flushes; false when any write failed (the cause in error()).
+    bool finish();
+    QString error() const;
+    quint64 rows() const { return rows_; }
+
+private:
+    void writeCell(const OneRow &row, int i);
+
+    CsvWriter writer_;
+    GlobalParameters *context_;
+    bool headerDone_ = false;
+    quint64 rows_ = 0;
+    std::string scratch_;
+};

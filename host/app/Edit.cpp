@@ -1,0 +1,141 @@
+#include "Commands.h"
+#include "CsvTable.h"
+#include "Plugin.h"
+
+#include <pelquora/MainUI.h>
+#include <pelquora/UpdateClassWidget.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The header of a CSV file: the columns the chooser offers.
+QStringList columnsOf(const QString &path, QString *error)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    GlobalParameters context;
+    CsvSource source(fd, path, &context, -1);
+    QStringList columns;
+    if (source.open({}, QString(), 'A'))
+        columns = source.columns();
+    else
+        *error = source.error();
+    ::close(fd);
+    return columns;
+}
+
+bool save(ActionItem &action, const QString &file, QString *error)
+{
+    XmlOutStream out;
+    action.saveXML(out, QString::fromLatin1(action.getTypeName()));
+    QSaveFile saveFile(file);
+    if (!saveFile.open(QIODevice::WriteOnly) || saveFile.write(out.toQString().toUtf8()) < 0 ||
+        !saveFile.commit()) {
+        *error = QStringLiteral("%1: %2").arg(file, saveFile.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode)
+{
+    QString xml, source, error;
+    if (!readActionElement(file, &xml, &source, &error)) {
+        reportError(error);
+        return ExitFailed;
+    }
+    XMLNode node = XMLNode::parseString(xml, &error);
+    if (node.isEmpty()) {
+        reportError(QStringLiteral("%1: %2").arg(file, error));
+        return ExitFailed;
+    }
+    ActionItem *prototype = plugin.prototype(node.name());
+    if (!prototype) {
+        reportError(QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
+                        .arg(file, node.name()));
+        return ExitFailed;
+    }
+    if (!input.isEmpty()) {
+        const QStringList columns = columnsOf(input, &error);
+        if (!error.isEmpty()) {
+            reportError(error);
+            return ExitFailed;
+        }
+        MainUI::setAvailableColumns(columns);
+    }
+    MainUI::setUserMode(MainUI::GlobalUserMode(userMode));
+    MainUI::setDocumentModified(false);
+
+    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, nullptr));
+    const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()), file);
+
+    QDialog window;
+    window.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&window);
+    auto *head = new QHBoxLayout;
+    auto *icon = new QLabel(&window);
+    if (QPixmap *pixmap = action->getIcon(48))
+        icon->setPixmap(*pixmap);
+    head->addWidget(icon);
+    auto *description = new QLabel(
+        QStringLiteral("<b>%1</b><br>%2")
+            .arg(QLatin1String(action->getTypeName()), action->getDescription().toHtmlEscaped()),
+        &window);
+    description->setWordWrap(true);
+    head->addWidget(description, 1);
+    layout->addLayout(head);
+
+    UpdateClassWidget *settings = action->createPropertiesWidget(&window);
+    if (settings) {
+        settings->setChangeListener([&] { MainUI::setDocumentModified(true); });
+        auto *scroll = new QScrollArea(&window);
+        scroll->setWidget(settings);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        layout->addWidget(scroll, 1);
+    } else {
+        layout->addWidget(new QLabel(QObject::tr("This action has no settings form."), &window), 1);
+    }
+
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
+                     [&] { action->showHelp(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
+        if (settings)
+            settings->commitPendingEdits();
+        QString why;
+        if (!save(*action, file, &why)) {
+            QMessageBox::critical(&window, title, QObject::tr("Cannot save: %1").arg(why));
+            return;
+        }
+        window.accept();
+    });
+    window.resize(window.sizeHint().expandedTo(QSize(520, 420)));
+    window.exec();
+    return ExitOk;
+}

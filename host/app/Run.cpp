@@ -1,0 +1,241 @@
+#include "Commands.h"
+#include "CsvTable.h"
+#include "Plugin.h"
+
+#include <pelquora/MainUI.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The run state that a signal changes; a lock-free atomic, so the handler may store it.
+std::atomic<int> *signalledState = nullptr;
+volatile std::sig_atomic_t interrupted = 0;
+
+void onSignal(int)
+{
+    interrupted = 1;
+    if (signalledState)
+        signalledState->store(GlobalParameters::Stopped);
+}
+
+void installSignals(std::atomic<int> *state)
+{
+    signalledState = state;
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a failed write, not a silent death
+}
+
+// An input file and its size, or standard input.
+struct Input
+{
+    int fd = -1;
+    qint64 size = -1;
+    QString name;
+    bool owned = false;
+
+    ~Input()
+    {
+        if (owned && fd >= 0)
+            ::close(fd);
+    }
+
+    bool open(const QString &path, QString *error)
+    {
+        if (path.isEmpty() || path == QLatin1String("-")) {
+            fd = STDIN_FILENO;
+            name = QStringLiteral("<stdin>");
+        } else {
+            name = path;
+            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                *error = QStringLiteral("%1: %2").arg(path,
+                                                      QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            owned = true;
+        }
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            size = st.st_size;
+        return true;
+    }
+};
+
+// One line of progress on a terminal, cleared before each log message.
+class Progress
+{
+public:
+    explicit Progress(const char *action) : action_(action), enabled_(isatty(STDERR_FILENO))
+    {
+        clock_.start();
+    }
+
+    void show(float completion, quint64 rows)
+    {
+        if (!enabled_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
+            return;
+        last_ = clock_.elapsed();
+        if (completion >= 0)
+            std::fprintf(stderr, "\r\033[K%s: %5.1f %%", action_, double(completion) * 100.0);
+        else
+            std::fprintf(stderr, "\r\033[K%s: %llu rows", action_,
+                         static_cast<unsigned long long>(rows));
+        shown_ = true;
+    }
+    void clear()
+    {
+        if (shown_)
+            std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+private:
+    const char *action_;
+    bool enabled_;
+    bool shown_ = false;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+};
+
+} // namespace
+
+int runAction(const Plugin &plugin, const RunOptions &options)
+{
+    QString xml, source, error;
+    if (!readActionElement(options.action, &xml, &source, &error)) {
+        reportError(error);
+        return ExitFailed;
+    }
+    XMLNode node = XMLNode::parseString(xml, &error);
+    if (node.isEmpty()) {
+        reportError(QStringLiteral("%1: %2").arg(source, error));
+        return ExitFailed;
+    }
+    ActionItem *prototype = plugin.prototype(node.name());
+    if (!prototype) {
+        reportError(QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
+                        .arg(source, node.name()));
+        return ExitFailed;
+    }
+
+    GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
+    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
+
+    Input input, pin1Input;
+    if (!input.open(options.input, &error) ||
+        (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, &error))) {
+        reportError(error);
+        return ExitFailed;
+    }
+    CsvSource rows(input.fd, input.name, &context, input.size);
+    std::unique_ptr<CsvSource> pin1Rows;
+    if (!rows.open(options.types, options.sortedBy, options.sortType)) {
+        reportError(rows.error());
+        return ExitFailed;
+    }
+    if (pin1Input.fd >= 0) {
+        pin1Rows =
+            std::make_unique<CsvSource>(pin1Input.fd, pin1Input.name, &context, pin1Input.size);
+        if (!pin1Rows->open({}, QString(), 'A')) {
+            reportError(pin1Rows->error());
+            return ExitFailed;
+        }
+    }
+
+    QSaveFile saveFile(options.output);
+    int outFd = STDOUT_FILENO;
+    if (!options.output.isEmpty()) {
+        if (!saveFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            reportError(QStringLiteral("%1: %2").arg(options.output, saveFile.errorString()));
+            return ExitFailed;
+        }
+        outFd = saveFile.handle();
+    }
+    CsvSink sink(outFd, &context);
+
+    const char *typeName = action->getTypeName();
+    Progress progress(typeName);
+    int errors = 0;
+    MainUI::setLogHandler([&](int level, const QString &text) {
+        progress.clear();
+        if (level == MainUI::LogError)
+            ++errors;
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    });
+
+    action->connectInPin(0, &rows, &rows);
+    if (pin1Rows)
+        action->connectInPin(1, pin1Rows.get(), pin1Rows.get());
+    action->connectOutPin(&sink);
+    action->setMustComputeFull(!options.columnsOnly);
+    context.runState = GlobalParameters::Running;
+    installSignals(&context.runState);
+
+    action->init();
+    action->setRunFunction();
+    for (quint64 steps = 0;; ++steps) {
+        if (context.runState != GlobalParameters::Running)
+            break;
+        if (action->step())
+            break;
+        if ((steps & 1023) == 0)
+            progress.show(action->computeCompletion(), sink.rows());
+    }
+    action->close();
+    const bool actionFailed = action->errorFlag != 0;
+    action.reset();
+    const bool written = sink.finish();
+    progress.clear();
+    MainUI::setLogHandler(nullptr);
+    installSignals(nullptr);
+
+    QString failure;
+    int code = ExitFailed;
+    if (interrupted) {
+        failure = QStringLiteral("interrupted");
+        code = ExitInterrupted;
+    } else if (!rows.error().isEmpty())
+        failure = rows.error();
+    else if (pin1Rows && !pin1Rows->error().isEmpty())
+        failure = pin1Rows->error();
+    else if (!written)
+        failure = QStringLiteral("cannot write %1: %2")
+                      .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
+                           sink.error());
+    else if (actionFailed || context.runState != GlobalParameters::Running)
+        failure = errors > 0 ? QString()
+                             : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));
+    else
+        code = ExitOk;
+
+    if (code != ExitOk) {
+        if (!failure.isEmpty())
+            reportError(failure);
+        if (!options.output.isEmpty())
+            saveFile.cancelWriting();
+        return code;
+    }
+    if (!options.output.isEmpty() && !saveFile.commit()) {
+        reportError(QStringLiteral("%1: %2").arg(options.output, saveFile.errorString()));
+        return ExitFailed;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,130 @@
+#include "Utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Utf8 {
+
+namespace {
+
+inline void putUnit(unsigned char *&out, uint32_t u)
+{
+    out[0] = static_cast<unsigned char>(u & 0xFF);
+    out[1] = static_cast<unsigned char>(u >> 8);
+    out += 2;
+}
+
+inline bool continuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+} // namespace
+
+long toUtf16LE(const char *utf8, long n, unsigned char *out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8);
+    const auto *end = p + n;
+    unsigned char *start = out;
+    while (p < end) {
+        // Eight ASCII bytes at a time.
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                putUnit(out, p[k]);
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        uint32_t cp;
+        if (c < 0x80) {
+            cp = c;
+            p += 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !continuation(p[1]))
+                return -1;
+            cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return -1;
+            cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                return -1;
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return -1;
+            cp = (uint32_t(c & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) |
+                 (uint32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                return -1;
+            p += 4;
+        } else {
+            return -1;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            putUnit(out, 0xD800 + (cp >> 10));
+            putUnit(out, 0xDC00 + (cp & 0x3FF));
+        } else {
+            putUnit(out, cp);
+        }
+    }
+    return long(out - start) / 2;
+}
+
+bool toQString(const char *utf8, long n, QString *out)
+{
+    std::string units(std::size_t(2 * n), '\0');
+    long count = toUtf16LE(utf8, n, reinterpret_cast<unsigned char *>(&units[0]));
+    if (count < 0)
+        return false;
+    out->resize(int(count));
+    for (long i = 0; i < count; ++i)
+        (*out)[int(i)] = QChar(ushort(static_cast<unsigned char>(units[2 * i]) |
+                                      (static_cast<unsigned char>(units[2 * i + 1]) << 8)));
+    return true;
+}
+
+void fromUtf16LE(const unsigned char *units, long n, std::string *out)
+{
+    out->resize(std::size_t(3 * n));
+    char *o = &(*out)[0];
+    char *start = o;
+    auto unit = [units](long i) { return uint32_t(units[2 * i] | (units[2 * i + 1] << 8)); };
+    for (long i = 0; i < n; ++i) {
+        uint32_t u = unit(i);
+        if (u < 0x80) {
+            *o++ = char(u);
+            continue;
+        }
+        if (u < 0x800) {
+            *o++ = char(0xC0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) <= 0xDFFF) {
+            uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            ++i;
+            *o++ = char(0xF0 | (cp >> 18));
+            *o++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = char(0x80 | (cp & 0x3F));
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDFFF)
+            u = 0xFFFD;
+        *o++ = char(0xE0 | (u >> 12));
+        *o++ = char(0x80 | ((u >> 6) & 0x3F));
+        *o++ = char(0x80 | (u & 0x3F));
+    }
+    out->resize(std::size_t(o - start));
+}
+
+} // namespace Utf8

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// Strict UTF-8 conversions for the CSV files.
+namespace Utf8 {
+
+// Decodes n bytes into little-endian UTF-16 at out (room for n units); the number of
+// units, or -1 when the bytes are not valid UTF-8 (overlong forms, surrogates and code
+// points past U+10FFFF included).
+long toUtf16LE(const char *utf8, long n, unsigned char *out);
+
+bool toQString(const char *utf8, long n, QString *out);
+
+// Encodes n little-endian UTF-16 units as UTF-8 into out; a lone surrogate, which UTF-8
+// cannot hold, becomes U+FFFD.
+void fromUtf16LE(const unsigned char *units, long n, std::string *out);
+
+} // namespace Utf8

@@ -1,0 +1,163 @@
+// pelquora-host: a stand-in for Pelquora that loads the text-mining plug-in and lists its
+// actions, runs one on a CSV table, edits its settings in a window, or runs a script.
+
+#include "Commands.h"
+#include "Plugin.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kDescription[] =
+    "Runs Pelquora's text-mining actions on CSV tables.\n"
+    "\n"
+    "Commands:\n"
+    "  list                    the plug-in's actions\n"
+    "  run ACTION [INPUT]      runs ACTION (a file holding its XML element, or the\n"
+    "                          element itself) on INPUT (CSV; standard input when\n"
+    "                          absent) and writes CSV to standard output\n"
+    "  edit FILE [INPUT]       edits the settings of the action in FILE, offering\n"
+    "                          INPUT's columns\n"
+    "  script FILE             evaluates a script with the similarity constructors\n"
+    "\n"
+    "Example:\n"
+    "  pelquora-host run \"<PhoneticEncoding><c>name</c></PhoneticEncoding>\" names.csv\n"
+    "  pelquora-host run detect.xml pages.csv | pelquora-host run bag.xml -o words.csv";
+
+int usage(const QString &message)
+{
+    std::fprintf(stderr, "pelquora-host: %s\nTry 'pelquora-host --help'.\n",
+                 message.toUtf8().constData());
+    return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Only the settings window needs a display.
+    bool edit = false;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') {
+            edit = qstrcmp(argv[i], "edit") == 0;
+            break;
+        }
+    }
+    std::unique_ptr<QCoreApplication> app(edit ? new QApplication(argc, argv)
+                                               : new QCoreApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("list, run, edit or script"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("run: write the table to FILE, replaced only after a successful run."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption pin1(QStringLiteral("pin1"),
+                                  QStringLiteral("run: the table of input pin 1 (CSV)."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("run: COLUMN=F holds doubles, COLUMN=K 32-bit "
+                                                 "integers; repeatable. Other columns hold text."),
+                                  QStringLiteral("COLUMN=F|K"));
+    const QCommandLineOption sortedBy(
+        QStringLiteral("sorted-by"),
+        QStringLiteral(
+            "run: the input is sorted on COLUMN, by a key of TYPE (A text, F, K; A if not given)."),
+        QStringLiteral("COLUMN[:TYPE]"));
+    const QCommandLineOption columnsOnly(QStringLiteral("columns-only"),
+                                         QStringLiteral("run: compute only the output columns."));
+    const QCommandLineOption workDir(
+        QStringLiteral("work-dir"),
+        QStringLiteral("run: the folder of temporary files (default: the system's)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption userMode(QStringLiteral("user-mode"),
+                                      QStringLiteral("edit: the user mode (default 1)."),
+                                      QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({output, pin1, type, sortedBy, columnsOnly, workDir, userMode});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return ExitOk;
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const QString command = args.first();
+    const bool runOptionsGiven = parser.isSet(output) || parser.isSet(pin1) || parser.isSet(type) ||
+                                 parser.isSet(sortedBy) || parser.isSet(columnsOnly) ||
+                                 parser.isSet(workDir);
+    if (command != QLatin1String("run") && runOptionsGiven)
+        return usage(QStringLiteral("those options go with 'run'"));
+    if (command != QLatin1String("edit") && parser.isSet(userMode))
+        return usage(QStringLiteral("--user-mode goes with 'edit'"));
+
+    auto arity = [&](int least, int most) {
+        return args.size() - 1 >= least && args.size() - 1 <= most;
+    };
+    if (command == QLatin1String("list")                                      ? !arity(0, 0)
+        : command == QLatin1String("run") || command == QLatin1String("edit") ? !arity(1, 2)
+        : command == QLatin1String("script")                                  ? !arity(1, 1)
+                                                                              : true) {
+        return usage(
+            QStringLiteral("'%1' is not a command, or has the wrong arguments").arg(command));
+    }
+
+    RunOptions run;
+    if (command == QLatin1String("run")) {
+        run.action = args.value(1);
+        run.input = args.value(2);
+        run.output = parser.value(output);
+        run.pin1 = parser.value(pin1);
+        run.columnsOnly = parser.isSet(columnsOnly);
+        run.workDir = parser.value(workDir);
+        for (const QString &t : parser.values(type)) {
+            const int eq = t.lastIndexOf(QLatin1Char('='));
+            const QString kind = t.mid(eq + 1);
+            if (eq <= 0 || (kind != QLatin1String("F") && kind != QLatin1String("K")))
+                return usage(QStringLiteral("--type takes COLUMN=F or COLUMN=K, not '%1'").arg(t));
+            run.types.insert(t.left(eq), kind.at(0).toLatin1());
+        }
+        if (parser.isSet(sortedBy)) {
+            const QString s = parser.value(sortedBy);
+            const int colon = s.lastIndexOf(QLatin1Char(':'));
+            const QString kind = colon >= 0 ? s.mid(colon + 1) : QStringLiteral("A");
+            if (kind != QLatin1String("A") && kind != QLatin1String("F") &&
+                kind != QLatin1String("K"))
+                return usage(
+                    QStringLiteral("--sorted-by takes COLUMN or COLUMN:A, :F or :K, not '%1'")
+                        .arg(s));
+            run.sortedBy = colon >= 0 ? s.left(colon) : s;
+            run.sortType = kind.at(0).toLatin1();
+        }
+    }
+    int mode = 1;
+    if (command == QLatin1String("edit")) {
+        bool ok = false;
+        mode = parser.value(userMode).toInt(&ok);
+        if (!ok)
+            return usage(QStringLiteral("--user-mode takes a number"));
+    }
+
+    Plugin plugin;
+    if (!plugin.load()) {
+        reportError(plugin.error());
+        return ExitFailed;
+    }
+    if (command == QLatin1String("list"))
+        return listActions(plugin);
+    if (command == QLatin1String("run"))
+        return runAction(plugin, run);
+    if (command == QLatin1String("edit"))
+        return editAction(plugin, args.value(1), args.value(2), mode);
+    return runScript(plugin, args.value(1));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Export.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QPixmap;
+class QSvgRenderer;
+
+// The text without the characters of Unicode's punctuation categories.
+PELQUORACORE_EXPORT QString removePonctuation(const QString &text);
+// A copy that shares nothing with text.
+PELQUORACORE_EXPORT QString detach(const QString &text);
+
+// Sorts items[first, last) by ascending key, moving the keys along; stable.
+PELQUORACORE_EXPORT void sortIntVoidStar(int *keys, void **items, int first, int last);
+// Sorts keys[first, last) in ascending order using only the scratch area of *scratchSize
+// entries that *scratch points to; allocates nothing.
+PELQUORACORE_EXPORT void sortUIntNoAllocation(uint32_t *keys, int first, int last,
+                                              uint32_t **scratch, int *scratchSize);
+
+// The caption of a multi-column button: the names joined, cut to about maxLength characters.
+PELQUORACORE_EXPORT QString stringFromStringList(const QStringList &list, int maxLength);
+
+// Shows the help page of key; the empty key shows the index.
+PELQUORACORE_EXPORT void openHelp(const QString &key, const QString &anchor);
+// The help page of key as Markdown, or a null text when there is none.
+PELQUORACORE_EXPORT QString helpPage(const QString &key);
+
+// The icon at size pixels, scaled from source once per size into cache.
+PELQUORACORE_EXPORT QPixmap *resizeIcon(double size, const QPixmap &source, QPixmap &cache);
+// The SVG resource at path rendered at size pixels into pixmap; *renderer is the caller's
+// slot, null at first, that keeps the parsed image between calls.
+PELQUORACORE_EXPORT QPixmap *renderSVG(double size, const QString &path, QPixmap &pixmap,
+                                       QSvgRenderer **renderer);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Export.h"
+#include "XMLNode.h"
+#include "XmlOutStream.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Attribute conversions: each gives the default when the value is null (absent), and also
+// when a number cannot be read from it.
+PELQUORACORE_EXPORT QString xmltoa(const char16_t *value, const QString &defaultValue);
+PELQUORACORE_EXPORT int xmltoi(const char16_t *value, int defaultValue);
+PELQUORACORE_EXPORT char xmltob(const char16_t *value, char defaultValue);
+PELQUORACORE_EXPORT double xmltof(const char16_t *value, double defaultValue);
+
+// A list as child elements <c>name</c>, and back.
+PELQUORACORE_EXPORT void toXML(const QStringList &list, XmlOutStream &out);
+PELQUORACORE_EXPORT QStringList fromXMLSL(const XMLNode &node);
+
+// Escapes text for an XML attribute value. Quotes, apostrophes, markup characters, tabs
+// and line ends become character references, so that they survive a reload.
+class PELQUORACORE_EXPORT ToXMLStringTool
+{
+public:
+    // The escaped text, NUL-terminated, in the tool's buffer: valid until the next call
+    // or freeBuffer().
+    const char16_t *toXML(const QString &text);
+    void freeBuffer();
+
+private:
+    std::vector<char16_t> buffer_;
+};

@@ -1,0 +1,126 @@
+#include "ColumnChooser.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ColumnChooser {
+
+QString chooseOne(QWidget *parent, const QStringList &columns, const QString &current, bool *ok)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QObject::tr("Choose a column"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QObject::tr("Column (pick one or type a name):"), &dialog));
+    auto *combo = new QComboBox(&dialog);
+    combo->setEditable(true);
+    combo->addItems(columns);
+    combo->setCurrentText(current);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    layout->addWidget(combo);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton *none = buttons->addButton(QObject::tr("No column"), QDialogButtonBox::ActionRole);
+    bool noColumn = false;
+    QObject::connect(none, &QPushButton::clicked, &dialog, [&] {
+        noColumn = true;
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    *ok = true;
+    return noColumn ? QString() : combo->currentText();
+}
+
+QStringList chooseList(QWidget *parent, const QStringList &columns, const QStringList &current,
+                       bool *ok)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QObject::tr("Choose columns"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *lists = new QHBoxLayout;
+    auto *available = new QListWidget(&dialog);
+    auto *chosen = new QListWidget(&dialog);
+    for (const QString &c : columns)
+        if (!current.contains(c))
+            available->addItem(c);
+    chosen->addItems(current);
+    available->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    chosen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto *middle = new QVBoxLayout;
+    auto *add = new QPushButton(QObject::tr("Add >"), &dialog);
+    auto *remove = new QPushButton(QObject::tr("< Remove"), &dialog);
+    auto *up = new QPushButton(QObject::tr("Up"), &dialog);
+    auto *down = new QPushButton(QObject::tr("Down"), &dialog);
+    for (QPushButton *b : {add, remove, up, down})
+        middle->addWidget(b);
+    middle->addStretch();
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QObject::tr("Columns:"), &dialog));
+    left->addWidget(available);
+    auto *typed = new QLineEdit(&dialog);
+    typed->setPlaceholderText(QObject::tr("or type a name and press Enter"));
+    left->addWidget(typed);
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QObject::tr("Chosen, in order:"), &dialog));
+    right->addWidget(chosen);
+    lists->addLayout(left);
+    lists->addLayout(middle);
+    lists->addLayout(right);
+    layout->addLayout(lists);
+
+    auto move = [](QListWidget *from, QListWidget *to) {
+        for (QListWidgetItem *item : from->selectedItems())
+            to->addItem(from->takeItem(from->row(item)));
+    };
+    QObject::connect(add, &QPushButton::clicked, &dialog, [=] { move(available, chosen); });
+    QObject::connect(remove, &QPushButton::clicked, &dialog, [=] { move(chosen, available); });
+    QObject::connect(available, &QListWidget::itemDoubleClicked, &dialog,
+                     [=] { move(available, chosen); });
+    auto shift = [chosen](int by) {
+        int row = chosen->currentRow();
+        int to = row + by;
+        if (row < 0 || to < 0 || to >= chosen->count())
+            return;
+        chosen->insertItem(to, chosen->takeItem(row));
+        chosen->setCurrentRow(to);
+    };
+    QObject::connect(up, &QPushButton::clicked, &dialog, [=] { shift(-1); });
+    QObject::connect(down, &QPushButton::clicked, &dialog, [=] { shift(1); });
+    QObject::connect(typed, &QLineEdit::returnPressed, &dialog, [=] {
+        if (!typed->text().isEmpty())
+            chosen->addItem(typed->text());
+        typed->clear();
+    });
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Enter in the name field adds the name rather than closing the dialog.
+    for (QAbstractButton *b : buttons->buttons())
+        if (auto *p = qobject_cast<QPushButton *>(b))
+            p->setAutoDefault(false);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return current;
+    QStringList result;
+    for (int i = 0; i < chosen->count(); ++i)
+        result.append(chosen->item(i)->text());
+    *ok = true;
+    return result;
+}
+
+} // namespace ColumnChooser

@@ -1,0 +1,205 @@
+#include "pelquora/Utilities.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+QString removePonctuation(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        uint cp = c.unicode();
+        int units = 1;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+            units = 2;
+        }
+        switch (QChar::category(cp)) {
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+            break;
+        default:
+            out.append(text.constData() + i, units);
+        }
+        i += units - 1;
+    }
+    return out;
+}
+
+QString detach(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+namespace {
+
+// Merges the sorted runs [lo, mid) and [mid, hi) of keys and items through the scratch
+// arrays; equal keys keep their order.
+void mergeRuns(int *keys, void **items, int lo, int mid, int hi, int *k, void **v)
+{
+    int a = lo, b = mid, o = 0;
+    while (a < mid && b < hi) {
+        if (keys[b] < keys[a]) {
+            k[o] = keys[b];
+            v[o++] = items[b++];
+        } else {
+            k[o] = keys[a];
+            v[o++] = items[a++];
+        }
+    }
+    while (a < mid) {
+        k[o] = keys[a];
+        v[o++] = items[a++];
+    }
+    while (b < hi) {
+        k[o] = keys[b];
+        v[o++] = items[b++];
+    }
+    std::memcpy(keys + lo, k, sizeof(int) * o);
+    std::memcpy(items + lo, v, sizeof(void *) * o);
+}
+
+void insertionSort(int *keys, void **items, int lo, int hi)
+{
+    for (int i = lo + 1; i < hi; ++i) {
+        int key = keys[i];
+        void *item = items[i];
+        int j = i;
+        for (; j > lo && key < keys[j - 1]; --j) {
+            keys[j] = keys[j - 1];
+            items[j] = items[j - 1];
+        }
+        keys[j] = key;
+        items[j] = item;
+    }
+}
+
+} // namespace
+
+void sortIntVoidStar(int *keys, void **items, int first, int last)
+{
+    const int n = last - first;
+    if (n < 2)
+        return;
+    constexpr int kRun = 32;
+    for (int lo = first; lo < last; lo += kRun)
+        insertionSort(keys, items, lo, std::min(lo + kRun, last));
+    if (n <= kRun)
+        return;
+    std::unique_ptr<int[]> k(new (std::nothrow) int[n]);
+    std::unique_ptr<void *[]> v(new (std::nothrow) void *[n]);
+    if (!k || !v) {
+        // No scratch memory: the slow sort is still stable.
+        insertionSort(keys, items, first, last);
+        return;
+    }
+    for (int width = kRun; width < n; width *= 2) {
+        for (int lo = first; lo + width < last; lo += 2 * width)
+            mergeRuns(keys, items, lo, lo + width, std::min(lo + 2 * width, last), k.get(),
+                      v.get());
+    }
+}
+
+void sortUIntNoAllocation(uint32_t *keys, int first, int last, uint32_t **scratch, int *scratchSize)
+{
+    const int n = last - first;
+    if (n < 2)
+        return;
+    uint32_t *a = keys + first;
+    if (n <= 32 || !scratch || !*scratch || !scratchSize || *scratchSize < n) {
+        std::sort(a, a + n);
+        return;
+    }
+    // Least significant digit first, four passes of eight bits through the scratch area.
+    uint32_t *b = *scratch;
+    uint32_t *from = a, *to = b;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int count[257] = {};
+        for (int i = 0; i < n; ++i)
+            ++count[((from[i] >> shift) & 0xFF) + 1];
+        for (int d = 0; d < 256; ++d)
+            count[d + 1] += count[d];
+        for (int i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    // Four passes: the keys are back in place.
+}
+
+QString stringFromStringList(const QStringList &list, int maxLength)
+{
+    QString caption = list.join(QStringLiteral(", "));
+    if (maxLength > 3 && caption.size() > maxLength)
+        caption = caption.left(maxLength - 3) + QStringLiteral("...");
+    return caption;
+}
+
+QString helpPage(const QString &key)
+{
+    QFile page(QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key));
+    if (!page.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(page.readAll());
+}
+
+void openHelp(const QString &key, const QString &)
+{
+    QString text = helpPage(key);
+    if (text.isNull())
+        text = helpPage(QString());
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+        return;
+    }
+    auto *dialog = new QDialog(QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QObject::tr("Help"));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *browser = new QTextBrowser(dialog);
+    browser->setSearchPaths({QStringLiteral(":/help")});
+    browser->setMarkdown(text);
+    layout->addWidget(browser);
+    dialog->resize(640, 560);
+    dialog->show();
+}
+
+QPixmap *resizeIcon(double size, const QPixmap &source, QPixmap &cache)
+{
+    const int px = qMax(1, qRound(size));
+    if (cache.isNull() || cache.width() != px)
+        cache = source.scaled(px, px, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return &cache;
+}
+
+QPixmap *renderSVG(double size, const QString &path, QPixmap &pixmap, QSvgRenderer **renderer)
+{
+    const int px = qMax(1, qRound(size));
+    if (!*renderer)
+        *renderer = new QSvgRenderer(path);
+    if (pixmap.isNull() || pixmap.width() != px) {
+        pixmap = QPixmap(px, px);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        (*renderer)->render(&painter);
+    }
+    return &pixmap;
+}

@@ -1,0 +1,114 @@
+#include "pelquora/XmlTools.h"
+
+#include "NumberText.h"
+
+namespace {
+
+QStringView view(const char16_t *value)
+{
+    return QStringView(value);
+}
+
+} // namespace
+
+QString xmltoa(const char16_t *value, const QString &defaultValue)
+{
+    return value ? view(value).toString() : defaultValue;
+}
+
+int xmltoi(const char16_t *value, int defaultValue)
+{
+    if (!value)
+        return defaultValue;
+    bool ok = false;
+    int v = view(value).trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+char xmltob(const char16_t *value, char defaultValue)
+{
+    if (!value)
+        return defaultValue;
+    QStringView v = view(value).trimmed();
+    if (v.compare(u"true", Qt::CaseInsensitive) == 0)
+        return 1;
+    if (v.compare(u"false", Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    int n = v.toInt(&ok);
+    return ok ? char(n != 0) : defaultValue;
+}
+
+double xmltof(const char16_t *value, double defaultValue)
+{
+    if (!value)
+        return defaultValue;
+    bool ok = false;
+    double v = NumberText::parseDouble(view(value), &ok);
+    return ok ? v : defaultValue;
+}
+
+void toXML(const QStringList &list, XmlOutStream &out)
+{
+    ToXMLStringTool tool;
+    for (const QString &name : list)
+        out << "<c>" << tool.toXML(name) << "</c>";
+}
+
+QStringList fromXMLSL(const XMLNode &node)
+{
+    QStringList list;
+    for (int i = 0; i < node.nChildNode(); ++i) {
+        XMLNode child = node.getChildNode(i);
+        if (child.name() == QLatin1String("c"))
+            list.append(child.text());
+    }
+    return list;
+}
+
+const char16_t *ToXMLStringTool::toXML(const QString &text)
+{
+    buffer_.clear();
+    auto put = [this](const char *s) {
+        while (*s)
+            buffer_.push_back(char16_t(*s++));
+    };
+    for (QChar ch : text) {
+        switch (ch.unicode()) {
+        case '&':
+            put("&amp;");
+            break;
+        case '<':
+            put("&lt;");
+            break;
+        case '>':
+            put("&gt;");
+            break;
+        case '\'':
+            put("&apos;");
+            break;
+        case '"':
+            put("&quot;");
+            break;
+        case '\t':
+            put("&#9;");
+            break;
+        case '\n':
+            put("&#10;");
+            break;
+        case '\r':
+            put("&#13;");
+            break;
+        default:
+            buffer_.push_back(ch.unicode());
+            break;
+        }
+    }
+    buffer_.push_back(0);
+    return buffer_.data();
+}
+
+void ToXMLStringTool::freeBuffer()
+{
+    std::vector<char16_t>().swap(buffer_);
+}

@@ -1,0 +1,73 @@
+// Settings elements: what saveXML writes reads back the same, whatever the text holds.
+
+#include <pelquora/XMLNode.h>
+#include <pelquora/XmlOutStream.h>
+#include <pelquora/XmlTools.h>
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XmlTest, AttributeTextsSurviveSavingAndLoading)
+{
+    const QString texts[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("it's \"quoted\" & <marked>"),
+        QStringLiteral("tab\there, line\nend, cr\r\nlf"),
+        QStringLiteral("  blanks kept  "),
+        QStringLiteral("Crème brûlée, 北京, \U0001F600"),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        ToXMLStringTool tool;
+        XmlOutStream out;
+        out << "<A value='" << tool.toXML(text) << "'>";
+        toXML({text, QStringLiteral("second")}, out);
+        out << "</A>";
+        QString error;
+        XMLNode node = XMLNode::parseString(out.toQString(), &error);
+        ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+        EXPECT_EQ(xmltoa(node.getAttribute("value"), QStringLiteral("default")), text);
+        EXPECT_EQ(fromXMLSL(node), (QStringList{text, QStringLiteral("second")}));
+    }
+}
+
+TEST(XmlTest, AbsentAttributesTakeTheDefaultAndEmptyOnesAreEmpty)
+{
+    XMLNode node =
+        XMLNode::parseString(QStringLiteral("<A empty='' n='12' f='0.25' b='1' bad='x'/>"));
+    EXPECT_EQ(xmltoa(node.getAttribute("empty"), QStringLiteral("default")), QString(""));
+    EXPECT_EQ(xmltoa(node.getAttribute("absent"), QStringLiteral("default")),
+              QStringLiteral("default"));
+    EXPECT_EQ(xmltoi(node.getAttribute("n"), 3), 12);
+    EXPECT_EQ(xmltoi(node.getAttribute("absent"), 3), 3);
+    EXPECT_EQ(xmltoi(node.getAttribute("bad"), 3), 3);
+    EXPECT_EQ(xmltof(node.getAttribute("f"), 1.0), 0.25);
+    EXPECT_EQ(xmltob(node.getAttribute("b"), 0), 1);
+    EXPECT_EQ(xmltob(node.getAttribute("absent"), 1), 1);
+    EXPECT_TRUE(fromXMLSL(node).isEmpty());
+    EXPECT_TRUE(XMLNode::emptyNode().isEmpty());
+    EXPECT_EQ(XMLNode::emptyNode().getAttribute("x"), nullptr);
+}
+
+TEST(XmlTest, MalformedTextIsAnErrorWithItsLine)
+{
+    QString error;
+    EXPECT_TRUE(XMLNode::parseString(QStringLiteral("<A>\n<B></A>"), &error).isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("line 2"))) << error.toStdString();
+    EXPECT_TRUE(XMLNode::parseString(QString(), &error).isEmpty());
+    EXPECT_TRUE(XMLNode::parseString(QStringLiteral("<A x='1' x='2'/>"), &error).isEmpty());
+}
+
+TEST(XmlTest, NumbersIgnoreTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::French));
+    XmlOutStream out;
+    out << 2.08 << " " << 1234567 << " " << -0.5 << " " << 1e-7;
+    QLocale::setDefault(saved);
+    EXPECT_EQ(out.toQString(), QStringLiteral("2.08 1234567 -0.5 1e-07"));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The host's CSV reading and writing: what is read writes back in the canonical form, and
+// each kind of bad input is an error with its file and line.
+
+#include "CsvTable.h"
+
+#include <QTemporaryFile>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Reads text as CSV with the given column types and writes it back; on an input error
+// the result is the error text.
+std::string roundTrip(const std::string &text, const QHash<QString, char> &types = {})
+{
+    QTemporaryFile in, out;
+    in.open();
+    in.write(text.data(), qint64(text.size()));
+    in.flush();
+    out.open();
+    int inFd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
+    GlobalParameters context;
+    context.runState = GlobalParameters::Running;
+    CsvSource source(inFd, QStringLiteral("in.csv"), &context, qint64(text.size()));
+    std::string result;
+    if (!source.open(types, QString(), 'A'))
+        result = source.error().toStdString();
+    else {
+        CsvSink sink(out.handle(), &context);
+        while (OneRow *row = source.nextRow())
+            sink.writeRow(*row);
+        sink.finish();
+        if (!source.error().isEmpty())
+            result = source.error().toStdString();
+        else {
+            QFile back(out.fileName());
+            back.open(QIODevice::ReadOnly);
+            result = back.readAll().toStdString();
+        }
+    }
+    ::close(inFd);
+    return result;
+}
+
+TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
+{
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"a,b\n1,2\n", "a,b\n1,2\n"},
+        {"\xEF\xBB\xBF"
+         "a,b\r\n1,2\r\n",
+         "a,b\n1,2\n"},                       // BOM skipped, CRLF in, LF out
+        {"a,b\n1,2", "a,b\n1,2\n"},           // no final line end
+        {"a,b\n,\"\"\n", "a,b\n,\"\"\n"},     // missing and empty text
+        {"a,b\n\"x\",\"y\"\n", "a,b\nx,y\n"}, // quotes only where needed
+        {"a\n\"he said \"\"hi\"\"\"\n", "a\n\"he said \"\"hi\"\"\"\n"},
+        {"a,b\n\"line\r\nbreak\",\"1,2\"\n", "a,b\n\"line\r\nbreak\",\"1,2\"\n"},
+        {"a\n  blanks  \n", "a\n  blanks  \n"},
+        {"a\nlone\rcr\n", "a\n\"lone\rcr\"\n"},
+        {"a\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\n", "a\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\n"},
+        {"\"\",x\n1,2\n", "\"\",x\n1,2\n"}, // an empty column name
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
+}
+
+TEST(CsvTest, TypedColumnsHoldNumbers)
+{
+    EXPECT_EQ(roundTrip("f,k,t\n0.1,-7,x\n,,\n1e300,2147483647,\n", {{"f", 'F'}, {"k", 'K'}}),
+              "f,k,t\n0.1,-7,x\n,,\n1e+300,2147483647,\n");
+    EXPECT_EQ(roundTrip("f\n0.30000000000000004\n", {{"f", 'F'}}), "f\n0.30000000000000004\n");
+}
+
+TEST(CsvTest, AFieldMayBeManyMegabytes)
+{
+    const std::string big(5 * 1024 * 1024 + 7, 'x');
+    EXPECT_EQ(roundTrip("a,b\n\"" + big + "\",1\n"), "a,b\n" + big + ",1\n");
+}
+
+TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
+{
+    struct Case
+    {
+        const char *in;
+        const char *error;
+        QHash<QString, char> types;
+    } cases[] = {
+        {"a\n1\n\"open\n\n", "in.csv:3: a quote opened here is never closed", {}},
+        {"a,b\n1,2\n3\n", "in.csv:3: 1 fields, but the header has 2", {}},
+        {"a\nab\"c\n", "in.csv:2: a quote inside an unquoted field", {}},
+        {"a\n\"ab\"c\n", "in.csv:2: text after a closing quote", {}},
+        {"a\n\xC3\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
+        {"a\n\xED\xA0\x80\n", "in.csv:2: column 'a' is not valid UTF-8", {}}, // a surrogate
+        {"a\n\xC0\xAF\n", "in.csv:2: column 'a' is not valid UTF-8", {}},     // overlong
+        {"k\n12x\n",
+         "in.csv:2: column 'k' holds '12x', which is not a 32-bit integer",
+         {{"k", 'K'}}},
+        {"k\n2147483648\n",
+         "in.csv:2: column 'k' holds '2147483648', which is not a 32-bit integer",
+         {{"k", 'K'}}},
+        {"f\n1,5\n", "in.csv:2: 2 fields, but the header has 1", {{"f", 'F'}}},
+        {"f\nabc\n", "in.csv:2: column 'f' holds 'abc', which is not a number", {{"f", 'F'}}},
+        {"", "in.csv: no header line", {}},
+        {"a\n", "in.csv: no column 'z' to type", {{"z", 'F'}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(roundTrip(c.in, c.types), c.error) << c.in;
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The real program, run as a user would: its commands, usage errors and bad input.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifndef PELQUORA_HOST
+#error "PELQUORA_HOST names the program under test"
+#endif
+
+namespace {
+
+struct Result
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+Result run(const QStringList &args, const QByteArray &input = {},
+           const QString &program = QStringLiteral(PELQUORA_HOST))
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForStarted();
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(HostProgramTest, ListsTheInterfaceVersion)
+{
+    Result r = run({"list"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Interface version 4.03\n")) << r.out.toStdString();
+}
+
+TEST(HostProgramTest, HelpShowsAnExample)
+{
+    Result r = run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("Example:"));
+}
+
+TEST(HostProgramTest, WrongUsageExitsWithTwo)
+{
+    const QStringList cases[] = {
+        {},
+        {"frobnicate"},
+        {"list", "extra"},
+        {"run"},
+        {"list", "-o", "x.csv"},
+        {"run", "<A/>", "--type", "x=Q"},
+        {"run", "<A/>", "--sorted-by", "x:Z"},
+        {"script"},
+        {"--no-such-option"},
+    };
+    for (const QStringList &args : cases)
+        EXPECT_EQ(run(args).code, 2) << args.join(' ').toStdString();
+}
+
+TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.xml");
+    struct Case
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"run", "<NoSuchAction/>"}, "unknown action 'NoSuchAction'"},
+        {{"run", "<Broken"}, "the action: line 1"},
+        {{"run", missing}, missing + ": "},
+        {{"script", missing}, missing + ": "},
+    };
+    for (const Case &c : cases) {
+        Result r = run(c.args, "a\n1\n");
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+}
+
+TEST(HostProgramTest, AMissingPlugInIsAnError)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("pelquora-host");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELQUORA_HOST), copy));
+    Result r = run({"list"}, {}, copy);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("cannot find the plug-in")) << r.err.toStdString();
+}
+
+TEST(HostProgramTest, ScriptErrorsShowTheirLine)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.js");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("print('one', 1 + 1);\n\nundefinedFunction();\n");
+    f.close();
+    Result r = run({"script", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "one 2\n");
+    EXPECT_TRUE(r.err.contains(file + ":3: ReferenceError")) << r.err.toStdString();
+}
+
+} // namespace
