@@ -1,11 +1,15 @@
 #include "TextMiningPlugin.h"
 
+#include "correctspelling/ActionCorrectSpelling.h"
+
 #include <new>
 
 ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
 {
     const XMLNode empty = XMLNode::emptyNode();
     switch (index) {
+    case 0:
+        return new (std::nothrow) ActionCorrectSpelling(empty, nullptr);
     default:
         return nullptr;
     }
