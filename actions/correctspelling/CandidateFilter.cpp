@@ -149,11 +149,21 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     for (int b = 0; b < kBuckets; ++b)
         postingStart[size_t(b) + 1] += postingStart[size_t(b)];
     postingSlots.resize(size_t(postingStart[kBuckets]));
+    postingMasks.resize(postingSlots.size());
+    slotMask.assign(size_t(nameCount), 0);
     std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
-    for (int slot = 0; slot < nameCount; ++slot)
+    for (int slot = 0; slot < nameCount; ++slot) {
+        std::uint32_t &mask = slotMask[size_t(slot)];
         for (int b = 0; b < kBuckets; ++b)
             if (slotHistogram[size_t(slot)].count[b] > 0)
-                postingSlots[size_t(next[size_t(b)]++)] = slot;
+                mask |= 1u << b;
+        for (int b = 0; b < kBuckets; ++b) {
+            if (mask & (1u << b)) {
+                postingSlots[size_t(next[size_t(b)])] = slot;
+                postingMasks[size_t(next[size_t(b)]++)] = mask;
+            }
+        }
+    }
     buildMinimumCommon(keyUsed);
 }
 
@@ -357,7 +367,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         const int lo = bucketStart[size_t(keyB)];
         const int hi = bucketStart[size_t(keyB) + 1];
         const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
-        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4})};
+        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
         if (type != SimilarityType::JaroWinkler) {
             visitSharing(visit, need[0], rarest, present, lo, hi, nullptr);
             continue;
@@ -366,8 +376,12 @@ void CandidateFilter::addReachable(int slot, int limit)
         // others must reach the floor without a prefix.
         const auto first = slotLead.begin();
         const auto same = std::equal_range(first + lo, first + hi, lead);
-        for (auto q = same.first; q != same.second; ++q)
-            visit(int(q - first));
+        const int mayMiss = keyA - need[visit.mostPrefix];
+        for (auto q = same.first; q != same.second; ++q) {
+            const int slotB = int(q - first);
+            if (mayShare(visit.mask, slotMask[size_t(slotB)], mayMiss))
+                visit(slotB);
+        }
         visitSharing(visit, need[0], rarest, present, lo, hi, &lead);
     }
 }
@@ -391,17 +405,34 @@ void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest
         held += histogramA.count[rarest[chosen++]];
     if (held <= mayMiss) {
         for (int q = lo; q < hi; ++q)
-            if (!skipLead || slotLead[size_t(q)] != *skipLead)
+            if (mayShare(visit.mask, slotMask[size_t(q)], mayMiss) &&
+                (!skipLead || slotLead[size_t(q)] != *skipLead))
                 visit(q);
         return;
     }
     for (int k = 0; k < chosen; ++k) {
         const auto begin = postingSlots.begin() + postingStart[size_t(rarest[k])];
         const auto end = postingSlots.begin() + postingStart[size_t(rarest[k]) + 1];
-        for (auto q = std::lower_bound(begin, end, lo); q != end && *q < hi; ++q)
+        for (auto q = std::lower_bound(begin, end, lo); q != end && *q < hi; ++q) {
+            if (!mayShare(visit.mask, postingMasks[size_t(q - postingSlots.begin())], mayMiss))
+                continue;
             if (!skipLead || slotLead[size_t(*q)] != *skipLead)
                 visit(*q);
+        }
     }
+}
+
+// Each of A's buckets that B lacks loses at least one of A's units, so a name that may miss at
+// most `mayMiss` units lacks at most that many of A's buckets.
+bool CandidateFilter::mayShare(std::uint32_t maskA, std::uint32_t maskB, int mayMiss)
+{
+    const std::uint32_t lacking = maskA & ~maskB;
+    if (mayMiss <= 0)
+        return lacking == 0;
+    std::uint32_t x = lacking - ((lacking >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    const int count = int((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+    return count <= mayMiss;
 }
 
 void CandidateFilter::Visit::operator()(int q)

@@ -78,8 +78,10 @@ private:
         int limit;
         const std::int16_t *need;
         int mostPrefix;
+        std::uint32_t mask; // the light name's buckets
         void operator()(int q);
     };
+    static bool mayShare(std::uint32_t maskA, std::uint32_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
     void visitSharing(Visit &visit, int required, const int *rarest, int present, int lo, int hi,
                       const char16_t *skipLead);
@@ -97,11 +99,13 @@ private:
     std::vector<std::uint64_t> slotFirstUnits; // the first four units, zero-padded
     std::vector<char16_t> slotLead;            // the first unit, 0 for an empty name
     std::vector<Histogram> slotHistogram;
+    std::vector<std::uint32_t> slotMask; // the buckets that the histogram has
     std::vector<int> slotKey;
     std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
     // For each histogram bucket, the slots that have it: postingSlots[postingStart[b] ..].
     std::vector<int> postingStart;
     std::vector<int> postingSlots;
+    std::vector<std::uint32_t> postingMasks; // slotMask of each posting's slot
 
     // Per group position: its names as a list of slots.
     std::vector<int> groupHead, groupTail;
