@@ -110,12 +110,9 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         bucketStart[size_t(key) + 1] += bucketStart[size_t(key)];
     }
 
-    slotPosition.resize(size_t(nameCount));
+    slots.resize(size_t(nameCount));
     slotNext.assign(size_t(nameCount), -1);
-    slotReference.resize(size_t(nameCount));
-    slotFirstUnits.resize(size_t(nameCount));
     slotLead.resize(size_t(nameCount));
-    slotHistogram.resize(size_t(nameCount));
     slotKey.resize(size_t(nameCount));
     groupHead.assign(size_t(groupCount), -1);
     groupTail.assign(size_t(groupCount), -1);
@@ -125,7 +122,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         const Entry &e = entries[size_t(slot)];
         slotKey[size_t(slot)] = e.key;
         slotLead[size_t(slot)] = e.lead;
-        slotPosition[size_t(slot)] = e.position;
+        slots[size_t(slot)].position = e.position;
         summarise(slot, groups[e.position]->names[e.index], e.index == 0);
         slotOfName[size_t(e.name)] = slot;
     }
@@ -143,20 +140,16 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
 
     // For each bucket, the slots whose histogram has it, in slot order.
     postingStart.assign(kBuckets + 1, 0);
-    for (const Histogram &h : slotHistogram)
+    for (const Summary &h : slots)
         for (int b = 0; b < kBuckets; ++b)
             postingStart[size_t(b) + 1] += h.count[b] > 0;
     for (int b = 0; b < kBuckets; ++b)
         postingStart[size_t(b) + 1] += postingStart[size_t(b)];
     postingSlots.resize(size_t(postingStart[kBuckets]));
     postingMasks.resize(postingSlots.size());
-    slotMask.assign(size_t(nameCount), 0);
     std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
     for (int slot = 0; slot < nameCount; ++slot) {
-        std::uint32_t &mask = slotMask[size_t(slot)];
-        for (int b = 0; b < kBuckets; ++b)
-            if (slotHistogram[size_t(slot)].count[b] > 0)
-                mask |= 1u << b;
+        const std::uint64_t mask = slots[size_t(slot)].mask;
         for (int b = 0; b < kBuckets; ++b) {
             if (mask & (1u << b)) {
                 postingSlots[size_t(next[size_t(b)])] = slot;
@@ -169,9 +162,9 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
 
 void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
 {
-    slotReference[size_t(slot)] = isReference;
-    slotFirstUnits[size_t(slot)] = firstUnits(name);
-    Histogram &h = slotHistogram[size_t(slot)];
+    slots[size_t(slot)].reference = isReference;
+    slots[size_t(slot)].firstUnits = firstUnits(name);
+    Summary &h = slots[size_t(slot)];
     std::fill(std::begin(h.count), std::end(h.count), std::uint8_t(0));
     if (slotKey[size_t(slot)] == kUnbounded)
         return;
@@ -187,8 +180,14 @@ void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
         for (int k = 0; k < length; ++k)
             ++counts[bucketOfUnit(units[k])];
     }
-    for (int b = 0; b < kBuckets; ++b)
+    h.mask = 0;
+    for (int b = 0; b < kBuckets; ++b) {
         h.count[b] = std::uint8_t(counts[b]);
+        if (counts[b] >= 1)
+            h.mask |= std::uint64_t(1) << b;
+        if (counts[b] >= 2)
+            h.mask |= std::uint64_t(1) << (b + kBuckets);
+    }
 }
 
 // A name of at most 256 units has at most 255 pairs, so only a unit bucket can pass 255, when
@@ -325,8 +324,8 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
     }
     // Names that no bound covers are candidates for everyone.
     for (int q = bucketStart[kUnbounded]; q < bucketStart[kUnbounded + 1]; ++q) {
-        const int pos = slotPosition[size_t(q)];
-        if (pos < limit && (!referenceOnly || slotReference[size_t(q)]))
+        const int pos = slots[size_t(q)].position;
+        if (pos < limit && (!referenceOnly || slots[size_t(q)].reference))
             addCandidate(pos);
     }
     std::sort(found.begin(), found.end());
@@ -351,7 +350,7 @@ void CandidateFilter::addReachable(int slot, int limit)
 {
     const int keyA = slotKey[size_t(slot)];
     const char16_t lead = slotLead[size_t(slot)];
-    const Histogram &histogramA = slotHistogram[size_t(slot)];
+    const Summary &histogramA = slots[size_t(slot)];
     // A's buckets, the rarest first.
     int rarest[kBuckets];
     int present = 0;
@@ -367,7 +366,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         const int lo = bucketStart[size_t(keyB)];
         const int hi = bucketStart[size_t(keyB) + 1];
         const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
-        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
+        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slots[size_t(slot)].mask};
         if (type != SimilarityType::JaroWinkler) {
             visitSharing(visit, need[0], rarest, present, lo, hi, nullptr);
             continue;
@@ -379,7 +378,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         const int mayMiss = keyA - need[visit.mostPrefix];
         for (auto q = same.first; q != same.second; ++q) {
             const int slotB = int(q - first);
-            if (mayShare(visit.mask, slotMask[size_t(slotB)], mayMiss))
+            if (mayShare(visit.mask, slots[size_t(slotB)].mask, mayMiss))
                 visit(slotB);
         }
         visitSharing(visit, need[0], rarest, present, lo, hi, &lead);
@@ -395,7 +394,7 @@ void CandidateFilter::addReachable(int slot, int limit)
 void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest, int present,
                                    int lo, int hi, const char16_t *skipLead)
 {
-    const Histogram &histogramA = slotHistogram[size_t(visit.slot)];
+    const Summary &histogramA = slots[size_t(visit.slot)];
     int total = 0;
     for (int k = 0; k < present; ++k)
         total += histogramA.count[rarest[k]];
@@ -405,7 +404,7 @@ void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest
         held += histogramA.count[rarest[chosen++]];
     if (held <= mayMiss) {
         for (int q = lo; q < hi; ++q)
-            if (mayShare(visit.mask, slotMask[size_t(q)], mayMiss) &&
+            if (mayShare(visit.mask, slots[size_t(q)].mask, mayMiss) &&
                 (!skipLead || slotLead[size_t(q)] != *skipLead))
                 visit(q);
         return;
@@ -422,33 +421,34 @@ void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest
     }
 }
 
-// Each of A's buckets that B lacks loses at least one of A's units, so a name that may miss at
-// most `mayMiss` units lacks at most that many of A's buckets.
-bool CandidateFilter::mayShare(std::uint32_t maskA, std::uint32_t maskB, int mayMiss)
+// A bucket that A has and B lacks loses at least one of A's units, and one that A has twice and
+// B at most once loses one more; so a name that may miss at most `mayMiss` units lacks at most
+// that many of these marks.
+bool CandidateFilter::mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss)
 {
-    const std::uint32_t lacking = maskA & ~maskB;
+    const std::uint64_t lacking = maskA & ~maskB;
     if (mayMiss <= 0)
         return lacking == 0;
-    std::uint32_t x = lacking - ((lacking >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    const int count = int((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
-    return count <= mayMiss;
+    std::uint64_t x = lacking - ((lacking >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((x * 0x0101010101010101u) >> 56) <= mayMiss;
 }
 
 void CandidateFilter::Visit::operator()(int q)
 {
-    const int pos = filter.slotPosition[size_t(q)];
+    const int pos = filter.slots[size_t(q)].position;
     if (pos >= limit || filter.foundStamp[size_t(pos)] == filter.stamp)
         return;
-    if (filter.referenceOnly && !filter.slotReference[size_t(q)])
+    if (filter.referenceOnly && !filter.slots[size_t(q)].reference)
         return;
     const int prefix = filter.type == SimilarityType::JaroWinkler
-                           ? commonPrefix(filter.slotFirstUnits[size_t(slot)],
-                                          filter.slotFirstUnits[size_t(q)], mostPrefix)
+                           ? commonPrefix(filter.slots[size_t(slot)].firstUnits,
+                                          filter.slots[size_t(q)].firstUnits, mostPrefix)
                            : 0;
     const int required = need[prefix];
-    if (required > 0 && sharedCount(filter.slotHistogram[size_t(slot)].count,
-                                    filter.slotHistogram[size_t(q)].count) < required)
+    if (required > 0 &&
+        sharedCount(filter.slots[size_t(slot)].count, filter.slots[size_t(q)].count) < required)
         return;
     filter.addCandidate(pos);
 }
@@ -458,8 +458,8 @@ void CandidateFilter::merged(int from, int into, int last)
     if (mode != Mode::Bounded)
         return;
     for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)]) {
-        slotPosition[size_t(slot)] = into;
-        slotReference[size_t(slot)] = 0;
+        slots[size_t(slot)].position = into;
+        slots[size_t(slot)].reference = 0;
     }
     if (groupHead[size_t(from)] >= 0) {
         if (groupTail[size_t(into)] < 0)
@@ -472,7 +472,7 @@ void CandidateFilter::merged(int from, int into, int last)
         groupHead[size_t(from)] = groupHead[size_t(last)];
         groupTail[size_t(from)] = groupTail[size_t(last)];
         for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)])
-            slotPosition[size_t(slot)] = from;
+            slots[size_t(slot)].position = from;
     }
     groupHead[size_t(last)] = groupTail[size_t(last)] = -1;
 }

@@ -49,9 +49,15 @@ private:
     static constexpr int kUnbounded = 257; // key of the names no bound covers
     static constexpr int kPrefixes = 5;    // common prefix lengths 0 to 4
 
-    struct alignas(16) Histogram
+    // What the bounds read of one name, in one cache line.
+    struct alignas(64) Summary
     {
-        std::uint8_t count[kBuckets];
+        std::uint8_t count[kBuckets]; // units (pairs for Dice) by bucket
+        std::uint64_t firstUnits;     // the first four units, zero-padded
+        // Low half: the buckets it has; high half: the buckets it has twice or more.
+        std::uint64_t mask;
+        int position;           // of the group holding the name
+        std::uint8_t reference; // the name is its group's reference name
     };
 
     enum class Mode
@@ -78,10 +84,10 @@ private:
         int limit;
         const std::int16_t *need;
         int mostPrefix;
-        std::uint32_t mask; // the light name's buckets
+        std::uint64_t mask; // the light name's
         void operator()(int q);
     };
-    static bool mayShare(std::uint32_t maskA, std::uint32_t maskB, int mayMiss);
+    static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
     void visitSharing(Visit &visit, int required, const int *rarest, int present, int lo, int hi,
                       const char16_t *skipLead);
@@ -93,19 +99,15 @@ private:
     bool referenceOnly;
 
     // Per name, in slot order: names are sorted by key (length, or number of pairs for Dice).
-    std::vector<int> slotPosition;             // position of the group holding the name
-    std::vector<int> slotNext;                 // next name of the same group, -1 at the end
-    std::vector<std::uint8_t> slotReference;   // the name is its group's reference name
-    std::vector<std::uint64_t> slotFirstUnits; // the first four units, zero-padded
-    std::vector<char16_t> slotLead;            // the first unit, 0 for an empty name
-    std::vector<Histogram> slotHistogram;
-    std::vector<std::uint32_t> slotMask; // the buckets that the histogram has
+    std::vector<Summary> slots;
+    std::vector<int> slotNext;      // next name of the same group, -1 at the end
+    std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
     std::vector<int> slotKey;
     std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
     // For each histogram bucket, the slots that have it: postingSlots[postingStart[b] ..].
     std::vector<int> postingStart;
     std::vector<int> postingSlots;
-    std::vector<std::uint32_t> postingMasks; // slotMask of each posting's slot
+    std::vector<std::uint64_t> postingMasks; // the mask of each posting's slot
 
     // Per group position: its names as a list of slots.
     std::vector<int> groupHead, groupTail;
