@@ -1,3 +1,4 @@
+#include "FailingAllocation.h"
 #include "correctspelling/ActionCorrectSpelling.h"
 
 #include <pelquora/MainUI.h>
@@ -126,7 +127,7 @@ QString savedAttributes(ActionCorrectSpelling &action)
     return text.mid(text.indexOf(QStringLiteral(" similarityType=")));
 }
 
-struct Run
+struct Outcome
 {
     Log log;
     TableSink sink;
@@ -135,9 +136,9 @@ struct Run
 };
 
 // Runs the action over the table to its end, as the host does.
-std::unique_ptr<Run> run(ActionCorrectSpelling &action, TableSource &input, bool full = true)
+std::unique_ptr<Outcome> run(ActionCorrectSpelling &action, TableSource &input, bool full = true)
 {
-    auto r = std::make_unique<Run>();
+    auto r = std::make_unique<Outcome>();
     action.setGlobalParameters(&r->context);
     action.connectInPin(0, &input);
     action.connectOutPin(&r->sink);
@@ -264,6 +265,16 @@ TEST(CorrectSpellingRun, OnlyTheColumnsWantedGivesOnePlaceholderRow)
     ASSERT_EQ(r->sink.rows.size(), 1);
     EXPECT_EQ(r->sink.rows[0], QStringList({"a", "a", "a", "0", "1", "a"}));
     EXPECT_EQ(r->sink.names.last(), "Partition");
+
+    // A numeric partition column gets a numeric placeholder cell of its own type.
+    auto numeric = fromXml("partitionVar='p'");
+    TableSource keyed({"Text", "count", "p"},
+                      {MetaInfo(), MetaInfo(), MetaInfo(MetaInfo::Key, -1)});
+    keyed.row({"x", 1, 7});
+    const auto k = run(*numeric, keyed, false);
+    ASSERT_EQ(k->sink.rows.size(), 1);
+    EXPECT_EQ(k->sink.rows[0].last(), "0");
+    EXPECT_EQ(k->sink.metas[5], MetaInfo(MetaInfo::Key, -1));
 }
 
 TEST(CorrectSpellingRun, EachFailureHasItsMessage)
@@ -424,6 +435,21 @@ TEST(CorrectSpellingRun, CountsBeyond32BitsAreHeldWithOneWarning)
     const auto n = run(*negative, low);
     ASSERT_EQ(n->sink.rows.size(), 1);
     EXPECT_EQ(n->sink.rows[0][3], "-2147483647");
+}
+
+TEST(CorrectSpellingRun, FailsWhenTheDiceMeasureCannotGetItsMemory)
+{
+    auto action = fromXml("similarityType='2' similarityTreshold='0.5'");
+    TableSource input = spellings({{"night", 500}, {"nights", 3}});
+    std::unique_ptr<Outcome> r;
+    {
+        FailingAllocation failing;
+        r = run(*action, input);
+    }
+    EXPECT_TRUE(r->failed);
+    EXPECT_EQ(r->log.errors,
+              QStringList({"\nERROR: Not enough memory to compare the modalities\n"}));
+    EXPECT_TRUE(r->sink.rows.isEmpty());
 }
 
 // The host ends the run from another thread while a long pass is under way.
