@@ -12,10 +12,11 @@
 namespace {
 
 // Room left below the threshold for rounding. A bound below is computed in doubles and may stand
-// a few units in the last place off its exact value; a score is a mean of k pair similarities in
-// [0, 1], which summed and divided in doubles exceeds its largest pair by at most about k * 2^-53.
-// So a candidate whose exact pair bounds all stay below threshold - room cannot score the
-// threshold when room exceeds both: 1e-9 covers the bounds, the second term a mean of k pairs.
+// a few units in the last place off its exact value. A score is a mean of k pair similarities in
+// [0, 1]; summed one by one and divided in doubles, it exceeds its largest pair by at most
+// (k + 1) * 2^-53, which k * 2^-52 covers. So a candidate whose pair bounds all stay below
+// threshold - room cannot score the threshold: 1e-9 covers the bounds, the second term the mean
+// of the most pairs two groups can form.
 double roomForRounding(int names)
 {
     const double mostPairs = 0.25 * double(names) * double(names) + 2.0;
@@ -126,8 +127,17 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         summarise(slot, groups[e.position]->names[e.index], e.index == 0);
         slotOfName[size_t(e.name)] = slot;
     }
+    linkGroups(groups, slotOfName);
+    buildPostings();
+    buildMinimumCommon(keyUsed);
+}
+
+// Lists the slots of each group's names, in the group's order of names.
+void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
+                                 const std::vector<int> &slotOfName)
+{
     int name = 0;
-    for (int position = 0; position < groupCount; ++position) {
+    for (int position = 0; position < groups.size(); ++position) {
         for (int k = 0; k < groups[position]->names.size(); ++k, ++name) {
             const int slot = slotOfName[size_t(name)];
             if (groupTail[size_t(position)] < 0)
@@ -137,8 +147,11 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
             groupTail[size_t(position)] = slot;
         }
     }
+}
 
-    // For each bucket, the slots whose histogram has it, in slot order.
+// For each bucket, the slots whose histogram has it, in slot order, with their masks.
+void CandidateFilter::buildPostings()
+{
     postingStart.assign(kBuckets + 1, 0);
     for (const Summary &h : slots)
         for (int b = 0; b < kBuckets; ++b)
@@ -148,7 +161,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     postingSlots.resize(size_t(postingStart[kBuckets]));
     postingMasks.resize(postingSlots.size());
     std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
-    for (int slot = 0; slot < nameCount; ++slot) {
+    for (int slot = 0; slot < int(slots.size()); ++slot) {
         const std::uint64_t mask = slots[size_t(slot)].mask;
         for (int b = 0; b < kBuckets; ++b) {
             if (mask & (1u << b)) {
@@ -157,7 +170,6 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
             }
         }
     }
-    buildMinimumCommon(keyUsed);
 }
 
 void CandidateFilter::summarise(int slot, const QString &name, bool isReference)

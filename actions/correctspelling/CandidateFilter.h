@@ -25,6 +25,12 @@ enum class SimilarityType : int
 // is bounded below the threshold by more than the rounding of a mean (see `kRoom`); so the groups
 // it hands out, scored in their order, give exactly the merges of scoring every candidate.
 //
+// Names are kept by key (their length, or their number of pairs for Dice) and first unit, with a
+// list of the names that have each histogram bucket. A light name looks only at the keys that
+// can reach the threshold, and within a key only at the names that hold enough of its rarest
+// buckets (and, for Jaro-Winkler, at every name sharing its first unit); each of these is then
+// checked against the bound.
+//
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
 // new group. Names are expected to hold at most 256 UTF-16 units; a longer name is never ruled out
@@ -67,6 +73,8 @@ private:
         Bounded,
     };
 
+    void linkGroups(const QVector<ModalityGroup *> &groups, const std::vector<int> &slotOfName);
+    void buildPostings();
     void summarise(int slot, const QString &name, bool isReference);
     bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
