@@ -1,6 +1,9 @@
 #include "TextMiningPlugin.h"
 
+#include "ScriptSimilarity.h"
 #include "correctspelling/ActionCorrectSpelling.h"
+#include "detectlang/ActionDetectLang.h"
+#include "transliterate/ActionUnidecode.h"
 
 #include <new>
 
@@ -10,12 +13,19 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
     switch (index) {
     case 0:
         return new (std::nothrow) ActionCorrectSpelling(empty, nullptr);
+    case 2:
+        return new (std::nothrow) ActionDetectLang(empty, nullptr);
+    case 4:
+        return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:
         return nullptr;
     }
 }
 
-void MyPelquoraBagOfWordPlugin::registerScriptFunctions(QScriptEngine *, unsigned int) {}
+void MyPelquoraBagOfWordPlugin::registerScriptFunctions(QScriptEngine *engine, unsigned int)
+{
+    registerSimilarityScriptFunctions(engine);
+}
 
 // The verification text that a Qt 4 loader compares with its own build.
 extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "UnitPositions.h"
+
 // Work memory of the Damerau-Levenshtein measure. The caller owns it and hands it to every call,
 // so that no call allocates; nothing in it carries over from one call to the next. One workspace
 // serves one call at a time.
@@ -13,12 +15,12 @@
 struct DamerauLevenWorkspace
 {
     // Strings are compared by at most their first `maxLength` UTF-16 units.
-    static constexpr int maxLength = 256;
+    static constexpr int maxLength = UnitPositions::maxLength;
 
     QAtomicInteger<quint32> ref{0};
 
-    // The rolling rows of the distance table, one entry per unit of the second string plus one.
-    int rows[3][maxLength + 1];
+    // The positions of the units of the first string.
+    UnitPositions positions;
 };
 
 // The optimal-string-alignment distance of `a` and `b`: insertions, deletions, substitutions and

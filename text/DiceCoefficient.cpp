@@ -1,5 +1,7 @@
 #include "DiceCoefficient.h"
 
+#include <pelquora/Utilities.h>
+
 #include <algorithm>
 #include <new>
 
@@ -10,10 +12,11 @@ bool isPairBreak(char16_t unit)
     return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
 }
 
-void sortKeys(DiceWorkspace &ws, quint32 *keys, int count)
+void sortKeys(const DiceWorkspace &ws, quint32 *keys, int count)
 {
-    (void)ws;
-    std::sort(keys, keys + count);
+    quint32 *scratch = ws.sortScratch();
+    int scratchSize = 2 * ws.capacity;
+    sortUIntNoAllocation(keys, 0, count, &scratch, &scratchSize);
 }
 
 } // namespace

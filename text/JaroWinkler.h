@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "UnitPositions.h"
+
 // Work memory of the Jaro-Winkler measure. The caller owns it and hands it to every call, so that
 // no call allocates; nothing in it carries over from one call to the next. One workspace serves
 // one call at a time.
@@ -13,15 +15,15 @@
 struct JaroWinklerWorkspace
 {
     // Strings are compared by at most their first `maxLength` UTF-16 units.
-    static constexpr int maxLength = 256;
+    static constexpr int maxLength = UnitPositions::maxLength;
 
     QAtomicInteger<quint32> ref{0};
 
     // The matched units of the first and of the second string, each in the order of its string.
     char16_t matchesA[maxLength];
     char16_t matchesB[maxLength];
-    // The places of the searched string already taken by a match.
-    bool taken[maxLength];
+    // The positions of the units of the string being searched.
+    UnitPositions positions;
 };
 
 // The Jaro similarity of `a` and `b` raised by the Winkler bonus for a common prefix of up to four

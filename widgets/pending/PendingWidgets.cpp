@@ -3,8 +3,18 @@
 // here when its widget arrives; remove this file when all five are in.
 
 #include "correctspelling/ActionCorrectSpelling.h"
+#include "detectlang/ActionDetectLang.h"
+#include "transliterate/ActionUnidecode.h"
 
 UpdateClassWidget *ActionCorrectSpelling::createPropertiesWidget(QWidget *)
+{
+    return nullptr;
+}
+UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *)
+{
+    return nullptr;
+}
+UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *)
 {
     return nullptr;
 }

@@ -1,4 +1,4 @@
-#include "PlainRegrouping.h"
+#include "plain_regrouping.h"
 
 #include <algorithm>
 

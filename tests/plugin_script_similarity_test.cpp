@@ -1,11 +1,21 @@
 #include "ScriptSimilarity.h"
-#include "FailingAllocation.h"
+
+#include "DiceCoefficient.h"
+#include "failing_allocation.h"
 
 #include <QCoreApplication>
+#include <QExplicitlySharedDataPointer>
 #include <QMetaType>
 #include <QScriptEngine>
 
 #include <gtest/gtest.h>
+
+// The script engine library keeps a few bytes of its own until the process ends; the leak
+// checker of sanitizer builds is told so.
+extern "C" Q_DECL_EXPORT const char *__lsan_default_suppressions()
+{
+    return "leak:libQt5Script.so\n";
+}
 
 namespace {
 
@@ -100,6 +110,21 @@ TEST_F(ScriptSimilarity, ObjectsKeepTheirOwnWorkspace)
         "one.similarity(new Array(100).join('AB'), 'AB');");
     EXPECT_EQ(run("two.similarity('ABC', 'ABD')").toNumber(), 0.5);
     EXPECT_EQ(run("one.similarity('ABC', 'ABD')").toNumber(), 0.5);
+}
+
+TEST_F(ScriptSimilarity, GarbageCollectionReleasesTheWorkspace)
+{
+    using Handle = QExplicitlySharedDataPointer<DiceWorkspace>;
+    Handle kept;
+    {
+        const QVariant held = run("new DiceCoefficient()").toVariant();
+        ASSERT_EQ(held.userType(), QMetaType::type("PelquoraDiceCoefficient"));
+        kept = *static_cast<const Handle *>(held.constData());
+    }
+    EXPECT_GT(kept->ref.loadRelaxed(), 1u);
+    run("for (var i = 0; i < 1000; ++i) new DiceCoefficient();");
+    engine.collectGarbage();
+    EXPECT_EQ(kept->ref.loadRelaxed(), 1u);
 }
 
 TEST_F(ScriptSimilarity, MetaTypesAreRegisteredUnderTheirNames)

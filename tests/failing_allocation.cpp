@@ -1,4 +1,4 @@
-#include "FailingAllocation.h"
+#include "failing_allocation.h"
 
 #include <atomic>
 #include <new>

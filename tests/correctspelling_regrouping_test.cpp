@@ -1,6 +1,6 @@
 #include "correctspelling/Regrouping.h"
-#include "FailingAllocation.h"
-#include "PlainRegrouping.h"
+#include "failing_allocation.h"
+#include "plain_regrouping.h"
 
 #include <gtest/gtest.h>
 

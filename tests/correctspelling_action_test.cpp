@@ -1,4 +1,6 @@
-#include "FailingAllocation.h"
+#include "action_table.h"
+#include "failing_allocation.h"
+
 #include "correctspelling/ActionCorrectSpelling.h"
 
 #include <pelquora/MainUI.h>
@@ -6,12 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <QVariant>
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -25,97 +24,10 @@ QT_END_NAMESPACE
 
 namespace {
 
-// An input table: its columns with their types, then rows of cells given as text ("" for a
-// missing cell) or, in numeric columns, as numbers.
-class TableSource : public RowSource
-{
-public:
-    TableSource(const QStringList &names, const QVector<MetaInfo> &metas = {})
-        : names(names), metas(metas)
-    {
-        this->metas.resize(names.size());
-    }
-
-    TableSource &sortedOn(int column, char type)
-    {
-        sort = {SortInfo{column, type}};
-        return *this;
-    }
-
-    TableSource &row(const QVariantList &cells)
-    {
-        auto r = std::make_unique<OneRow>();
-        r->setNumberOfColumns(names.size());
-        r->setColName(names.toVector());
-        for (int i = 0; i < names.size(); ++i) {
-            r->setMetaType(i, metas[i]);
-            const QVariant &v = cells.value(i);
-            if (metas[i].code == MetaInfo::Double)
-                r->setColAsDouble(i, v.toDouble());
-            else if (metas[i].code == MetaInfo::Key)
-                r->setColAsKey(i, v.toInt());
-            else
-                r->setColAsString(i, v.toString());
-        }
-        r->sortInfos = sort;
-        rows.push_back(std::move(r));
-        return *this;
-    }
-
-    OneRow *nextRow() override { return next < rows.size() ? rows[next++].get() : nullptr; }
-
-private:
-    QStringList names;
-    QVector<MetaInfo> metas;
-    QVector<SortInfo> sort;
-    std::vector<std::unique_ptr<OneRow>> rows;
-    size_t next = 0;
-};
-
-// The rows written, each cell as text; and the columns of the last one.
-class TableSink : public RowSink
-{
-public:
-    void writeRow(const OneRow &row) override
-    {
-        QStringList cells;
-        QString scratch;
-        for (int i = 0; i < row.getNumberOfColumns(); ++i)
-            cells << row.col(i, scratch);
-        rows << cells;
-        names.clear();
-        metas.clear();
-        for (int i = 0; i < row.getNumberOfColumns(); ++i) {
-            names << row.colName(i);
-            metas << row.getMetaType(i);
-        }
-    }
-
-    QList<QStringList> rows;
-    QStringList names;
-    QVector<MetaInfo> metas;
-};
-
-struct Log
-{
-    Log()
-    {
-        MainUI::setLogHandler([this](int level, const QString &text) {
-            (level == MainUI::LogError     ? errors
-             : level == MainUI::LogWarning ? warnings
-                                           : infos)
-                << text;
-        });
-    }
-    ~Log() { MainUI::setLogHandler(nullptr); }
-    QStringList errors, warnings, infos;
-};
-
 std::unique_ptr<ActionCorrectSpelling> fromXml(const QString &attributes)
 {
-    const XMLNode node =
-        XMLNode::parseString(QStringLiteral("<CorrectSpelling %1/>").arg(attributes));
-    return std::make_unique<ActionCorrectSpelling>(node, nullptr);
+    return actionFromElement<ActionCorrectSpelling>(
+        QStringLiteral("<CorrectSpelling %1/>").arg(attributes));
 }
 
 QString savedAttributes(ActionCorrectSpelling &action)
@@ -127,37 +39,34 @@ QString savedAttributes(ActionCorrectSpelling &action)
     return text.mid(text.indexOf(QStringLiteral(" similarityType=")));
 }
 
-struct Outcome
+// A run as the host drives it; `full` false asks only for the output columns.
+std::unique_ptr<RunOutcome> run(ActionCorrectSpelling &action, TableSource &input, bool full = true)
 {
-    Log log;
-    TableSink sink;
-    GlobalParameters context;
-    bool failed = false;
-};
-
-// Runs the action over the table to its end, as the host does.
-std::unique_ptr<Outcome> run(ActionCorrectSpelling &action, TableSource &input, bool full = true)
-{
-    auto r = std::make_unique<Outcome>();
-    action.setGlobalParameters(&r->context);
-    action.connectInPin(0, &input);
-    action.connectOutPin(&r->sink);
     action.setMustComputeFull(full);
-    r->context.runState = GlobalParameters::Running;
-    action.init();
-    action.setRunFunction();
-    for (int steps = 0; steps < 1000000 && !action.step(); ++steps) {
-    }
-    action.close();
-    r->failed = action.errorFlag != 0 || r->context.runState != GlobalParameters::Running;
-    return r;
+    return runLogged(action, input);
+}
+
+bool failed(const RunOutcome &r)
+{
+    return r.errorFlag != 0 || r.state != GlobalParameters::Running;
+}
+
+// The log lines of one level, without their level.
+QStringList logged(const RunOutcome &r, int level)
+{
+    const QString prefix = QString::number(level) + QStringLiteral(": ");
+    QStringList lines;
+    for (const QString &line : r.log)
+        if (line.startsWith(prefix))
+            lines << line.mid(prefix.size());
+    return lines;
 }
 
 TableSource spellings(const QList<QPair<QString, int>> &rows)
 {
-    TableSource t({"Text", "count"}, {MetaInfo(), MetaInfo(MetaInfo::Key, -1)});
+    TableSource t({"Text", "count"}, {0, 'K'});
     for (const auto &[text, count] : rows)
-        t.row({text, count});
+        t.add({text, QString::number(count)});
     return t;
 }
 
@@ -231,19 +140,18 @@ TEST(CorrectSpellingRun, WritesOneRowForEachMergedName)
     auto action = fromXml("similarityType='1' similarityTreshold='0.75'");
     TableSource input = spellings({{"house", 900}, {" housf ", 2}, {"Housg", 4}, {"car", 300}});
     const auto r = run(*action, input);
-    EXPECT_FALSE(r->failed);
-    EXPECT_EQ(r->sink.names,
+    EXPECT_FALSE(failed(*r));
+    EXPECT_EQ(r->sink.columns,
               QStringList({"VariableName", "Before", "After", "Count", "Similarity"}));
-    EXPECT_EQ(r->sink.metas[3], MetaInfo(MetaInfo::Key, -1));
-    EXPECT_EQ(r->sink.metas[4], MetaInfo(MetaInfo::Double, -1));
+    EXPECT_EQ(r->sink.types, QVector<int>({0, 0, 0, 'K', 'F'}));
     // HOUSF ties between HOUSE and HOUSG and joins the later, HOUSG; the grown group then
     // joins HOUSE with both its names.
     ASSERT_EQ(r->sink.rows.size(), 2);
     EXPECT_EQ(r->sink.rows[0], QStringList({"Text", "HOUSG", "HOUSE", "906", "0.75"}));
     EXPECT_EQ(r->sink.rows[1], QStringList({"Text", "HOUSF", "HOUSE", "906", "0.75"}));
-    EXPECT_TRUE(r->log.infos.contains("CorrectSpelling: Starting computation of correction "
-                                      "table\n"));
-    EXPECT_TRUE(r->log.errors.isEmpty());
+    EXPECT_TRUE(logged(*r, MainUI::LogInfo)
+                    .contains("CorrectSpelling: Starting computation of correction table\n"));
+    EXPECT_TRUE(logged(*r, MainUI::LogError).isEmpty());
 }
 
 TEST(CorrectSpellingRun, AnEmptyInputWritesNothing)
@@ -251,30 +159,29 @@ TEST(CorrectSpellingRun, AnEmptyInputWritesNothing)
     auto action = fromXml(QString());
     TableSource input({"Text", "count"});
     const auto r = run(*action, input);
-    EXPECT_FALSE(r->failed);
+    EXPECT_FALSE(failed(*r));
     EXPECT_TRUE(r->sink.rows.isEmpty());
-    EXPECT_TRUE(r->log.errors.isEmpty() && r->log.infos.isEmpty());
+    EXPECT_TRUE(r->log.isEmpty());
 }
 
 TEST(CorrectSpellingRun, OnlyTheColumnsWantedGivesOnePlaceholderRow)
 {
     auto action = fromXml("partitionVar='p'");
     TableSource input({"Text", "count", "p"});
-    input.row({"x", 1, "q"});
+    input.add({"x", "1", "q"});
     const auto r = run(*action, input, false);
     ASSERT_EQ(r->sink.rows.size(), 1);
     EXPECT_EQ(r->sink.rows[0], QStringList({"a", "a", "a", "0", "1", "a"}));
-    EXPECT_EQ(r->sink.names.last(), "Partition");
+    EXPECT_EQ(r->sink.columns.last(), "Partition");
 
     // A numeric partition column gets a numeric placeholder cell of its own type.
     auto numeric = fromXml("partitionVar='p'");
-    TableSource keyed({"Text", "count", "p"},
-                      {MetaInfo(), MetaInfo(), MetaInfo(MetaInfo::Key, -1)});
-    keyed.row({"x", 1, 7});
+    TableSource keyed({"Text", "count", "p"}, {0, 0, 'K'});
+    keyed.add({"x", "1", "7"});
     const auto k = run(*numeric, keyed, false);
     ASSERT_EQ(k->sink.rows.size(), 1);
     EXPECT_EQ(k->sink.rows[0].last(), "0");
-    EXPECT_EQ(k->sink.metas[5], MetaInfo(MetaInfo::Key, -1));
+    EXPECT_EQ(k->sink.types.last(), 'K');
 }
 
 TEST(CorrectSpellingRun, EachFailureHasItsMessage)
@@ -283,50 +190,50 @@ TEST(CorrectSpellingRun, EachFailureHasItsMessage)
     {
         const char *settings;
         QStringList columns;
-        QList<QVariantList> rows;
+        QVector<char> types;
+        QList<QStringList> rows;
         QString message;
     };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString notANumber = "\nERROR: Second input column does not contain a number\n";
     const QList<Case> cases = {
-        {"", {"Text"}, {{"x"}}, "\nERROR: The input table must be a 2-column table with:\n"},
-        {"textVar='word'", {"Text", "count"}, {{"x", 1}}, "\nERROR: text var 'word' not found"},
-        {"countVar='n'", {"Text", "count"}, {{"x", 1}}, "\nERROR: count var 'n' not found"},
-        {"partitionVar='p'", {"Text", "count"}, {{"x", 1}}, "\nERROR: partition var 'p' not found"},
+        {"", {"Text"}, {}, {{"x"}}, "\nERROR: The input table must be a 2-column table with:\n"},
+        {"textVar='word'",
+         {"Text", "count"},
+         {},
+         {{"x", "1"}},
+         "\nERROR: text var 'word' not found"},
+        {"countVar='n'", {"Text", "count"}, {}, {{"x", "1"}}, "\nERROR: count var 'n' not found"},
+        {"partitionVar='p'",
+         {"Text", "count"},
+         {},
+         {{"x", "1"}},
+         "\nERROR: partition var 'p' not found"},
+        {"", {"Text", "count"}, {}, {{"x", "1"}, {"y", "many"}}, notANumber},
+        {"", {"Text", "count"}, {0, 'F'}, {{"x", "nan"}}, notANumber},
+        {"", {"Text", "count"}, {0, 'F'}, {{"x", "-inf"}}, notANumber},
         {"",
          {"Text", "count"},
-         {{"x", 1}, {"y", "many"}},
-         "\nERROR: Second input column does not contain a number\n"},
-        {"",
-         {"Text", "count"},
-         {{"x", nan}},
-         "\nERROR: Second input column does not contain a number\n"},
-        {"",
-         {"Text", "count"},
-         {{"x", std::numeric_limits<double>::infinity()}},
-         "\nERROR: Second input column does not contain a number\n"},
-        {"",
-         {"Text", "count"},
-         {{"a", 1}, {"dup", 1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1}, {"d.u.p", 1}},
+         {},
+         {{"a", "1"}, {"dup", "1"}, {"b", "1"}, {"c", "1"}, {"d", "1"}, {"e", "1"}, {"d.u.p", "1"}},
          "\nERROR: The string 'DUP' is duplicated on rows 2 and 7 of the input table\n"},
         {"partitionVar='p'",
          {"Text", "count", "p"},
-         {{"x", 1, "q"}},
+         {},
+         {{"x", "1", "q"}},
          "ERROR: the input table is not sorted on column 'p'.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         auto action = fromXml(QString::fromLatin1(c.settings));
-        QVector<MetaInfo> metas(c.columns.size());
-        if (c.columns.size() > 1 && c.rows.first().value(1).type() == QVariant::Double)
-            metas[1] = MetaInfo(MetaInfo::Double, -1);
-        TableSource input(c.columns, metas);
-        for (const QVariantList &row : c.rows)
-            input.row(row);
+        TableSource input(c.columns, c.types);
+        for (const QStringList &row : c.rows)
+            input.add(row);
         const auto r = run(*action, input);
-        EXPECT_TRUE(r->failed);
-        EXPECT_EQ(r->context.runState, GlobalParameters::Failed);
-        ASSERT_EQ(r->log.errors.size(), 1);
-        EXPECT_TRUE(r->log.errors[0].startsWith(c.message)) << r->log.errors[0].toStdString();
+        EXPECT_EQ(r->errorFlag, 1);
+        EXPECT_EQ(r->state, GlobalParameters::Failed);
+        const QStringList errors = logged(*r, MainUI::LogError);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(c.message)) << errors[0].toStdString();
     }
 }
 
@@ -334,10 +241,10 @@ TEST(CorrectSpellingRun, ASortOfTheWrongTypeFails)
 {
     auto action = fromXml("partitionVar='p'");
     TableSource input({"Text", "count", "p"});
-    input.sortedOn(2, 'X').row({"x", 1, "q"});
+    input.add({"x", "1", "q"}).sortInfos = {SortInfo{2, 'X'}};
     const auto r = run(*action, input);
-    EXPECT_TRUE(r->failed);
-    EXPECT_EQ(r->log.errors, QStringList({"ERROR: unsupported sort-type."}));
+    EXPECT_TRUE(failed(*r));
+    EXPECT_EQ(logged(*r, MainUI::LogError), QStringList({"ERROR: unsupported sort-type."}));
 }
 
 TEST(CorrectSpellingRun, DuplicatesAreLetThroughRefusedOrMerged)
@@ -347,21 +254,21 @@ TEST(CorrectSpellingRun, DuplicatesAreLetThroughRefusedOrMerged)
         auto action = fromXml("duplicateAction='0'");
         TableSource input = spellings(rows);
         const auto r = run(*action, input);
-        EXPECT_FALSE(r->failed);
+        EXPECT_FALSE(failed(*r));
         EXPECT_TRUE(r->sink.rows.isEmpty()); // merged into each other, but no name changes
     }
     {
         // Any other value lets them through as well.
         auto action = fromXml("duplicateAction='7'");
         TableSource input = spellings(rows);
-        EXPECT_FALSE(run(*action, input)->failed);
+        EXPECT_FALSE(failed(*run(*action, input)));
     }
     {
         auto action = fromXml("duplicateAction='2' similarityType='1' similarityTreshold='0.75' "
                               "lowCount='20'");
         TableSource input = spellings({{"word", 5}, {"word", 7}, {"words", 500}, {"word", 9}});
         const auto r = run(*action, input);
-        EXPECT_FALSE(r->failed);
+        EXPECT_FALSE(failed(*r));
         // The run counts its two largest counts, then the group of 16 is still light and joins
         // "WORDS".
         ASSERT_EQ(r->sink.rows.size(), 2);
@@ -381,36 +288,39 @@ TEST(CorrectSpellingRun, TextsAreSimplifiedUpperCasedAndCut)
         auto action = fromXml(QString());
         TableSource input = spellings(rows);
         const auto r = run(*action, input);
-        EXPECT_TRUE(r->failed);
-        ASSERT_EQ(r->log.errors.size(), 1);
-        EXPECT_TRUE(r->log.errors[0].contains("' is duplicated on rows 1 and 2"));
+        EXPECT_TRUE(failed(*r));
+        const QStringList errors = logged(*r, MainUI::LogError);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("' is duplicated on rows 1 and 2"));
     }
 }
 
 TEST(CorrectSpellingRun, EachPartitionIsRegroupedOnItsOwn)
 {
     const auto input = [](bool sorted) {
-        auto t = std::make_unique<TableSource>(
-            QStringList({"Text", "count", "p"}),
-            QVector<MetaInfo>(
-                {MetaInfo(), MetaInfo(MetaInfo::Key, -1), MetaInfo(MetaInfo::Key, -1)}));
-        if (sorted)
-            t->sortedOn(2, 'A');
-        t->row({"house", 900, 1}).row({"hous", 3, 1}).row({"car", 900, 2}).row({"house", 3, 2});
-        t->row({"cars", 3, 2}).row({"hous", 3, 1});
+        auto t = std::make_unique<TableSource>(QStringList({"Text", "count", "p"}),
+                                               QVector<char>({0, 'K', 'K'}));
+        const QList<QStringList> rows = {{"house", "900", "1"}, {"hous", "3", "1"},
+                                         {"car", "900", "2"},   {"house", "3", "2"},
+                                         {"cars", "3", "2"},    {"hous", "3", "1"}};
+        for (const QStringList &row : rows) {
+            OneRow &added = t->add(row);
+            if (sorted)
+                added.sortInfos = {SortInfo{2, 'A'}};
+        }
         return t;
     };
     auto action = fromXml("partitionVar='p' similarityType='1' similarityTreshold='0.75'");
     auto sorted = input(true);
     const auto r = run(*action, *sorted);
-    EXPECT_FALSE(r->failed);
+    EXPECT_FALSE(failed(*r));
     // The value that comes back later starts a block of its own, with no candidate.
     ASSERT_EQ(r->sink.rows.size(), 2);
     EXPECT_EQ(r->sink.rows[0], QStringList({"Text", "HOUS", "HOUSE", "903", "0.75", "1"}));
     EXPECT_EQ(r->sink.rows[1], QStringList({"Text", "CARS", "CAR", "903", "0.75", "2"}));
     // The partition cells have the partition column's own type.
-    EXPECT_EQ(r->sink.metas[5], MetaInfo(MetaInfo::Key, -1));
-    EXPECT_TRUE(r->log.infos.filter("Starting computation").isEmpty());
+    EXPECT_EQ(r->sink.types.last(), 'K');
+    EXPECT_TRUE(logged(*r, MainUI::LogInfo).filter("Starting computation").isEmpty());
 
     auto unchecked = fromXml("partitionVar='p' checkSort='0' similarityType='1' "
                              "similarityTreshold='0.75'");
@@ -421,17 +331,19 @@ TEST(CorrectSpellingRun, EachPartitionIsRegroupedOnItsOwn)
 TEST(CorrectSpellingRun, CountsBeyond32BitsAreHeldWithOneWarning)
 {
     auto action = fromXml("similarityType='1' similarityTreshold='0.75' lowCount='2147483647'");
-    TableSource input({"Text", "count"}, {MetaInfo(), MetaInfo(MetaInfo::Double, -1)});
-    input.row({"ABCD", 3e9}).row({"ABCE", 3e9});
+    TableSource input({"Text", "count"}, {0, 'F'});
+    input.add({"ABCD", "3e9"});
+    input.add({"ABCE", "3e9"});
     const auto r = run(*action, input);
-    EXPECT_FALSE(r->failed);
-    EXPECT_EQ(r->log.warnings.size(), 1); // two counts read and one sum held
+    EXPECT_FALSE(failed(*r));
+    EXPECT_EQ(logged(*r, MainUI::LogWarning).size(), 1); // two counts read and one sum held
     ASSERT_EQ(r->sink.rows.size(), 1);
     EXPECT_EQ(r->sink.rows[0], QStringList({"Text", "ABCE", "ABCD", "2147483647", "0.75"}));
 
     auto negative = fromXml("similarityType='1' similarityTreshold='0.75' lowCount='0'");
-    TableSource low({"Text", "count"}, {MetaInfo(), MetaInfo(MetaInfo::Double, -1)});
-    low.row({"ABCD", -3e9}).row({"ABCE", -3e9});
+    TableSource low({"Text", "count"}, {0, 'F'});
+    low.add({"ABCD", "-3e9"});
+    low.add({"ABCE", "-3e9"});
     const auto n = run(*negative, low);
     ASSERT_EQ(n->sink.rows.size(), 1);
     EXPECT_EQ(n->sink.rows[0][3], "-2147483647");
@@ -441,13 +353,13 @@ TEST(CorrectSpellingRun, FailsWhenTheDiceMeasureCannotGetItsMemory)
 {
     auto action = fromXml("similarityType='2' similarityTreshold='0.5'");
     TableSource input = spellings({{"night", 500}, {"nights", 3}});
-    std::unique_ptr<Outcome> r;
+    std::unique_ptr<RunOutcome> r;
     {
         FailingAllocation failing;
         r = run(*action, input);
     }
-    EXPECT_TRUE(r->failed);
-    EXPECT_EQ(r->log.errors,
+    EXPECT_TRUE(failed(*r));
+    EXPECT_EQ(logged(*r, MainUI::LogError),
               QStringList({"\nERROR: Not enough memory to compare the modalities\n"}));
     EXPECT_TRUE(r->sink.rows.isEmpty());
 }
@@ -458,7 +370,7 @@ TEST(CorrectSpellingParallel, AStopFromAnotherThreadEndsTheRegrouping)
     auto action = fromXml("similarityTreshold='0' lowCount='1000000'");
     TableSource input({"Text", "count"});
     for (int k = 0; k < 20000; ++k)
-        input.row({QString::number(k), k});
+        input.add({QString::number(k), QString::number(k)});
     TableSink sink;
     GlobalParameters context;
     action->setGlobalParameters(&context);
@@ -484,12 +396,12 @@ TEST(CorrectSpellingParallel, AStopFromAnotherThreadEndsTheRegrouping)
     while (!finished)
         finished = action->step();
     host.join();
+    MainUI::setLogHandler(nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(action->errorFlag, 1);
     EXPECT_EQ(context.runState, GlobalParameters::Stopped);
     EXPECT_TRUE(sink.rows.isEmpty());
     EXPECT_EQ(errors, 0);
-    MainUI::setLogHandler(nullptr);
     action->close();
 }
 

@@ -1,7 +1,7 @@
-// The regrouping against its plain all-pairs version, on heavy words of the system word list and
+// The regrouping against its plain all-pairs version, on heavy words of the word list and
 // light typos of them. Each table is regrouped by both in the same run; the ratios are printed at
 // the end, and the fast result is checked against the plain one.
-#include "PlainRegrouping.h"
+#include "plain_regrouping.h"
 #include "correctspelling/Regrouping.h"
 
 #include <benchmark/benchmark.h>
@@ -21,15 +21,13 @@
 
 namespace {
 
-const char *const kWordList = "/usr/share/dict/american-english";
-
 // Upper-cased words without their apostrophes, as the action would read them, each once.
 const QStringList &dictionary()
 {
     static const QStringList words = [] {
         QStringList list;
         QSet<QString> seen;
-        QFile file(QString::fromUtf8(kWordList));
+        QFile file(QStringLiteral(PELQUORA_WORD_LIST));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return list;
         QTextStream in(&file);

@@ -1,7 +1,7 @@
 #include "DamerauLevenshtein.h"
 #include "DiceCoefficient.h"
-#include "FailingAllocation.h"
 #include "JaroWinkler.h"
+#include "failing_allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +118,16 @@ TEST(Dice, Examples)
         {u"A", u"B", 0.0},
         {u"A", u"AB", 0.0}, // no pair on one side
         {u"NIGHT", u"NACHT", 0.25},
-        {u"AB CD", u"ABCD", 0.8},                // the pairs touching the blank are left out
-        {u"AA", u"AAAA", 0.5},                   // repeated pairs count as often as on both sides
-        {u"\uFF21\uFF22", u"\uFF22\uFF21", 0.0}, // units above U+7FFF: distinct pairs stay distinct
+        {u"AB CD", u"ABCD", 0.8}, // the pairs touching the blank are left out
+        {u"AA", u"AAAA", 0.5},    // repeated pairs count as often as on both sides
+        // units above U+7FFF: distinct pairs stay distinct
+        {u"\uFF21\uFF22", u"\uFF22\uFF21", 0.0},
+        {u"\uFF21A", u"\uFF21B", 0.0},
+        {u"A\uFF21", u"B\uFF21", 0.0},
+        // 79 pairs a side, enough for the radix sort: 39 AB and 39 BA in common
+        {u"ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB",
+         u"BABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABA",
+         2.0 * 78 / 158},
     };
     DiceWorkspace ws;
     for (const SimilarityCase &c : cases) {

@@ -1,0 +1,120 @@
+// DetectLang's step against the bare detector, on the same paragraphs.
+
+#include "cycling_rows.h"
+#include "detectlang/ActionDetectLang.h"
+#include "detectlang/EncodingNames.h"
+#include "detectlang/LanguageDetector.h"
+
+#include <pelquora/XMLNode.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+const QStringList &paragraphs()
+{
+    static const QStringList texts = {
+        QStringLiteral("Le marché du samedi matin attire les habitants du quartier, qui viennent "
+                       "acheter des légumes frais, du fromage et du pain, puis s'attardent au "
+                       "café pour parler du temps qu'il fera dimanche."),
+        QStringLiteral("Am Wochenende fahren wir mit dem Zug in die Berge, weil das Wetter dort "
+                       "oben meistens schöner ist als in der Stadt und die Hütten gutes Essen "
+                       "haben."),
+        QStringLiteral("Каждое утро мы пьём чай на кухне и читаем новости, прежде чем идти на "
+                       "работу через старый парк, где уже гуляют собаки и их хозяева."),
+        QStringLiteral("Το καλοκαίρι πηγαίνουμε στο νησί της γιαγιάς μας και κολυμπάμε κάθε "
+                       "μέρα στην καθαρή θάλασσα μέχρι να δύσει ο ήλιος."),
+        QStringLiteral("私たちは毎朝駅まで歩いて、電車に乗って会社に行きます。帰りには本屋に寄る"
+                       "ことが多く、週末には公園で友達と会います。"),
+        QStringLiteral("The library opens at nine on weekdays; on Saturdays it closes at noon, "
+                       "and the reading room upstairs is kept quiet for students preparing "
+                       "their exams."),
+        QStringLiteral("Es un buen día para ir a la playa con mis amigos, comer pescado en el "
+                       "puerto y volver a casa caminando cuando ya no haga tanto calor."),
+        QStringLiteral("هذا المساء نذهب إلى السوق القديم لشراء الخبز والفواكه الطازجة مع "
+                       "أصدقائنا من الحي، ثم نجلس في المقهى حتى منتصف الليل."),
+    };
+    return texts;
+}
+
+std::unique_ptr<ActionDetectLang> newAction()
+{
+    return std::make_unique<ActionDetectLang>(
+        XMLNode::parseString(QStringLiteral("<DetectLang httpLanguage='' tldhint='' langTag=''/>")),
+        nullptr);
+}
+
+LanguageHints noHints()
+{
+    LanguageHints hints;
+    hints.encoding = kUtf8Encoding;
+    hints.language = LanguageDetector::kUnknownLanguage;
+    return hints;
+}
+
+std::vector<QByteArray> utf8Paragraphs()
+{
+    std::vector<QByteArray> texts;
+    for (const QString &p : paragraphs())
+        texts.push_back(p.toUtf8());
+    return texts;
+}
+
+void BM_BareDetector(benchmark::State &state)
+{
+    const std::vector<QByteArray> texts = utf8Paragraphs();
+    const LanguageHints hints = noHints();
+    LanguageDetection result;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        LanguageDetector::detect(texts[i], true, hints, 0, result);
+        benchmark::DoNotOptimize(result);
+        i = (i + 1) % texts.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareDetector);
+
+void BM_DetectLangStep(benchmark::State &state)
+{
+    auto action = newAction();
+    CyclingRun run(*action, QStringLiteral("text"), paragraphs());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(action->step());
+    if (run.sink.rows != state.iterations())
+        state.SkipWithError("the step failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DetectLangStep);
+
+// Both, interleaved paragraph by paragraph, so that their ratio comes from one stretch of time.
+void BM_StepOverBareDetector(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::vector<QByteArray> texts = utf8Paragraphs();
+    const LanguageHints hints = noHints();
+    LanguageDetection result;
+    auto action = newAction();
+    CyclingRun run(*action, QStringLiteral("text"), paragraphs());
+    Clock::duration bare{}, step{};
+    for (auto _ : state) {
+        for (const QByteArray &text : texts) {
+            const auto t0 = Clock::now();
+            LanguageDetector::detect(text, true, hints, 0, result);
+            benchmark::DoNotOptimize(result);
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(action->step());
+            const auto t2 = Clock::now();
+            bare += t1 - t0;
+            step += t2 - t1;
+        }
+    }
+    state.counters["step_over_bare"] = double(step.count()) / double(bare.count());
+}
+BENCHMARK(BM_StepOverBareDetector)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
