@@ -359,6 +359,31 @@ TEST(Regrouping, FailsWhenTheDiceMeasureCannotGetItsMemory)
     EXPECT_EQ(regroup(t, settings, true)->outcome, RegroupOutcome::OutOfMemory);
 }
 
+// Names that no bound covers: longer than 256 units (which two of the measures compare by their
+// first 256 only), and 256 units in a single histogram bucket.
+TEST(RegroupingAgreement, FastMatchesPlainOnNamesBeyondTheBounds)
+{
+    const QString a256(256, QLatin1Char('A'));
+    Table table;
+    table.add(a256, 900);
+    table.add(QString(128, QLatin1Char('A')) + QString(140, QLatin1Char('B')), 150);
+    table.add(QString(300, QLatin1Char('C')), 5);
+    table.add(QString(200, QLatin1Char('A')) + QString(100, QLatin1Char('C')), 3);
+    table.add(QString(255, QLatin1Char('A')) + QLatin1Char('a'), 2); // 'a' shares A's bucket
+    table.add(QStringLiteral("AAAB"), 1);
+    for (int type = 0; type < 3; ++type) {
+        for (double threshold : {0.5, 0.9, 0.99, 1.0}) {
+            RegroupSettings settings;
+            settings.similarityType = type;
+            settings.similarityTreshold = threshold;
+            SCOPED_TRACE(testing::Message() << "type " << type << " threshold " << threshold);
+            const auto plain = regroup(table, settings, true);
+            const auto fast = regroup(table, settings);
+            expectSameGroups(plain->table, fast->table);
+        }
+    }
+}
+
 // Many one-edit typos of Latin words at the thresholds users pick: the light names often lack the
 // stem's rarest letter, the case that the filter's letter index must still find.
 TEST(RegroupingAgreement, FastMatchesPlainOnTyposAtUsualThresholds)
