@@ -41,6 +41,15 @@ private:
     bool &held;
 };
 
+// By reference name, in the order of UTF-16 units. Identical texts end up side by side; which of
+// them comes first does not matter, since they are all folded into one.
+void sortGroupsByText(QVector<ModalityGroup *> &groups)
+{
+    std::sort(groups.begin(), groups.end(), [](const ModalityGroup *a, const ModalityGroup *b) {
+        return a->names.first() < b->names.first();
+    });
+}
+
 } // namespace
 
 ActionCorrectSpelling::ActionCorrectSpelling(XMLNode node, GlobalParameters *context)
@@ -207,7 +216,7 @@ bool ActionCorrectSpelling::setUp()
         out->setMetaType(5, partitionMeta);
         takePartition(*in);
         const SortInfo sort = in->sortInfos.isEmpty() ? SortInfo() : in->sortInfos.first();
-        if (sort.column != partitionColumn || in->sortInfos.isEmpty()) {
+        if (in->sortInfos.isEmpty() || sort.column != partitionColumn) {
             if (checkSort)
                 return ActionSupport::failRun(
                     *this, QStringLiteral("ERROR: the input table is not sorted on column '%1'.\n")
@@ -337,9 +346,7 @@ bool ActionCorrectSpelling::addRow(const OneRow &in)
 bool ActionCorrectSpelling::endOfBlock()
 {
     if (duplicateAction == MergeDuplicates) {
-        std::sort(groups.begin(), groups.end(), [](const ModalityGroup *a, const ModalityGroup *b) {
-            return a->names.first() < b->names.first();
-        });
+        sortGroupsByText(groups);
         phase = MergingDuplicates;
         outGroup = 0;
         outName = 1;
