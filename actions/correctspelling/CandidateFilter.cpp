@@ -23,7 +23,7 @@ double roomForRounding(int names)
     return 1e-9 + mostPairs * DBL_EPSILON;
 }
 
-int bucketOfUnit(char16_t unit)
+int bucketOfUnit(quint32 unit)
 {
     return unit & 31;
 }
@@ -119,16 +119,19 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     groupTail.assign(size_t(groupCount), -1);
     // Slots are handed out in sorted order, but each group lists its names in their own order.
     std::vector<int> slotOfName(static_cast<size_t>(nameCount));
+    slotItemStart.resize(size_t(nameCount) + 1);
+    QHash<quint32, int> classIds;
     for (int slot = 0; slot < nameCount; ++slot) {
         const Entry &e = entries[size_t(slot)];
         slotKey[size_t(slot)] = e.key;
         slotLead[size_t(slot)] = e.lead;
         slots[size_t(slot)].position = e.position;
-        summarise(slot, groups[e.position]->names[e.index], e.index == 0);
+        summarise(slot, groups[e.position]->names[e.index], e.index == 0, classIds);
         slotOfName[size_t(e.name)] = slot;
     }
+    slotItemStart[size_t(nameCount)] = int(itemClass.size());
     linkGroups(groups, slotOfName);
-    buildPostings();
+    buildPostings(int(classIds.size()));
     buildMinimumCommon(keyUsed);
 }
 
@@ -149,49 +152,49 @@ void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
     }
 }
 
-// For each bucket, the slots whose histogram has it, in slot order, with their masks.
-void CandidateFilter::buildPostings()
+// For each item class, the slots that have it, in slot order, with their masks.
+void CandidateFilter::buildPostings(int classes)
 {
-    postingStart.assign(kBuckets + 1, 0);
-    for (const Summary &h : slots)
-        for (int b = 0; b < kBuckets; ++b)
-            postingStart[size_t(b) + 1] += h.count[b] > 0;
-    for (int b = 0; b < kBuckets; ++b)
-        postingStart[size_t(b) + 1] += postingStart[size_t(b)];
-    postingSlots.resize(size_t(postingStart[kBuckets]));
-    postingMasks.resize(postingSlots.size());
+    postingStart.assign(size_t(classes) + 1, 0);
+    for (int c : itemClass)
+        ++postingStart[size_t(c) + 1];
+    for (int c = 0; c < classes; ++c)
+        postingStart[size_t(c) + 1] += postingStart[size_t(c)];
+    postingSlots.resize(itemClass.size());
+    postingMasks.resize(itemClass.size());
     std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
     for (int slot = 0; slot < int(slots.size()); ++slot) {
-        const std::uint64_t mask = slots[size_t(slot)].mask;
-        for (int b = 0; b < kBuckets; ++b) {
-            if (mask & (1u << b)) {
-                postingSlots[size_t(next[size_t(b)])] = slot;
-                postingMasks[size_t(next[size_t(b)]++)] = mask;
-            }
+        for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k) {
+            const int at = next[size_t(itemClass[size_t(k)])]++;
+            postingSlots[size_t(at)] = slot;
+            postingMasks[size_t(at)] = slots[size_t(slot)].mask;
         }
     }
 }
 
-void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
+void CandidateFilter::summarise(int slot, const QString &name, bool isReference,
+                                QHash<quint32, int> &classIds)
 {
     slots[size_t(slot)].reference = isReference;
     slots[size_t(slot)].firstUnits = firstUnits(name);
     Summary &h = slots[size_t(slot)];
     std::fill(std::begin(h.count), std::end(h.count), std::uint8_t(0));
+    slotItemStart[size_t(slot)] = int(itemClass.size());
     if (slotKey[size_t(slot)] == kUnbounded)
         return;
+    // The items the measure matches: units, or pairs for Dice.
     const auto *units = reinterpret_cast<const char16_t *>(name.utf16());
-    const int length = int(name.size());
-    int counts[kBuckets] = {};
+    quint32 items[kMaxKey];
+    int n = 0;
     if (type == SimilarityType::Dice) {
-        quint32 pairs[kMaxKey];
-        const int n = extractBigrams(length, units, pairs);
-        for (int k = 0; k < n; ++k)
-            ++counts[bucketOfPair(pairs[k])];
+        n = extractBigrams(int(name.size()), units, items);
     } else {
-        for (int k = 0; k < length; ++k)
-            ++counts[bucketOfUnit(units[k])];
+        for (; n < name.size(); ++n)
+            items[n] = units[n];
     }
+    int counts[kBuckets] = {};
+    for (int k = 0; k < n; ++k)
+        ++counts[type == SimilarityType::Dice ? bucketOfPair(items[k]) : bucketOfUnit(items[k])];
     h.mask = 0;
     for (int b = 0; b < kBuckets; ++b) {
         h.count[b] = std::uint8_t(counts[b]);
@@ -199,6 +202,19 @@ void CandidateFilter::summarise(int slot, const QString &name, bool isReference)
             h.mask |= std::uint64_t(1) << b;
         if (counts[b] >= 2)
             h.mask |= std::uint64_t(1) << (b + kBuckets);
+    }
+    // Each distinct item once, with how often the name has it.
+    std::sort(items, items + n);
+    for (int k = 0; k < n;) {
+        int end = k + 1;
+        while (end < n && items[end] == items[k])
+            ++end;
+        auto id = classIds.constFind(items[k]);
+        if (id == classIds.constEnd())
+            id = classIds.insert(items[k], int(classIds.size()));
+        itemClass.push_back(id.value());
+        itemCount.push_back(end - k);
+        k = end;
     }
 }
 
@@ -362,17 +378,16 @@ void CandidateFilter::addReachable(int slot, int limit)
 {
     const int keyA = slotKey[size_t(slot)];
     const char16_t lead = slotLead[size_t(slot)];
-    const Summary &histogramA = slots[size_t(slot)];
-    // A's buckets, the rarest first.
-    int rarest[kBuckets];
-    int present = 0;
-    for (int b = 0; b < kBuckets; ++b)
-        if (histogramA.count[b] > 0)
-            rarest[present++] = b;
-    std::sort(rarest, rarest + present, [this](int x, int y) {
-        return postingStart[size_t(x) + 1] - postingStart[size_t(x)] <
-               postingStart[size_t(y) + 1] - postingStart[size_t(y)];
-    });
+    // A's distinct items, the rarest first.
+    rarest.clear();
+    for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k)
+        rarest.push_back(k);
+    const auto postings = [this](int item) {
+        const int c = itemClass[size_t(item)];
+        return postingStart[size_t(c) + 1] - postingStart[size_t(c)];
+    };
+    std::sort(rarest.begin(), rarest.end(),
+              [&postings](int x, int y) { return postings(x) < postings(y); });
 
     for (int keyB : reachableKeys[size_t(keyA)]) {
         const int lo = bucketStart[size_t(keyB)];
@@ -380,7 +395,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
         Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slots[size_t(slot)].mask};
         if (type != SimilarityType::JaroWinkler) {
-            visitSharing(visit, need[0], rarest, present, lo, hi, nullptr);
+            visitSharing(visit, need[0], lo, hi, nullptr);
             continue;
         }
         // Names with A's first unit, the only ones with a common prefix, are all looked at; the
@@ -393,27 +408,27 @@ void CandidateFilter::addReachable(int slot, int limit)
             if (mayShare(visit.mask, slots[size_t(slotB)].mask, mayMiss))
                 visit(slotB);
         }
-        visitSharing(visit, need[0], rarest, present, lo, hi, &lead);
+        visitSharing(visit, need[0], lo, hi, &lead);
     }
 }
 
-// Visits, among the slots lo .. hi - 1, every name that may share `required` units with A.
-// Such a name misses at most k = |A| - required of A's units. A name that has none of a set of
-// A's buckets misses all of A's units in them; so once the rarest buckets chosen hold more than k
-// of A's units, every such name has one of them and lies in one of their postings. When they
-// cannot (required 0 or less), every slot is visited. With `skipLead`, names starting with that
-// unit are passed over (they were visited already).
-void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest, int present,
-                                   int lo, int hi, const char16_t *skipLead)
+// Visits, among the slots lo .. hi - 1, every name that may share `required` items with A (units,
+// or pairs for Dice). Such a name misses at most k = |A| - required of A's items. A name that has
+// none of a set of A's distinct items misses every occurrence of them; so once the rarest items
+// chosen occur more than k times in A, every such name has one of them and lies in one of their
+// postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
+// starting with that unit are passed over (they were visited already).
+void CandidateFilter::visitSharing(Visit &visit, int required, int lo, int hi,
+                                   const char16_t *skipLead)
 {
-    const Summary &histogramA = slots[size_t(visit.slot)];
     int total = 0;
-    for (int k = 0; k < present; ++k)
-        total += histogramA.count[rarest[k]];
+    for (int item : rarest)
+        total += itemCount[size_t(item)];
     const int mayMiss = total - required;
-    int chosen = 0, held = 0;
-    while (chosen < present && held <= mayMiss)
-        held += histogramA.count[rarest[chosen++]];
+    size_t chosen = 0;
+    int held = 0;
+    while (chosen < rarest.size() && held <= mayMiss)
+        held += itemCount[size_t(rarest[chosen++])];
     if (held <= mayMiss) {
         for (int q = lo; q < hi; ++q)
             if (mayShare(visit.mask, slots[size_t(q)].mask, mayMiss) &&
@@ -421,9 +436,10 @@ void CandidateFilter::visitSharing(Visit &visit, int required, const int *rarest
                 visit(q);
         return;
     }
-    for (int k = 0; k < chosen; ++k) {
-        const auto begin = postingSlots.begin() + postingStart[size_t(rarest[k])];
-        const auto end = postingSlots.begin() + postingStart[size_t(rarest[k]) + 1];
+    for (size_t k = 0; k < chosen; ++k) {
+        const int c = itemClass[size_t(rarest[k])];
+        const auto begin = postingSlots.begin() + postingStart[size_t(c)];
+        const auto end = postingSlots.begin() + postingStart[size_t(c) + 1];
         for (auto q = std::lower_bound(begin, end, lo); q != end && *q < hi; ++q) {
             if (!mayShare(visit.mask, postingMasks[size_t(q - postingSlots.begin())], mayMiss))
                 continue;

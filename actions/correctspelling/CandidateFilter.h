@@ -2,6 +2,7 @@
 
 #include "ModalityGroup.h"
 
+#include <QHash>
 #include <QVector>
 
 #include <cstdint>
@@ -28,8 +29,8 @@ enum class SimilarityType : int
 // Names are kept by key (their length, or their number of pairs for Dice) and first unit, with a
 // list of the names that have each histogram bucket. A light name looks only at the keys that
 // can reach the threshold, and within a key only at the names that hold enough of its rarest
-// buckets (and, for Jaro-Winkler, at every name sharing its first unit); each of these is then
-// checked against the bound.
+// units or pairs (and, for Jaro-Winkler, at every name sharing its first unit); each of these is
+// then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
@@ -74,8 +75,8 @@ private:
     };
 
     void linkGroups(const QVector<ModalityGroup *> &groups, const std::vector<int> &slotOfName);
-    void buildPostings();
-    void summarise(int slot, const QString &name, bool isReference);
+    void buildPostings(int classes);
+    void summarise(int slot, const QString &name, bool isReference, QHash<quint32, int> &classIds);
     bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
     void buildMinimumCommon(const std::vector<bool> &keyUsed);
@@ -97,8 +98,7 @@ private:
     };
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
-    void visitSharing(Visit &visit, int required, const int *rarest, int present, int lo, int hi,
-                      const char16_t *skipLead);
+    void visitSharing(Visit &visit, int required, int lo, int hi, const char16_t *skipLead);
     void addCandidate(int position);
 
     SimilarityType type;
@@ -112,7 +112,12 @@ private:
     std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
     std::vector<int> slotKey;
     std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
-    // For each histogram bucket, the slots that have it: postingSlots[postingStart[b] ..].
+    // Each name's distinct items (units, or pairs for Dice) by class, with how often it has them:
+    // itemClass[slotItemStart[slot] ..].
+    std::vector<int> slotItemStart;
+    std::vector<int> itemClass;
+    std::vector<std::uint8_t> itemCount;
+    // For each item class, the slots that have it: postingSlots[postingStart[c] ..].
     std::vector<int> postingStart;
     std::vector<int> postingSlots;
     std::vector<std::uint64_t> postingMasks; // the mask of each posting's slot
@@ -125,6 +130,7 @@ private:
     // The fewest common units (or pairs) that let a pair of keys reach the floor, by prefix.
     std::vector<std::int16_t> minCommon;
 
+    std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;
     std::vector<std::uint32_t> foundStamp;
     std::uint32_t stamp = 0;
