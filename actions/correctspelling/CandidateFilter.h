@@ -19,18 +19,19 @@ enum class SimilarityType : int
 
 // Rules out, within one regrouping pass, the candidate groups that cannot reach the threshold.
 //
-// A score is a mean of pair similarities, so it reaches the threshold only if one of its pairs
-// does. For every name the filter keeps a small summary (length, first units, a histogram), and
-// from two summaries it derives an upper bound of the pair's similarity that is never below what
-// the measure answers. A candidate is ruled out only when every pair it forms with the light group
-// is bounded below the threshold by more than the rounding of a mean (see `kRoom`); so the groups
-// it hands out, scored in their order, give exactly the merges of scoring every candidate.
+// A score is a mean of the similarities of pairs of names, so it reaches the threshold only if
+// one of those pairs does. For every name the filter keeps a small summary (length, first units,
+// a histogram), and from two summaries it derives an upper bound of their similarity that is
+// never below what the measure answers. A candidate is ruled out only when every pair of names it
+// forms with the light group is bounded below the threshold by more than the rounding of a mean
+// (see roomForRounding); so the groups it hands out, scored in their order, give exactly the
+// merges of scoring every candidate.
 //
-// Names are kept by key (their length, or their number of pairs for Dice) and first unit, with a
-// list of the names that have each histogram bucket. A light name looks only at the keys that
-// can reach the threshold, and within a key only at the names that hold enough of its rarest
-// units or pairs (and, for Jaro-Winkler, at every name sharing its first unit); each of these is
-// then checked against the bound.
+// Names are kept by key (their length, or their number of adjacent pairs of units for Dice) and
+// first unit, with a list of the names that hold each unit (each pair for Dice). A light name looks
+// only at the keys that can reach the threshold, and within a key only at the names that hold
+// enough of its rarest units or pairs (and, for Jaro-Winkler, at every name sharing its first
+// unit); each of these is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
