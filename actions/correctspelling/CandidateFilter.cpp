@@ -308,6 +308,8 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed)
 
 namespace {
 
+// The sum over buckets of the smaller count: at least the number of items two names share as
+// multisets, since the shared items of each bucket are at most either name's count there.
 int sharedCount(const std::uint8_t *a, const std::uint8_t *b)
 {
 #ifdef __SSE2__
