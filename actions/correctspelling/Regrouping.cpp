@@ -48,7 +48,8 @@ QString passSummaryMessage(int pass, int before, int after, int merges)
 
 namespace {
 
-// Orders the groups by decreasing count; equal counts stay in their order.
+// Orders the groups by decreasing count; equal counts stay in their order, as the host's stable
+// sort on the keys -count leaves them.
 void sortByDecreasingCount(QVector<ModalityGroup *> &groups)
 {
     std::stable_sort(
