@@ -112,6 +112,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     }
 
     slots.resize(size_t(nameCount));
+    slotMask.assign(size_t(nameCount), 0);
     slotNext.assign(size_t(nameCount), -1);
     slotLead.resize(size_t(nameCount));
     slotKey.resize(size_t(nameCount));
@@ -167,7 +168,7 @@ void CandidateFilter::buildPostings(int classes)
         for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k) {
             const int at = next[size_t(itemClass[size_t(k)])]++;
             postingSlots[size_t(at)] = slot;
-            postingMasks[size_t(at)] = slots[size_t(slot)].mask;
+            postingMasks[size_t(at)] = slotMask[size_t(slot)];
         }
     }
 }
@@ -195,13 +196,14 @@ void CandidateFilter::summarise(int slot, const QString &name, bool isReference,
     int counts[kBuckets] = {};
     for (int k = 0; k < n; ++k)
         ++counts[type == SimilarityType::Dice ? bucketOfPair(items[k]) : bucketOfUnit(items[k])];
-    h.mask = 0;
+    std::uint64_t &mask = slotMask[size_t(slot)];
+    mask = 0;
     for (int b = 0; b < kBuckets; ++b) {
         h.count[b] = std::uint8_t(counts[b]);
         if (counts[b] >= 1)
-            h.mask |= std::uint64_t(1) << b;
+            mask |= std::uint64_t(1) << b;
         if (counts[b] >= 2)
-            h.mask |= std::uint64_t(1) << (b + kBuckets);
+            mask |= std::uint64_t(1) << (b + kBuckets);
     }
     // Each distinct item once, with how often the name has it.
     std::sort(items, items + n);
@@ -395,21 +397,17 @@ void CandidateFilter::addReachable(int slot, int limit)
         const int lo = bucketStart[size_t(keyB)];
         const int hi = bucketStart[size_t(keyB) + 1];
         const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
-        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slots[size_t(slot)].mask};
+        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
         if (type != SimilarityType::JaroWinkler) {
             visitSharing(visit, need[0], lo, hi, nullptr);
             continue;
         }
-        // Names with A's first unit, the only ones with a common prefix, are all looked at; the
-        // others must reach the floor without a prefix.
+        // Names with A's first unit, the only ones with a common prefix, need at least the least
+        // that a prefix needs; the others must reach the floor without a prefix.
         const auto first = slotLead.begin();
         const auto same = std::equal_range(first + lo, first + hi, lead);
-        const int mayMiss = keyA - need[visit.mostPrefix];
-        for (auto q = same.first; q != same.second; ++q) {
-            const int slotB = int(q - first);
-            if (mayShare(visit.mask, slots[size_t(slotB)].mask, mayMiss))
-                visit(slotB);
-        }
+        const int least = *std::min_element(need, need + visit.mostPrefix + 1);
+        visitSharing(visit, least, int(same.first - first), int(same.second - first), nullptr);
         visitSharing(visit, need[0], lo, hi, &lead);
     }
 }
@@ -431,22 +429,39 @@ void CandidateFilter::visitSharing(Visit &visit, int required, int lo, int hi,
     int held = 0;
     while (chosen < rarest.size() && held <= mayMiss)
         held += itemCount[size_t(rarest[chosen++])];
-    if (held <= mayMiss) {
+    // The chosen postings within lo .. hi - 1; when they hold more slots than the range itself,
+    // the range is read straight through instead.
+    struct Range
+    {
+        int begin, end;
+    };
+    Range ranges[kMaxKey];
+    int inRanges = 0;
+    if (held > mayMiss) {
+        for (size_t k = 0; k < chosen; ++k) {
+            const int c = itemClass[size_t(rarest[k])];
+            const auto begin = postingSlots.begin() + postingStart[size_t(c)];
+            const auto end = postingSlots.begin() + postingStart[size_t(c) + 1];
+            const auto from = std::lower_bound(begin, end, lo);
+            const auto to = std::lower_bound(from, end, hi);
+            ranges[k] = {int(from - postingSlots.begin()), int(to - postingSlots.begin())};
+            inRanges += int(to - from);
+        }
+    }
+    if (held <= mayMiss || inRanges >= hi - lo) {
         for (int q = lo; q < hi; ++q)
-            if (mayShare(visit.mask, slots[size_t(q)].mask, mayMiss) &&
+            if (mayShare(visit.mask, slotMask[size_t(q)], mayMiss) &&
                 (!skipLead || slotLead[size_t(q)] != *skipLead))
                 visit(q);
         return;
     }
     for (size_t k = 0; k < chosen; ++k) {
-        const int c = itemClass[size_t(rarest[k])];
-        const auto begin = postingSlots.begin() + postingStart[size_t(c)];
-        const auto end = postingSlots.begin() + postingStart[size_t(c) + 1];
-        for (auto q = std::lower_bound(begin, end, lo); q != end && *q < hi; ++q) {
-            if (!mayShare(visit.mask, postingMasks[size_t(q - postingSlots.begin())], mayMiss))
+        for (int at = ranges[k].begin; at < ranges[k].end; ++at) {
+            if (!mayShare(visit.mask, postingMasks[size_t(at)], mayMiss))
                 continue;
-            if (!skipLead || slotLead[size_t(*q)] != *skipLead)
-                visit(*q);
+            const int q = postingSlots[size_t(at)];
+            if (!skipLead || slotLead[size_t(q)] != *skipLead)
+                visit(q);
         }
     }
 }

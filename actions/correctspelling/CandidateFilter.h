@@ -62,10 +62,8 @@ private:
     {
         std::uint8_t count[kBuckets]; // units (pairs for Dice) by bucket
         std::uint64_t firstUnits;     // the first four units, zero-padded
-        // Low half: the buckets it has; high half: the buckets it has twice or more.
-        std::uint64_t mask;
-        int position;           // of the group holding the name
-        std::uint8_t reference; // the name is its group's reference name
+        int position;                 // of the group holding the name
+        std::uint8_t reference;       // the name is its group's reference name
     };
 
     enum class Mode
@@ -109,6 +107,8 @@ private:
 
     // Per name, in slot order: names are sorted by key (length, or number of pairs for Dice).
     std::vector<Summary> slots;
+    // Low half: the buckets a name has; high half: the buckets it has twice or more.
+    std::vector<std::uint64_t> slotMask;
     std::vector<int> slotNext;      // next name of the same group, -1 at the end
     std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
     std::vector<int> slotKey;
