@@ -271,6 +271,15 @@ TEST_F(BagOfWordRun, KeepsWordsInAtLeastMinCountRows)
     EXPECT_EQ(out.table[0], (QStringList{"text", "T_a", "T_c"}));
 }
 
+TEST_F(BagOfWordRun, EmptyTextInTheFirstRowCountsNoWord)
+{
+    // Before any word, the copy of an empty text must not touch the empty scratch.
+    auto bag = action("<BagOfWord mode='0' minCount='1'/>");
+    MemoryRows rows({{"text"}, {""}, {"a"}});
+    ASSERT_TRUE(run(*bag, rows));
+    EXPECT_EQ(out.table, (Table{{"text", "T_a"}, {"", "0"}, {"a", "1"}}));
+}
+
 TEST_F(BagOfWordRun, SecondRunOfTheSameActionGivesTheSameTable)
 {
     auto bag = action("<BagOfWord minCount='2' tfidf='1'/>");

@@ -299,7 +299,7 @@ void ActionBagOfWord::collectWords(WordBag::Pass pass, const OneRow &row)
     wordBag->beginRow(pass);
     const unsigned char *units = nullptr;
     const int n = row.col(textColumnIndex, &units);
-    if (!units)
+    if (!units || n == 0)
         return;
     textUnits.resize(std::size_t(n));
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
