@@ -165,6 +165,26 @@ TEST_F(RowFileTest, AFileCutShortIsAnErrorNotAnEnd)
     }
 }
 
+TEST_F(RowFileTest, ALengthBeyondTheFileIsCutShortBeforeAnyMemoryIsTaken)
+{
+    // A column name of 2^32 - 1 units, then a text cell of 2^28 - 2 units, each in a few bytes.
+    const QByteArray header("PQROWS1\n\x01\0\0\0\0\0\0\0\0\0\0\0", 20);
+    const QByteArray hugeName = header + QByteArray("\xff\xff\xff\xff", 4);
+    const QByteArray hugeCell = header + QByteArray("\0\0\0\0R\x7f\x7f\x7f\x7f", 9);
+    for (const QByteArray &bytes : {hugeName, hugeCell}) {
+        const QString file = path("huge.bin");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        CItemHDReader reader(nullptr, false);
+        if (reader.init(nullptr, file, -1, 1, false, false)) {
+            EXPECT_EQ(reader.readFromHD(), nullptr);
+        }
+        EXPECT_TRUE(reader.hasError());
+    }
+}
+
 TEST_F(RowFileTest, AFileWhoseWriterNeverClosedIsCutShort)
 {
     const QString file = path("unclosed.bin");

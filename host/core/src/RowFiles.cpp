@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A row file: a header, the rows, and a trailer.
@@ -233,6 +235,14 @@ bool CItemHDReader::take(void *out, std::size_t n)
     return true;
 }
 
+bool CItemHDReader::holds(std::size_t n) const
+{
+    const long read = std::ftell(file_);
+    if (read < 0 || std::uint64_t(read) > fileSize_)
+        return false;
+    return n <= end_ - begin_ + (fileSize_ - std::uint64_t(read));
+}
+
 bool CItemHDReader::init(GlobalParameters *, const QString &path, int, int, bool, bool)
 {
     closeHD();
@@ -243,6 +253,10 @@ bool CItemHDReader::init(GlobalParameters *, const QString &path, int, int, bool
     file_ = std::fopen(QFile::encodeName(path).constData(), "rbe");
     if (!file_)
         return fail(errnoText());
+    struct stat info;
+    if (fstat(fileno(file_), &info) != 0)
+        return fail(errnoText());
+    fileSize_ = std::uint64_t(info.st_size);
     if (!buffer_)
         buffer_.reset(new char[kBufferSize]);
     char magic[sizeof kMagic];
@@ -258,6 +272,8 @@ bool CItemHDReader::init(GlobalParameters *, const QString &path, int, int, bool
         uint32_t len;
         if (!take(&m.code, 4) || !take(&m.value, 4) || !take(&len, 4))
             return false;
+        if (len > uint32_t(std::numeric_limits<int>::max() / 2) || !holds(2 * std::size_t(len)))
+            return fail(QStringLiteral("the file is cut short"));
         QString name(int(len), Qt::Uninitialized);
         if (!take(name.data(), 2 * std::size_t(len)))
             return false;
@@ -310,6 +326,10 @@ OneRow *CItemHDReader::readFromHD()
             uint32_t v;
             TextCell::readPrefix(prefix, &v);
             const std::size_t bytes = v > 1 ? 2 * std::size_t(v - 1) : 0;
+            if (!holds(bytes)) {
+                fail(QStringLiteral("the file is cut short"));
+                return nullptr;
+            }
             cell = cells_.alloc(p + bytes);
             if (!cell) {
                 fail(QStringLiteral("out of memory"));

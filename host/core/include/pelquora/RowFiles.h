@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVector>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -77,11 +78,15 @@ private:
     bool fail(const QString &why);
     bool fill(std::size_t need);
     bool take(void *out, std::size_t n);
+    // Whether the rest of the file has n more bytes: a length read from the file is checked
+    // before memory is taken for it.
+    bool holds(std::size_t n) const;
 
     PinOutMetaData *meta_;
     bool deleteOnClose_;
     QString path_;
     std::FILE *file_ = nullptr;
+    std::uint64_t fileSize_ = 0;
     std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     bool failed_ = false;
