@@ -22,7 +22,8 @@ namespace {
 
 constexpr unsigned kSeed = 20261230;
 constexpr int kRunsPerAction = 40;
-constexpr int kBigCellUnits = 3 * 1024 * 1024; // 6 MB of UTF-16
+constexpr int kBigCellUnits = 2 * 1024 * 1024; // 4 MB of UTF-16
+constexpr int kBigCellEvery = 10;              // runs
 constexpr int kStepLimit = 100000;             // where the driver gives up
 
 // The input's columns: texts under the names that the actions look for by default, two numeric
@@ -293,7 +294,7 @@ TEST_P(HostileRows, EveryRunGivesAllItsRowsOrFailsCleanly)
         ASSERT_TRUE(dir.isValid());
         const int rows = h.chance(10) ? 0 : 1 + h.below(120);
         TableSource source(kColumns, kTypes);
-        fillTable(h, source, rows, run == 1);
+        fillTable(h, source, rows, run % kBigCellEvery == 1);
         TableSink sink;
         GlobalParameters context(dir.path());
         std::unique_ptr<ActionItem> item = action.make(node, &context);
