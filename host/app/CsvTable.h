@@ -23,6 +23,8 @@ public:
     bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
     QStringList columns() const;
     QString error() const { return error_; }
+    // See CsvReader::stopWhen.
+    void stopWhen(StopFlag stop) { reader_.stopWhen(stop); }
 
     OneRow *nextRow() override;
 
@@ -59,6 +61,8 @@ public:
     void writeRow(const OneRow &row) override;
     // Flushes; false when any write failed (the cause in error()).
     bool finish();
+    // See CsvWriter::stopWhen.
+    void stopWhen(StopFlag stop) { writer_.stopWhen(stop); }
     QString error() const;
     quint64 rows() const { return rows_; }
 

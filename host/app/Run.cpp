@@ -170,6 +170,11 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         outFd = saveFile.handle();
     }
     CsvSink sink(outFd, &context);
+    // A signal also ends a wait for input or for a reader of the output.
+    rows.stopWhen(&interrupted);
+    if (pin1Rows)
+        pin1Rows->stopWhen(&interrupted);
+    sink.stopWhen(&interrupted);
 
     const char *typeName = action->getTypeName();
     Progress progress(typeName);
