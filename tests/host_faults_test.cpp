@@ -177,7 +177,8 @@ void waitUntilWaiting(const QProcess &p)
 }
 
 // Sends the signal and waits for the end, which must come promptly and be an interruption.
-void interruptAndExpectPromptEnd(HostProcess &p, int signal)
+// Returns what the program logged from then on.
+std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
 {
     ::kill(pid_t(p.processId()), signal);
     QElapsedTimer clock;
@@ -187,10 +188,15 @@ void interruptAndExpectPromptEnd(HostProcess &p, int signal)
         p.kill();
         p.waitForFinished();
     }
-    ASSERT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
+    EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(p.exitCode(), 0);
-    EXPECT_NE(p.readAllStandardError().indexOf("pelquora-host: interrupted"), -1);
+    const std::string log = text(p);
+    const std::string message = "pelquora-host: interrupted\n";
+    EXPECT_TRUE(log.size() >= message.size() &&
+                log.compare(log.size() - message.size(), message.size(), message) == 0)
+        << log;
+    return log;
 }
 
 // --- A disk that fills up ---------------------------------------------------------------------
@@ -257,7 +263,7 @@ TEST_P(HostSignalTest, BagOfWordsCountingPassEndsPromptly)
     ASSERT_TRUE(waitUntil([&] { return !scene.workFiles().empty(); }, kPromptMs * 5))
         << "no temporary file: " << text(p);
     waitUntilWaiting(p);
-    interruptAndExpectPromptEnd(p, GetParam());
+    EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
     scene.expectNothingLeft();
 }
 
@@ -277,7 +283,7 @@ TEST_P(HostSignalTest, BagOfWordsMappingPassEndsPromptly)
     const bool writing = waitUntil([&] { return ::read(reader, header, sizeof header) > 0; });
     if (writing) {
         waitUntilWaiting(p);
-        interruptAndExpectPromptEnd(p, GetParam());
+        EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
     }
     ::close(reader);
     ASSERT_TRUE(writing) << text(p);
@@ -325,54 +331,65 @@ TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
 
 // --- Bad input ---------------------------------------------------------------------------------
 
-// Each fault comes after good rows, so that an action has begun on the input when it fails.
+// Each fault comes on the first row, or after good rows once an action has begun on them.
 TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
 {
-    const QByteArray good = "id,text\n1,\"a b\"\n2,a b c\n";
     struct Case
     {
         const char *what;
-        QByteArray rest;
-        QString message; // after "FILE:"
+        QByteArray record;
+        QString message; // after "FILE:LINE: "
         QStringList extra;
     } cases[] = {
-        {"unclosed quote", "3,\"a b\n4,c\n", "4: a quote opened here is never closed", {}},
-        {"wrong width", "3,a,b\n", "4: 3 fields, but the header has 2", {}},
-        {"invalid UTF-8", "3,a\xff\n", "4: column 'text' is not valid UTF-8", {}},
+        {"unclosed quote", "3,\"a b\n4,c\n", "a quote opened here is never closed", {}},
+        {"wrong width", "3,a,b\n", "3 fields, but the header has 2", {}},
+        {"invalid UTF-8", "3,a\xff\n", "column 'text' is not valid UTF-8", {}},
         {"not a number",
          "x,a\n",
-         "4: column 'id' holds 'x', which is not a number",
+         "column 'id' holds 'x', which is not a number",
          {"--type", "id=F"}},
     };
+    const struct
+    {
+        QByteArray rows;
+        int badLine;
+    } befores[] = {{"", 2}, {"1,\"a b\"\n2,a b c\n", 4}};
     for (const Case &c : cases) {
-        for (const QString &action : {kPassThrough, kBagOfWord}) {
-            SCOPED_TRACE(std::string(c.what) + " " + action.toStdString());
-            QTemporaryDir dir;
-            const QString input = dir.filePath("bad.csv");
-            Scene::writeFile(input, good + c.rest);
-            const QString output = dir.filePath("result.csv");
+        for (const auto &before : befores) {
+            for (const QString &action : {kPassThrough, kBagOfWord}) {
+                SCOPED_TRACE(std::string(c.what) + " on line " + std::to_string(before.badLine) +
+                             " " + action.toStdString());
+                QTemporaryDir dir;
+                const QString input = dir.filePath("bad.csv");
+                Scene::writeFile(input, "id,text\n" + before.rows + c.record);
+                const QString output = dir.filePath("result.csv");
+                const QString expected = QStringLiteral("pelquora-host: %1:%2: %3\n")
+                                             .arg(input)
+                                             .arg(before.badLine)
+                                             .arg(c.message);
 
-            // To a file: none is made.
-            HostProcess toFile;
-            toFile.start(QStringList{"run", action, input, "-o", output, "--work-dir", dir.path()} +
-                         c.extra);
-            ASSERT_TRUE(toFile.waitForFinished(kRunMs));
-            const QString err = QString::fromUtf8(toFile.readAllStandardError());
-            EXPECT_EQ(toFile.exitCode(), 1) << err.toStdString();
-            EXPECT_TRUE(err.endsWith("pelquora-host: " + input + ":" + c.message + "\n"))
-                << err.toStdString();
-            EXPECT_EQ(Scene::filesIn(dir.path()), "bad.csv");
+                // To a file: none is made.
+                HostProcess toFile;
+                toFile.start(
+                    QStringList{"run", action, input, "-o", output, "--work-dir", dir.path()} +
+                    c.extra);
+                ASSERT_TRUE(toFile.waitForFinished(kRunMs));
+                EXPECT_EQ(toFile.exitCode(), 1);
+                EXPECT_EQ(QString::fromUtf8(toFile.readAllStandardError()).toStdString(),
+                          expected.toStdString());
+                EXPECT_EQ(Scene::filesIn(dir.path()), "bad.csv");
 
-            // To standard output: the error is the only message, and BagOfWord writes no table.
-            HostProcess toPipe;
-            toPipe.start(QStringList{"run", action, input, "--work-dir", dir.path()} + c.extra);
-            ASSERT_TRUE(toPipe.waitForFinished(kRunMs));
-            EXPECT_EQ(toPipe.exitCode(), 1);
-            const QByteArray out = toPipe.readAllStandardOutput();
-            EXPECT_EQ(QString::fromUtf8(toPipe.readAllStandardError()),
-                      "pelquora-host: " + input + ":" + c.message + "\n");
-            if (action == kBagOfWord) {
-                EXPECT_EQ(out, QByteArray());
+                // To standard output: BagOfWord writes no table.
+                HostProcess toPipe;
+                toPipe.start(QStringList{"run", action, input, "--work-dir", dir.path()} + c.extra);
+                ASSERT_TRUE(toPipe.waitForFinished(kRunMs));
+                EXPECT_EQ(toPipe.exitCode(), 1);
+                EXPECT_EQ(QString::fromUtf8(toPipe.readAllStandardError()).toStdString(),
+                          expected.toStdString());
+                const QByteArray out = toPipe.readAllStandardOutput();
+                if (action == kBagOfWord) {
+                    EXPECT_EQ(out.toStdString(), "");
+                }
             }
         }
     }

@@ -178,8 +178,26 @@ int runAction(const Plugin &plugin, const RunOptions &options)
 
     const char *typeName = action->getTypeName();
     Progress progress(typeName);
+    // The failure that the host has seen itself: a signal, bad input or a failed write.
+    const auto hostFailure = [&]() -> QString {
+        if (interrupted)
+            return QStringLiteral("interrupted");
+        if (!rows.error().isEmpty())
+            return rows.error();
+        if (pin1Rows && !pin1Rows->error().isEmpty())
+            return pin1Rows->error();
+        if (!sink.error().isEmpty())
+            return QStringLiteral("cannot write %1: %2")
+                .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
+                     sink.error());
+        return QString();
+    };
     int errors = 0;
     MainUI::setLogHandler([&](int level, const QString &text) {
+        // What the action says after such a failure follows from it (an input cut short looks
+        // like its end), and the cause is reported on its own at the end.
+        if (!hostFailure().isEmpty())
+            return;
         progress.clear();
         if (level == MainUI::LogError)
             ++errors;
@@ -207,28 +225,19 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     action->close();
     const bool actionFailed = action->errorFlag != 0;
     action.reset();
-    const bool written = sink.finish();
+    sink.finish();
     progress.clear();
     MainUI::setLogHandler(nullptr);
     installSignals(nullptr);
 
-    QString failure;
+    QString failure = hostFailure();
     int code = ExitFailed;
-    if (interrupted) {
-        failure = QStringLiteral("interrupted");
+    if (interrupted)
         code = ExitInterrupted;
-    } else if (!rows.error().isEmpty())
-        failure = rows.error();
-    else if (pin1Rows && !pin1Rows->error().isEmpty())
-        failure = pin1Rows->error();
-    else if (!written)
-        failure = QStringLiteral("cannot write %1: %2")
-                      .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
-                           sink.error());
-    else if (actionFailed || context.runState != GlobalParameters::Running)
+    else if (failure.isEmpty() && (actionFailed || context.runState != GlobalParameters::Running))
         failure = errors > 0 ? QString()
                              : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));
-    else
+    else if (failure.isEmpty())
         code = ExitOk;
 
     if (code != ExitOk) {
