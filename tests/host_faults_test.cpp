@@ -63,9 +63,9 @@ protected:
 };
 
 // Rows of words from a small vocabulary, so that BagOfWord keeps many of them as columns.
-QByteArray wordTable(int rows, int seed = 7)
+QByteArray wordTable(int rows)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(7);
     QByteArray table = "id,text\n";
     for (int r = 0; r < rows; ++r) {
         table += QByteArray::number(r) + ",\"";
@@ -143,7 +143,7 @@ struct Scene
     }
 };
 
-std::string text(QProcess &p)
+std::string logOf(QProcess &p)
 {
     return p.readAllStandardError().toStdString();
 }
@@ -191,7 +191,7 @@ std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
     EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(p.exitCode(), 0);
-    const std::string log = text(p);
+    const std::string log = logOf(p);
     const std::string message = "pelquora-host: interrupted\n";
     EXPECT_TRUE(log.size() >= message.size() &&
                 log.compare(log.size() - message.size(), message.size(), message) == 0)
@@ -214,18 +214,22 @@ TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
         const char *what;
         QString action;
         Target target;
+        int rows;
         QString message; // OUT: the output file, WORK: the work folder
     } cases[] = {
-        {"output file", kPassThrough, OutputFile, "cannot write OUT: File too large"},
-        {"output file, a converting action", kTransliterate, OutputFile,
+        {"output file", kPassThrough, OutputFile, 20000, "cannot write OUT: File too large"},
+        {"output file, at the last write", kPassThrough, OutputFile, 5000,
          "cannot write OUT: File too large"},
-        {"standard output", kPassThrough, StandardOutput,
+        {"output file, a converting action", kTransliterate, OutputFile, 20000,
+         "cannot write OUT: File too large"},
+        {"standard output", kPassThrough, StandardOutput, 20000,
          "cannot write the output: File too large"},
-        {"BagOfWord's temporary file", kBagOfWord, OutputFile, "Cannot write 'WORK/BagOfWord_Tmp_"},
+        {"BagOfWord's temporary file", kBagOfWord, OutputFile, 20000,
+         "Cannot write 'WORK/BagOfWord_Tmp_"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Scene scene(wordTable(20000));
+        Scene scene(wordTable(c.rows));
         HostProcess p;
         p.fileSizeLimit = 256 * 1024;
         QStringList args = {"run", c.action, scene.input, "--work-dir", scene.workDir};
@@ -261,7 +265,7 @@ TEST_P(HostSignalTest, BagOfWordsCountingPassEndsPromptly)
     p.write(wordTable(200));
     ASSERT_TRUE(p.waitForBytesWritten(kRunMs));
     ASSERT_TRUE(waitUntil([&] { return !scene.workFiles().empty(); }, kPromptMs * 5))
-        << "no temporary file: " << text(p);
+        << "no temporary file: " << logOf(p);
     waitUntilWaiting(p);
     EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
     scene.expectNothingLeft();
@@ -286,7 +290,7 @@ TEST_P(HostSignalTest, BagOfWordsMappingPassEndsPromptly)
         EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
     }
     ::close(reader);
-    ASSERT_TRUE(writing) << text(p);
+    ASSERT_TRUE(writing) << logOf(p);
     EXPECT_EQ(scene.workFiles(), "");
 }
 
@@ -323,7 +327,7 @@ TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
     const bool ended = p.waitForFinished(kRunMs);
     ::close(ends[1]);
     ASSERT_TRUE(ended);
-    const std::string err = text(p);
+    const std::string err = logOf(p);
     EXPECT_EQ(p.exitCode(), 1) << err;
     EXPECT_NE(err.find("cannot write the output: Broken pipe"), std::string::npos) << err;
     EXPECT_EQ(scene.workFiles(), "");
@@ -393,6 +397,23 @@ TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
             }
         }
     }
+}
+
+// BagOfWord reads its phrase list on the first row of its input: a fault in the list fails
+// the run just the same.
+TEST(HostFaultsTest, BadInputOnTheSecondPinFailsTheRun)
+{
+    Scene scene(wordTable(50));
+    const QString phrases = scene.dir.filePath("phrases.csv");
+    Scene::writeFile(phrases, "phrase\nw1 w2\n\"w3\n");
+    HostProcess p;
+    p.start({"run", kBagOfWord, scene.input, "--pin1", phrases, "--work-dir", scene.workDir});
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(logOf(p), "pelquora-host: " + phrases.toStdString() +
+                            ":3: a quote opened here is never closed\n");
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(scene.workFiles(), "");
 }
 
 } // namespace
