@@ -2,6 +2,7 @@
 
 #include "ScriptSimilarity.h"
 #include "bagofword/ActionBagOfWord.h"
+#include "correctspelling/ActionCorrectSpelling.h"
 #include "detectlang/ActionDetectLang.h"
 #include "phonetic/ActionPhoneticEncoding.h"
 #include "transliterate/ActionUnidecode.h"
@@ -12,6 +13,8 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
 {
     const XMLNode empty = XMLNode::emptyNode();
     switch (index) {
+    case 0:
+        return new (std::nothrow) ActionCorrectSpelling(empty, nullptr);
     case 1:
         return new (std::nothrow) ActionPhoneticEncoding(empty, nullptr);
     case 2:

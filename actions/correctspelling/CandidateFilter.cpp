@@ -1,0 +1,523 @@
+#include "CandidateFilter.h"
+
+#include "DiceCoefficient.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Room left below the threshold for rounding. A bound below is computed in doubles and may stand
+// a few units in the last place off its exact value. A score is a mean of k pair similarities in
+// [0, 1]; summed one by one and divided in doubles, it exceeds its largest pair by at most
+// (k + 1) * 2^-53, which k * 2^-52 covers. So a candidate whose pair bounds all stay below
+// threshold - room cannot score the threshold: 1e-9 covers the bounds, the second term the mean
+// of the most pairs two groups can form.
+double roomForRounding(int names)
+{
+    const double mostPairs = 0.25 * double(names) * double(names) + 2.0;
+    return 1e-9 + mostPairs * DBL_EPSILON;
+}
+
+int bucketOfUnit(quint32 unit)
+{
+    return unit & 31;
+}
+
+int bucketOfPair(quint32 key)
+{
+    return int((key * 2654435761u) >> 27);
+}
+
+// The first four units of `name`, one in each 16 bits, zero past its end.
+std::uint64_t firstUnits(const QString &name)
+{
+    std::uint64_t packed = 0;
+    const int n = std::min(int(name.size()), 4);
+    for (int k = 0; k < n; ++k)
+        packed |= std::uint64_t(name.at(k).unicode()) << (16 * k);
+    return packed;
+}
+
+// How many of the first `most` units two names packed by firstUnits share from their start.
+int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
+{
+    const std::uint64_t diff = a ^ b;
+    const int equal = diff == 0 ? 4 : __builtin_ctzll(diff) / 16;
+    return std::min(equal, most);
+}
+
+} // namespace
+
+CandidateFilter::CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
+                                 const QVector<ModalityGroup *> &groups)
+    : type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
+{
+    const int groupCount = int(groups.size());
+    int nameCount = 0;
+    for (const ModalityGroup *g : groups)
+        nameCount += int(g->names.size());
+    floor = threshold - roomForRounding(nameCount);
+
+    const bool known = type == SimilarityType::JaroWinkler ||
+                       type == SimilarityType::DamerauLevenshtein || type == SimilarityType::Dice;
+    mode = floor <= 0.0 ? Mode::Everything : known ? Mode::Bounded : Mode::Nothing;
+    foundStamp.assign(size_t(groupCount), 0);
+    if (mode != Mode::Bounded)
+        return;
+
+    // Give the names slots in the order of their key, then of their first unit.
+    struct Entry
+    {
+        int key;
+        char16_t lead;
+        int position;
+        int index; // in the group's names
+        int name;  // over all groups, in their order
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(nameCount));
+    std::vector<quint32> pairs;
+    for (int position = 0; position < groupCount; ++position) {
+        const QStringList &names = groups[position]->names;
+        for (int k = 0; k < names.size(); ++k) {
+            const QString &name = names[k];
+            int key = int(name.size());
+            if (key > kMaxKey || overflowsHistogram(name)) {
+                key = kUnbounded;
+            } else if (type == SimilarityType::Dice) {
+                pairs.resize(size_t(std::max(key, 1)));
+                key = extractBigrams(key, reinterpret_cast<const char16_t *>(name.utf16()),
+                                     pairs.data());
+            }
+            const char16_t lead = name.isEmpty() ? u'\0' : char16_t(name.at(0).unicode());
+            entries.push_back({key, lead, position, k, int(entries.size())});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.key != b.key ? a.key < b.key : a.lead < b.lead;
+    });
+
+    bucketStart.assign(kUnbounded + 2, 0);
+    for (const Entry &e : entries)
+        ++bucketStart[size_t(e.key) + 1];
+    std::vector<bool> keyUsed(kUnbounded + 1, false);
+    for (int key = 0; key <= kUnbounded; ++key) {
+        keyUsed[size_t(key)] = bucketStart[size_t(key) + 1] > 0;
+        bucketStart[size_t(key) + 1] += bucketStart[size_t(key)];
+    }
+
+    slots.resize(size_t(nameCount));
+    slotMask.assign(size_t(nameCount), 0);
+    slotNext.assign(size_t(nameCount), -1);
+    slotLead.resize(size_t(nameCount));
+    slotKey.resize(size_t(nameCount));
+    groupHead.assign(size_t(groupCount), -1);
+    groupTail.assign(size_t(groupCount), -1);
+    // Slots are handed out in sorted order, but each group lists its names in their own order.
+    std::vector<int> slotOfName(static_cast<size_t>(nameCount));
+    slotItemStart.resize(size_t(nameCount) + 1);
+    QHash<quint32, int> classIds;
+    for (int slot = 0; slot < nameCount; ++slot) {
+        const Entry &e = entries[size_t(slot)];
+        slotKey[size_t(slot)] = e.key;
+        slotLead[size_t(slot)] = e.lead;
+        slots[size_t(slot)].position = e.position;
+        summarise(slot, groups[e.position]->names[e.index], e.index == 0, classIds);
+        slotOfName[size_t(e.name)] = slot;
+    }
+    slotItemStart[size_t(nameCount)] = int(itemClass.size());
+    linkGroups(groups, slotOfName);
+    buildPostings(int(classIds.size()));
+    buildMinimumCommon(keyUsed);
+}
+
+// Lists the slots of each group's names, in the group's order of names.
+void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
+                                 const std::vector<int> &slotOfName)
+{
+    int name = 0;
+    for (int position = 0; position < groups.size(); ++position) {
+        for (int k = 0; k < groups[position]->names.size(); ++k, ++name) {
+            const int slot = slotOfName[size_t(name)];
+            if (groupTail[size_t(position)] < 0)
+                groupHead[size_t(position)] = slot;
+            else
+                slotNext[size_t(groupTail[size_t(position)])] = slot;
+            groupTail[size_t(position)] = slot;
+        }
+    }
+}
+
+// For each item class, the slots that have it, in slot order, with their masks.
+void CandidateFilter::buildPostings(int classes)
+{
+    postingStart.assign(size_t(classes) + 1, 0);
+    for (int c : itemClass)
+        ++postingStart[size_t(c) + 1];
+    for (int c = 0; c < classes; ++c)
+        postingStart[size_t(c) + 1] += postingStart[size_t(c)];
+    postingSlots.resize(itemClass.size());
+    postingMasks.resize(itemClass.size());
+    std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
+    for (int slot = 0; slot < int(slots.size()); ++slot) {
+        for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k) {
+            const int at = next[size_t(itemClass[size_t(k)])]++;
+            postingSlots[size_t(at)] = slot;
+            postingMasks[size_t(at)] = slotMask[size_t(slot)];
+        }
+    }
+}
+
+void CandidateFilter::summarise(int slot, const QString &name, bool isReference,
+                                QHash<quint32, int> &classIds)
+{
+    slots[size_t(slot)].reference = isReference;
+    slots[size_t(slot)].firstUnits = firstUnits(name);
+    Summary &h = slots[size_t(slot)];
+    std::fill(std::begin(h.count), std::end(h.count), std::uint8_t(0));
+    slotItemStart[size_t(slot)] = int(itemClass.size());
+    if (slotKey[size_t(slot)] == kUnbounded)
+        return;
+    // The items the measure matches: units, or pairs for Dice.
+    const auto *units = reinterpret_cast<const char16_t *>(name.utf16());
+    quint32 items[kMaxKey];
+    int n = 0;
+    if (type == SimilarityType::Dice) {
+        n = extractBigrams(int(name.size()), units, items);
+    } else {
+        for (; n < name.size(); ++n)
+            items[n] = units[n];
+    }
+    int counts[kBuckets] = {};
+    for (int k = 0; k < n; ++k)
+        ++counts[type == SimilarityType::Dice ? bucketOfPair(items[k]) : bucketOfUnit(items[k])];
+    std::uint64_t &mask = slotMask[size_t(slot)];
+    mask = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+        h.count[b] = std::uint8_t(counts[b]);
+        if (counts[b] >= 1)
+            mask |= std::uint64_t(1) << b;
+        if (counts[b] >= 2)
+            mask |= std::uint64_t(1) << (b + kBuckets);
+    }
+    // Each distinct item once, with how often the name has it.
+    std::sort(items, items + n);
+    for (int k = 0; k < n;) {
+        int end = k + 1;
+        while (end < n && items[end] == items[k])
+            ++end;
+        auto id = classIds.constFind(items[k]);
+        if (id == classIds.constEnd())
+            id = classIds.insert(items[k], int(classIds.size()));
+        itemClass.push_back(id.value());
+        itemCount.push_back(end - k);
+        k = end;
+    }
+}
+
+// A name of at most 256 units has at most 255 pairs, so only a unit bucket can pass 255, when
+// one holds all 256 units; such a name is left unbounded.
+bool CandidateFilter::overflowsHistogram(const QString &name) const
+{
+    if (type == SimilarityType::Dice || name.size() < 256)
+        return false;
+    int counts[kBuckets] = {};
+    for (QChar unit : name)
+        if (++counts[bucketOfUnit(unit.unicode())] > 255)
+            return true;
+    return false;
+}
+
+// An upper bound of a pair's similarity from the keys of its names, `common`, at least the number
+// of units (pairs for Dice) they share as multisets, and `prefix`, their common prefix up to 4.
+//
+// Jaro-Winkler, keys the lengths la and lb: each match pairs a unit of one name with an equal,
+// distinct unit of the other, so both match counts m1, m2 are at most common; the transposition
+// term (m1 - t/2) / m1 is at most 1. So jaro <= (common/lb + common/la + 1) / 3, and since the
+// result jaro + prefix * 0.1 * (1 - jaro) grows with jaro (prefix * 0.1 <= 0.4 < 1), putting the
+// bound in place of jaro bounds it. No match, or an empty name, gives 0.
+//
+// Damerau-Levenshtein: an alignment with M matched units, T transpositions, S substitutions, I
+// insertions and D deletions has la = M + 2T + S + D and lb = M + 2T + S + I; its matches and
+// transposed pairs are shared units, so M + 2T <= common, and its cost T + S + I + D is at least
+// max(la, lb) - (M + 2T). The distance is thus at least max(la, lb) - common, and 1 - min(d, m) / m
+// falls as d grows (m depends on the lengths alone; the cut-off only ever answers m itself).
+//
+// Dice, keys the numbers of pairs nA and nB: shared pairs are at most common and at most either
+// count, so the result is at most 2 min(common, nA, nB) / (nA + nB); equal names, the only way to 1
+// without pairs, have nA = nB, which bounds them by 1 as well.
+double CandidateFilter::upperBound(int keyA, int keyB, int common, int prefix) const
+{
+    switch (type) {
+    case SimilarityType::JaroWinkler: {
+        if (keyA == 0 || keyB == 0 || common == 0)
+            return 0.0;
+        const double jaro = (double(common) / keyB + double(common) / keyA + 1.0) / 3.0;
+        return jaro + prefix * 0.1 * (1.0 - jaro);
+    }
+    case SimilarityType::DamerauLevenshtein: {
+        const int longer = std::max(keyA, keyB);
+        const int m = std::clamp(int(longer * 0.5), 4, 12);
+        const int distance = longer - common;
+        return 1.0 - double(std::min(distance, m)) / m;
+    }
+    case SimilarityType::Dice:
+        if (keyA + keyB == 0)
+            return 1.0;
+        return 2.0 * std::min({common, keyA, keyB}) / (keyA + keyB);
+    }
+    return 0.0;
+}
+
+// Every bound above grows with `common` (up to the rounding that the room absorbs), so the fewest
+// common units that reach the floor are found by bisection; a pair of keys that cannot reach it
+// even sharing everything gets one more than it could share.
+void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed)
+{
+    minCommon.assign(size_t(kMaxKey + 1) * (kMaxKey + 1) * kPrefixes, 0);
+    reachableKeys.assign(kMaxKey + 1, {});
+    const int prefixes = type == SimilarityType::JaroWinkler ? kPrefixes : 1;
+    for (int a = 0; a <= kMaxKey; ++a) {
+        if (!keyUsed[size_t(a)])
+            continue;
+        for (int b = 0; b <= kMaxKey; ++b) {
+            if (!keyUsed[size_t(b)])
+                continue;
+            const int most = std::min(a, b);
+            bool reachable = false;
+            for (int prefix = 0; prefix < prefixes; ++prefix) {
+                int lo = 0, hi = most + 1;
+                while (lo < hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (upperBound(a, b, mid, prefix) >= floor)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                minCommon[(size_t(a) * (kMaxKey + 1) + b) * kPrefixes + prefix] = std::int16_t(lo);
+                reachable = reachable || lo <= most;
+            }
+            if (reachable)
+                reachableKeys[size_t(a)].push_back(b);
+        }
+    }
+}
+
+namespace {
+
+// The sum over buckets of the smaller count: at least the number of items two names share as
+// multisets, since the shared items of each bucket are at most either name's count there.
+int sharedCount(const std::uint8_t *a, const std::uint8_t *b)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i *va = reinterpret_cast<const __m128i *>(a);
+    const __m128i *vb = reinterpret_cast<const __m128i *>(b);
+    const __m128i low = _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(va), _mm_load_si128(vb)), zero);
+    const __m128i high =
+        _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(va + 1), _mm_load_si128(vb + 1)), zero);
+    const __m128i sum = _mm_add_epi64(low, high);
+    return _mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4);
+#else
+    int shared = 0;
+    for (int k = 0; k < 32; ++k)
+        shared += std::min(a[k], b[k]);
+    return shared;
+#endif
+}
+
+} // namespace
+
+const std::vector<int> &CandidateFilter::candidates(int position, int limit)
+{
+    found.clear();
+    if (mode == Mode::Everything) {
+        addEverything(limit);
+        return found;
+    }
+    if (mode == Mode::Nothing || limit <= 0)
+        return found;
+    if (++stamp == 0) {
+        std::fill(foundStamp.begin(), foundStamp.end(), 0);
+        stamp = 1;
+    }
+    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slotNext[size_t(slot)]) {
+        if (slotKey[size_t(slot)] == kUnbounded) {
+            found.clear();
+            addEverything(limit);
+            return found;
+        }
+        addReachable(slot, limit);
+    }
+    // Names that no bound covers are candidates for everyone.
+    for (int q = bucketStart[kUnbounded]; q < bucketStart[kUnbounded + 1]; ++q) {
+        const int pos = slots[size_t(q)].position;
+        if (pos < limit && (!referenceOnly || slots[size_t(q)].reference))
+            addCandidate(pos);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void CandidateFilter::addEverything(int limit)
+{
+    for (int pos = 0; pos < limit; ++pos)
+        found.push_back(pos);
+}
+
+void CandidateFilter::addCandidate(int position)
+{
+    if (foundStamp[size_t(position)] == stamp)
+        return;
+    foundStamp[size_t(position)] = stamp;
+    found.push_back(position);
+}
+
+void CandidateFilter::addReachable(int slot, int limit)
+{
+    const int keyA = slotKey[size_t(slot)];
+    const char16_t lead = slotLead[size_t(slot)];
+    // A's distinct items, the rarest first.
+    rarest.clear();
+    for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k)
+        rarest.push_back(k);
+    const auto postings = [this](int item) {
+        const int c = itemClass[size_t(item)];
+        return postingStart[size_t(c) + 1] - postingStart[size_t(c)];
+    };
+    std::sort(rarest.begin(), rarest.end(),
+              [&postings](int x, int y) { return postings(x) < postings(y); });
+
+    for (int keyB : reachableKeys[size_t(keyA)]) {
+        const int lo = bucketStart[size_t(keyB)];
+        const int hi = bucketStart[size_t(keyB) + 1];
+        const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
+        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
+        if (type != SimilarityType::JaroWinkler) {
+            visitSharing(visit, need[0], lo, hi, nullptr);
+            continue;
+        }
+        // Names with A's first unit, the only ones with a common prefix, need at least the least
+        // that a prefix needs; the others must reach the floor without a prefix.
+        const auto first = slotLead.begin();
+        const auto same = std::equal_range(first + lo, first + hi, lead);
+        const int least = *std::min_element(need, need + visit.mostPrefix + 1);
+        visitSharing(visit, least, int(same.first - first), int(same.second - first), nullptr);
+        visitSharing(visit, need[0], lo, hi, &lead);
+    }
+}
+
+// Visits, among the slots lo .. hi - 1, every name that may share `required` items with A (units,
+// or pairs for Dice). Such a name misses at most k = |A| - required of A's items. A name that has
+// none of a set of A's distinct items misses every occurrence of them; so once the rarest items
+// chosen occur more than k times in A, every such name has one of them and lies in one of their
+// postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
+// starting with that unit are passed over (they were visited already).
+void CandidateFilter::visitSharing(Visit &visit, int required, int lo, int hi,
+                                   const char16_t *skipLead)
+{
+    int total = 0;
+    for (int item : rarest)
+        total += itemCount[size_t(item)];
+    const int mayMiss = total - required;
+    size_t chosen = 0;
+    int held = 0;
+    while (chosen < rarest.size() && held <= mayMiss)
+        held += itemCount[size_t(rarest[chosen++])];
+    // The chosen postings within lo .. hi - 1; when they hold more slots than the range itself,
+    // the range is read straight through instead.
+    struct Range
+    {
+        int begin, end;
+    };
+    Range ranges[kMaxKey];
+    int inRanges = 0;
+    if (held > mayMiss) {
+        for (size_t k = 0; k < chosen; ++k) {
+            const int c = itemClass[size_t(rarest[k])];
+            const auto begin = postingSlots.begin() + postingStart[size_t(c)];
+            const auto end = postingSlots.begin() + postingStart[size_t(c) + 1];
+            const auto from = std::lower_bound(begin, end, lo);
+            const auto to = std::lower_bound(from, end, hi);
+            ranges[k] = {int(from - postingSlots.begin()), int(to - postingSlots.begin())};
+            inRanges += int(to - from);
+        }
+    }
+    if (held <= mayMiss || inRanges >= hi - lo) {
+        for (int q = lo; q < hi; ++q)
+            if (mayShare(visit.mask, slotMask[size_t(q)], mayMiss) &&
+                (!skipLead || slotLead[size_t(q)] != *skipLead))
+                visit(q);
+        return;
+    }
+    for (size_t k = 0; k < chosen; ++k) {
+        for (int at = ranges[k].begin; at < ranges[k].end; ++at) {
+            if (!mayShare(visit.mask, postingMasks[size_t(at)], mayMiss))
+                continue;
+            const int q = postingSlots[size_t(at)];
+            if (!skipLead || slotLead[size_t(q)] != *skipLead)
+                visit(q);
+        }
+    }
+}
+
+// A bucket that A has and B lacks loses at least one of A's units, and one that A has twice and
+// B at most once loses one more; so a name that may miss at most `mayMiss` units lacks at most
+// that many of these marks.
+bool CandidateFilter::mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss)
+{
+    const std::uint64_t lacking = maskA & ~maskB;
+    if (mayMiss <= 0)
+        return lacking == 0;
+    std::uint64_t x = lacking - ((lacking >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((x * 0x0101010101010101u) >> 56) <= mayMiss;
+}
+
+void CandidateFilter::Visit::operator()(int q)
+{
+    const int pos = filter.slots[size_t(q)].position;
+    if (pos >= limit || filter.foundStamp[size_t(pos)] == filter.stamp)
+        return;
+    if (filter.referenceOnly && !filter.slots[size_t(q)].reference)
+        return;
+    const int prefix = filter.type == SimilarityType::JaroWinkler
+                           ? commonPrefix(filter.slots[size_t(slot)].firstUnits,
+                                          filter.slots[size_t(q)].firstUnits, mostPrefix)
+                           : 0;
+    const int required = need[prefix];
+    if (required > 0 &&
+        sharedCount(filter.slots[size_t(slot)].count, filter.slots[size_t(q)].count) < required)
+        return;
+    filter.addCandidate(pos);
+}
+
+void CandidateFilter::merged(int from, int into, int last)
+{
+    if (mode != Mode::Bounded)
+        return;
+    for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)]) {
+        slots[size_t(slot)].position = into;
+        slots[size_t(slot)].reference = 0;
+    }
+    if (groupHead[size_t(from)] >= 0) {
+        if (groupTail[size_t(into)] < 0)
+            groupHead[size_t(into)] = groupHead[size_t(from)];
+        else
+            slotNext[size_t(groupTail[size_t(into)])] = groupHead[size_t(from)];
+        groupTail[size_t(into)] = groupTail[size_t(from)];
+    }
+    if (last != from) {
+        groupHead[size_t(from)] = groupHead[size_t(last)];
+        groupTail[size_t(from)] = groupTail[size_t(last)];
+        for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)])
+            slots[size_t(slot)].position = from;
+    }
+    groupHead[size_t(last)] = groupTail[size_t(last)] = -1;
+}

@@ -1,0 +1,148 @@
+#include "Regrouping.h"
+
+#include "CandidateFilter.h"
+
+#include <algorithm>
+#include <vector>
+
+std::optional<double> PairSimilarity::operator()(QStringView light, QStringView candidate) const
+{
+    switch (SimilarityType(type)) {
+    case SimilarityType::JaroWinkler:
+        return jaroWinklerSimilarity(ws.jaroWinkler, light, candidate);
+    case SimilarityType::DamerauLevenshtein:
+        return damerauLevenshteinSimilarity(ws.damerauLeven, light, candidate);
+    case SimilarityType::Dice:
+        return diceCoefficient(ws.dice, light, candidate);
+    }
+    return 0.0;
+}
+
+bool reportBeforeGroup(RegroupingMonitor &monitor, int pass, int maxIter, int size, int index)
+{
+    if (monitor.stopRequested())
+        return false;
+    if (index % 10 == 0) {
+        monitor.heartbeat();
+        if (index % 200 == 0) {
+            const double percent = (size - index + 1) * 100.0 / size;
+            monitor.progress(
+                QStringLiteral("Pass %1/%2: %3 %").arg(pass).arg(maxIter).arg(percent, 5, 'f', 2));
+        }
+    }
+    return true;
+}
+
+QString passSummaryMessage(int pass, int before, int after, int merges)
+{
+    return QStringLiteral("CorrectSpelling: Pass %1:\n"
+                          "    Original number of different modalities:%2\n"
+                          "    Number of different modalities after aggregation:%3 (%4 %)\n"
+                          "    Number of re-groupments on last pass:%5\n")
+        .arg(pass)
+        .arg(before)
+        .arg(after)
+        .arg(after * 100.0 / before, 2, 'g', 6)
+        .arg(merges);
+}
+
+namespace {
+
+// Orders the groups by decreasing count; equal counts stay in their order, as the host's stable
+// sort on the keys -count leaves them.
+void sortByDecreasingCount(QVector<ModalityGroup *> &groups)
+{
+    std::stable_sort(
+        groups.begin(), groups.end(),
+        [](const ModalityGroup *a, const ModalityGroup *b) { return a->count > b->count; });
+}
+
+// With regroupWithHeavyOnly only the leading groups of at least `lowCount` are targets.
+int heavyLimitOf(const QVector<ModalityGroup *> &groups, const RegroupSettings &settings)
+{
+    if (!settings.regroupWithHeavyOnly)
+        return int(groups.size());
+    int limit = 0;
+    while (limit < groups.size() && groups[limit]->count >= settings.lowCount)
+        ++limit;
+    return limit;
+}
+
+// The mean similarity of the light group's names with the candidate's names, or with its
+// reference name alone; summed with the light group's names in the outer loop.
+std::optional<double> meanSimilarity(const ModalityGroup &light, const ModalityGroup &candidate,
+                                     bool referenceOnly, const PairSimilarity &similarity)
+{
+    const int against = referenceOnly ? 1 : int(candidate.names.size());
+    double sum = 0.0;
+    for (const QString &p : light.names) {
+        for (int k = 0; k < against; ++k) {
+            const std::optional<double> s = similarity(p, candidate.names[k]);
+            if (!s)
+                return std::nullopt;
+            sum += *s;
+        }
+    }
+    return sum / (double(light.names.size()) * against);
+}
+
+void mergeInto(ModalityGroup &target, const ModalityGroup &light, double similarity,
+               RegroupingMonitor &monitor)
+{
+    target.names += light.names;
+    target.similarity = similarity;
+    bool held = false;
+    target.count = addCounts(target.count, light.count, held);
+    if (held)
+        monitor.countHeld();
+}
+
+} // namespace
+
+RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const RegroupSettings &settings,
+                                 SimilarityWorkspaces workspaces, RegroupingMonitor &monitor)
+{
+    const PairSimilarity similarity(settings.similarityType, workspaces);
+    const bool referenceOnly = settings.matchAgainstMostRepresentedModality;
+    for (int pass = 1;; ++pass) {
+        sortByDecreasingCount(groups);
+        const int before = int(groups.size());
+        const int heavyLimit = heavyLimitOf(groups, settings);
+        CandidateFilter filter(settings.similarityType, settings.similarityTreshold, referenceOnly,
+                               groups);
+        int merges = 0;
+        for (int i = before - 1; i >= 0; --i) {
+            if (!reportBeforeGroup(monitor, pass, settings.maxIter, int(groups.size()), i))
+                return RegroupOutcome::Stopped;
+            ModalityGroup *light = groups[i];
+            if (light->count > settings.lowCount)
+                continue;
+
+            double best = settings.similarityTreshold;
+            int bestIndex = -1;
+            for (int j : filter.candidates(i, std::min(i, heavyLimit))) {
+                const std::optional<double> score =
+                    meanSimilarity(*light, *groups[j], referenceOnly, similarity);
+                if (!score)
+                    return RegroupOutcome::OutOfMemory;
+                if (*score >= best) {
+                    best = *score;
+                    bestIndex = j;
+                }
+            }
+            if (bestIndex < 0)
+                continue;
+
+            mergeInto(*groups[bestIndex], *light, best, monitor);
+            const int last = int(groups.size()) - 1;
+            groups[i] = groups[last];
+            groups.removeLast();
+            delete light;
+            filter.merged(i, bestIndex, last);
+            ++merges;
+        }
+        monitor.progress(passSummaryMessage(pass, before, int(groups.size()), merges));
+        if (merges < settings.minRegroup || pass >= settings.maxIter)
+            return RegroupOutcome::Finished;
+    }
+}
