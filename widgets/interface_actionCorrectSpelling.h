@@ -8,8 +8,8 @@ class ActionCorrectSpelling;
 
 // The property editor of a CorrectSpelling action. Every editor writes into the action at
 // once, so commitPendingEdits() has nothing left to copy. The duplicate handling can be
-// edited only in user mode 1, the sort check only while a partition column is set. The
-// widget does not own the action, which must outlive it.
+// edited only in the standard user mode, the sort check only while a partition column is set.
+// The widget does not own the action, which must outlive it.
 class interface_actionCorrectSpelling : public UpdateClassWidget
 {
     Q_OBJECT
