@@ -4,13 +4,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-// The font library keeps its configuration until the process ends; the leak checker of the
-// sanitizer builds is told so.
-extern "C" Q_DECL_EXPORT const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 QStringList warnings;
