@@ -27,7 +27,10 @@ rows = []
 
 
 def row(action, what, speed, baseline, ratio, goal, met):
-    rows.append((action, what, speed, baseline, f"{ratio:.2f}", goal, "yes" if met else "NO"))
+    rows.append((action, what, speed, baseline, "-" if ratio is None else f"{ratio:.2f}", goal,
+                 "-" if met is None else "yes" if met else "NO"))
+
+
 
 
 phonetic = results("metaphone3_benchmark")
@@ -49,7 +52,7 @@ if translit:
 step = results("transliterate_benchmark").get("BM_TransliterateStep")
 if step:
     row("Transliterate", "allocations a row, buffer grown", f"{step['allocations_per_row']:.2f}", "-",
-        step["allocations_per_row"], "0", step["allocations_per_row"] == 0)
+        None, "none", step["allocations_per_row"] == 0)
 
 bag = results("bagofword_benchmark")
 one, bare, host, four = (bag.get(n) for n in ("bagOfWord/1/iterations:3", "bareLoop/1/iterations:3",
@@ -65,9 +68,9 @@ if one and host:
 if one and four:
     r = seconds(four) / seconds(one)
     row("BagOfWord", "4 times the rows and words", f"{seconds(four):.2f} s", "1 time", r, "at most 5", r <= 5)
-if four and "peakMB" in four:
-    row("BagOfWord", "peak memory, 4 times", f"{four['peakMB']:.0f} MB", "-", four["peakMB"] / 150,
-        "under 150 MB at 1 time", one is not None and one.get("peakMB", 1e9) < 150)
+if one and "peakMB" in one:
+    row("BagOfWord", "peak memory of the process", f"{one['peakMB']:.0f} MB", "-", None,
+        "under 150 MB", one["peakMB"] < 150)
 
 spelling = results("correctspelling_benchmark")
 measures = {0: "Jaro-Winkler 0.93", 1: "Damerau 0.75", 2: "Dice 0.8"}
@@ -80,8 +83,16 @@ for m, label in measures.items():
             "the plain all-pairs pass", r, "at least 100", r >= 100)
     big = spelling.get(f"regroup/{m}/60000/140000/1/0")
     if big:
-        row("CorrectSpelling", f"one pass, {label}, 200,000 names", f"{seconds(big):.1f} s",
-            "-", seconds(big) / 30, "under 30 s", seconds(big) < 30)
+        row("CorrectSpelling", f"one pass, {label}, 200,000 names",
+            f"{seconds(big):.1f} s, {big['peak_rss_MB']:.0f} MB", "-", None,
+            "under 30 s and 200 MB", seconds(big) < 30 and big["peak_rss_MB"] < 200)
+    for words, light, heavy in ((2, 3500, 1500), (3, 3500, 1500)):
+        fast = spelling.get(f"regroup/{m}/{heavy}/{light}/{words}/0")
+        plain = spelling.get(f"regroup/{m}/{heavy}/{light}/{words}/1/iterations:1")
+        if fast and plain:
+            r = seconds(plain) / seconds(fast)
+            row("CorrectSpelling", f"one pass, {label}, 5,000 names of {words} words",
+                f"{seconds(fast) * 1000:.0f} ms", "the plain all-pairs pass", r, "reported", None)
 
 header = ("action", "measure", "speed", "baseline", "ratio", "goal", "met")
 widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
