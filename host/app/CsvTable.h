@@ -59,6 +59,8 @@ public:
     CsvSink(int fd, GlobalParameters *context);
 
     void writeRow(const OneRow &row) override;
+    // The header alone, for a table without rows; nothing when a row has been written.
+    void writeHeaderOnly(const OneRow &columns);
     // Flushes; false when any write failed (the cause in error()).
     bool finish();
     // See CsvWriter::stopWhen.
@@ -68,6 +70,7 @@ public:
 
 private:
     void writeCell(const OneRow &row, int i);
+    void writeHeader(const OneRow &row);
 
     CsvWriter writer_;
     GlobalParameters *context_;

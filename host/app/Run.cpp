@@ -224,6 +224,9 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     }
     action->close();
     const bool actionFailed = action->errorFlag != 0;
+    // A table without rows still has its columns, when the action has set them.
+    if (!actionFailed && context.runState == GlobalParameters::Running)
+        sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
     sink.finish();
     progress.clear();
