@@ -204,6 +204,7 @@ std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
 // Each write that goes past the limit fails; the message names the file and the cause.
 TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
 {
+    constexpr rlim_t kLimit = 256 * 1024;
     enum Target
     {
         OutputFile,
@@ -215,23 +216,27 @@ TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
         QString action;
         Target target;
         int rows;
+        rlim_t limit;
         QString message; // OUT: the output file, WORK: the work folder
     } cases[] = {
-        {"output file", kPassThrough, OutputFile, 20000, "cannot write OUT: File too large"},
-        {"output file, at the last write", kPassThrough, OutputFile, 5000,
+        {"output file", kPassThrough, OutputFile, 20000, kLimit,
          "cannot write OUT: File too large"},
-        {"output file, a converting action", kTransliterate, OutputFile, 20000,
+        {"output file, at the last write", kPassThrough, OutputFile, 5000, kLimit,
          "cannot write OUT: File too large"},
-        {"standard output", kPassThrough, StandardOutput, 20000,
+        {"output file, a converting action", kTransliterate, OutputFile, 20000, kLimit,
+         "cannot write OUT: File too large"},
+        {"standard output", kPassThrough, StandardOutput, 20000, kLimit,
          "cannot write the output: File too large"},
-        {"BagOfWord's temporary file", kBagOfWord, OutputFile, 20000,
+        {"BagOfWord's temporary file", kBagOfWord, OutputFile, 20000, kLimit,
          "Cannot write 'WORK/BagOfWord_Tmp_"},
+        {"BagOfWord's temporary file, at its close", kBagOfWord, OutputFile, 900, 100 * 1024,
+         "Cannot write BagOfWord temp file 'WORK/BagOfWord_Tmp_"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Scene scene(wordTable(c.rows));
         HostProcess p;
-        p.fileSizeLimit = 256 * 1024;
+        p.fileSizeLimit = c.limit;
         QStringList args = {"run", c.action, scene.input, "--work-dir", scene.workDir};
         if (c.target == OutputFile)
             args << "-o" << scene.output;
