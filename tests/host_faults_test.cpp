@@ -305,11 +305,12 @@ TEST_P(HostSignalTest, CorrectSpellingsRegroupingEndsPromptly)
     HostProcess p;
     p.start({"run", "<CorrectSpelling similarityType='0' similarityTreshold='0.3' lowCount='100'/>",
              scene.input, "--type", "count=K", "-o", scene.output, "--work-dir", scene.workDir});
+    ASSERT_TRUE(p.waitForStarted());
     QByteArray log;
     ASSERT_TRUE(waitUntil([&] {
         p.waitForReadyRead(10);
         log += p.readAllStandardError();
-        return log.contains("Pass 1/1:") || p.state() != QProcess::Running;
+        return log.contains("Pass 1/1:") || p.state() == QProcess::NotRunning;
     }));
     ASSERT_EQ(p.state(), QProcess::Running) << log.toStdString();
     interruptAndExpectPromptEnd(p, GetParam());
