@@ -177,7 +177,7 @@ void waitUntilWaiting(const QProcess &p)
 }
 
 // Sends the signal and waits for the end, which must come promptly and be an interruption.
-// Returns what the program logged from then on.
+// Returns what the program logged that had not been read yet.
 std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
 {
     ::kill(pid_t(p.processId()), signal);
@@ -191,12 +191,9 @@ std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
     EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(p.exitCode(), 0);
-    const std::string log = logOf(p);
-    const std::string message = "pelquora-host: interrupted\n";
-    EXPECT_TRUE(log.size() >= message.size() &&
-                log.compare(log.size() - message.size(), message.size(), message) == 0)
-        << log;
-    return log;
+    const QByteArray log = p.readAllStandardError();
+    EXPECT_TRUE(log.endsWith("pelquora-host: interrupted\n")) << log.toStdString();
+    return log.toStdString();
 }
 
 // --- A disk that fills up ---------------------------------------------------------------------
