@@ -21,8 +21,14 @@ show() {
 
 cd examples
 show ../$host list
-for example in */; do
-    example=${example%/}
-    [ -x "$example/run" ] || continue
-    (cd "$example" && HOST="../../$host" ./run)
-done
+show ../$host run phonetic/phonetic.xml phonetic/names.csv
+show ../$host run transliterate/transliterate.xml transliterate/names.csv
+show ../$host run transliterate/replace.xml transliterate/names.csv
+show ../$host run detectlang/plain.xml detectlang/paragraphs.csv
+show ../$host run detectlang/html.xml detectlang/pages.csv
+show ../$host run correctspelling/correctspelling.xml correctspelling/spellings.csv --type count=K
+echo
+echo "\$ ../$host run detectlang/plain.xml bagofword/reviews.csv | ../$host run bagofword/bagofword.xml"
+../$host run detectlang/plain.xml bagofword/reviews.csv | ../$host run bagofword/bagofword.xml
+show ../$host run bagofword/tfidf.xml bagofword/reviews.csv --pin1 bagofword/phrases.csv
+show ../$host script scripts/similarity.js

@@ -1,8 +1,10 @@
 #include "TextMiningPlugin.h"
 
 #include "ScriptSimilarity.h"
+#include "bagofword/ActionBagOfWord.h"
 #include "correctspelling/ActionCorrectSpelling.h"
 #include "detectlang/ActionDetectLang.h"
+#include "phonetic/ActionPhoneticEncoding.h"
 #include "transliterate/ActionUnidecode.h"
 
 #include <new>
@@ -13,8 +15,12 @@ ActionItem *MyPelquoraBagOfWordPlugin::createAction(int index, unsigned int)
     switch (index) {
     case 0:
         return new (std::nothrow) ActionCorrectSpelling(empty, nullptr);
+    case 1:
+        return new (std::nothrow) ActionPhoneticEncoding(empty, nullptr);
     case 2:
         return new (std::nothrow) ActionDetectLang(empty, nullptr);
+    case 3:
+        return new (std::nothrow) ActionBagOfWord(empty, nullptr);
     case 4:
         return new (std::nothrow) ActionUnidecode(empty, nullptr);
     default:

@@ -123,4 +123,13 @@ TEST(EncodingNamesTest, LookupIsExact)
         EXPECT_EQ(findEncoding(name), -1);
 }
 
+TEST(LanguageDetectorTest, CodesOfLanguageNumbers)
+{
+    EXPECT_EQ(LanguageDetector::languageCode(0), "en");
+    EXPECT_EQ(LanguageDetector::languageCode(LanguageDetector::kUnknownLanguage), "un");
+    EXPECT_EQ(LanguageDetector::languageCode(LanguageDetector::kLanguageCount - 1), "xx-Takr");
+    EXPECT_EQ(LanguageDetector::languageCode(LanguageDetector::kLanguageCount), "");
+    EXPECT_EQ(LanguageDetector::languageCode(-1), "");
+}
+
 } // namespace

@@ -85,4 +85,11 @@ TEST_F(PluginModuleTest, CreatesNoActionOutsideItsIndexes)
     EXPECT_EQ(plugin->createAction(5, 0), nullptr);
 }
 
+TEST_F(PluginModuleTest, PhoneticEncodingIsAtIndexOne)
+{
+    std::unique_ptr<ActionItem> action(plugin->createAction(1, 0));
+    ASSERT_NE(action, nullptr);
+    EXPECT_STREQ(action->getTypeName(), "PhoneticEncoding");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 static_assert(CLD2::NUM_ENCODINGS == kEncodingNameCount);
 static_assert(CLD2::UTF8 == kUtf8Encoding);
 static_assert(CLD2::UNKNOWN_LANGUAGE == LanguageDetector::kUnknownLanguage);
+static_assert(CLD2::NUM_LANGUAGES == LanguageDetector::kLanguageCount);
 static_assert(CLD2::kCLDFlagBestEffort == LanguageDetector::kBestEffortFlag);
 
 namespace LanguageDetector {
@@ -54,6 +55,13 @@ const QString &languageName(int language)
     }();
     static const QString unknown = names[kUnknownLanguage];
     return language >= 0 && language < int(names.size()) ? names[language] : unknown;
+}
+
+QString languageCode(int language)
+{
+    if (language < 0 || language >= kLanguageCount)
+        return QString();
+    return QString::fromLatin1(CLD2::LanguageCode(static_cast<CLD2::Language>(language)));
 }
 
 } // namespace LanguageDetector

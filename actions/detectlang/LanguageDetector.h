@@ -30,6 +30,7 @@ struct LanguageHints
 namespace LanguageDetector {
 
 constexpr int kUnknownLanguage = 26;
+constexpr int kLanguageCount = 614;     // the language numbers are 0 to kLanguageCount - 1
 constexpr int kBestEffortFlag = 0x4000; // answer even for very short text
 
 // Detects the language of utf8, which must be exactly what QString::toUtf8 gives: the detector
@@ -45,5 +46,9 @@ int languageFromName(const QByteArray &utf8);
 // The upper-case identifier of a language number, "ENGLISH"; scripts are in mixed case, "X_Latin".
 // The text is shared and lives until the process ends.
 const QString &languageName(int language);
+
+// The code of a language number, "en", "zh-Hant" or "xx-Takr"; empty for a number that has none
+// and for one out of range.
+QString languageCode(int language);
 
 } // namespace LanguageDetector

@@ -3,18 +3,13 @@
 // here when its widget arrives; remove this file when all five are in.
 
 #include "correctspelling/ActionCorrectSpelling.h"
-#include "detectlang/ActionDetectLang.h"
-#include "transliterate/ActionUnidecode.h"
+#include "phonetic/ActionPhoneticEncoding.h"
 
 UpdateClassWidget *ActionCorrectSpelling::createPropertiesWidget(QWidget *)
 {
     return nullptr;
 }
-UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *)
-{
-    return nullptr;
-}
-UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *)
+UpdateClassWidget *ActionPhoneticEncoding::createPropertiesWidget(QWidget *)
 {
     return nullptr;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class ActionItem;
+class QPushButton;
+class QWidget;
+
+// What the settings widgets share: their column buttons, which open the host's column chooser
+// over pin 0 of the action and show the chosen columns, and the compare-and-store step of
+// their slots. Which choices a widget stores, and how it notifies, stays the widget's own.
+namespace ColumnChoice {
+
+enum class Store
+{
+    Always,      // every confirmed choice, the stored column again included
+    WhenChanged, // a confirmed choice of another column only
+};
+
+// Opens the single-column chooser on field, with widget as the dialog's parent. A confirmed
+// choice, which may be the empty text, that store accepts goes into field and onto button;
+// the answer is whether it did. A cancelled choice changes nothing.
+bool chooseInto(QWidget *widget, ActionItem *action, QString &field, QPushButton *button,
+                Store store);
+
+// The same for a list of columns; every confirmed list is stored.
+bool chooseInto(QWidget *widget, ActionItem *action, QStringList &field, QPushButton *button);
+
+// The text of a button that shows one column name. A push button takes '&' for the mark of
+// its shortcut letter, so the ampersands are doubled for display; the stored name keeps them.
+QString buttonText(QStringView column);
+
+// The text of a button that shows a list of columns: the host's caption of the list, escaped
+// in the same way.
+QString buttonText(const QStringList &columns);
+
+} // namespace ColumnChoice
+
+// Stores value into field when the two differ, and answers whether it did.
+template <typename Field, typename Value> bool storeIfChanged(Field &field, const Value &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}

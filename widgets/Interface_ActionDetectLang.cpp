@@ -1,0 +1,149 @@
+#include "Interface_ActionDetectLang.h"
+
+#include "ColumnChoice.h"
+
+#include "detectlang/ActionDetectLang.h"
+#include "detectlang/EncodingNames.h"
+#include "detectlang/LanguageDetector.h"
+
+namespace {
+
+// Every language that has a code, as "NAME(code); " one after the other.
+QString languageListText()
+{
+    QString text;
+    for (int language = 0; language < LanguageDetector::kLanguageCount; ++language) {
+        const QString code = LanguageDetector::languageCode(language);
+        if (!code.isEmpty())
+            text += LanguageDetector::languageName(language) + QLatin1Char('(') + code +
+                    QLatin1String("); ");
+    }
+    return text;
+}
+
+} // namespace
+
+Interface_ActionDetectLang::Interface_ActionDetectLang(QWidget *parent, ActionDetectLang *action)
+    : UpdateClassWidget(parent), action(action), updatingDisplay(true)
+{
+    ui.setupUi(this);
+    contentTypeGroup.addButton(ui.rbIsHTML);
+    contentTypeGroup.addButton(ui.rbIsPlainText);
+    ui.pbTextColumn->setText(ColumnChoice::buttonText(action->col));
+    ui.cbExtendedSet->setChecked(action->extendedSet);
+    ui.cbBestEffort->setChecked(action->bestEffort);
+    fillEncodingList();
+    (action->fixedEncoding ? ui.rbFixedEncoding : ui.rbEncodingInColumn)->setChecked(true);
+    (action->isPlainText ? ui.rbIsPlainText : ui.rbIsHTML)->setChecked(true);
+    ui.pbEncodingCol->setText(ColumnChoice::buttonText(action->encodingCol));
+    ui.pbContentLanguage->setText(ColumnChoice::buttonText(action->httpLanguage));
+    ui.pbTLDHint->setText(ColumnChoice::buttonText(action->tldhint));
+    ui.pbHTMLLang->setText(ColumnChoice::buttonText(action->langTag));
+    ui.pteLanguages->setPlainText(languageListText());
+    ui.lePrefix->setText(action->prefix);
+    updatingDisplay = false;
+}
+
+// The buttons leave the group before the form's children are destroyed.
+Interface_ActionDetectLang::~Interface_ActionDetectLang() = default;
+
+// Item i is encoding number i; the first name equal to the stored one is shown.
+void Interface_ActionDetectLang::fillEncodingList()
+{
+    for (const char *name : encodingNames)
+        ui.cmbEncodings->addItem(QString::fromLatin1(name));
+    ui.cmbEncodings->setCurrentIndex(findEncoding(action->encoding));
+}
+
+void Interface_ActionDetectLang::commitPendingEdits()
+{
+    on_lePrefix_editingFinished();
+}
+
+// A confirmed choice is stored and notified even when it names the stored column.
+void Interface_ActionDetectLang::chooseColumnFor(QString &field, QPushButton *button)
+{
+    if (ColumnChoice::chooseInto(this, action, field, button, ColumnChoice::Store::Always))
+        propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_pbTextColumn_clicked()
+{
+    chooseColumnFor(action->col, ui.pbTextColumn);
+}
+
+void Interface_ActionDetectLang::on_pbEncodingCol_clicked()
+{
+    chooseColumnFor(action->encodingCol, ui.pbEncodingCol);
+}
+
+void Interface_ActionDetectLang::on_pbContentLanguage_clicked()
+{
+    chooseColumnFor(action->httpLanguage, ui.pbContentLanguage);
+}
+
+void Interface_ActionDetectLang::on_pbTLDHint_clicked()
+{
+    chooseColumnFor(action->tldhint, ui.pbTLDHint);
+}
+
+void Interface_ActionDetectLang::on_pbHTMLLang_clicked()
+{
+    chooseColumnFor(action->langTag, ui.pbHTMLLang);
+}
+
+void Interface_ActionDetectLang::on_rbIsHTML_clicked()
+{
+    action->isPlainText = false;
+    propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_rbIsPlainText_clicked()
+{
+    action->isPlainText = true;
+    propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_cbExtendedSet_clicked(bool checked)
+{
+    action->extendedSet = checked;
+    propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_cbBestEffort_clicked(bool checked)
+{
+    action->bestEffort = checked;
+    propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_rbFixedEncoding_clicked()
+{
+    action->fixedEncoding = true;
+    propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_rbEncodingInColumn_clicked()
+{
+    action->fixedEncoding = false;
+    propertiesChanged();
+}
+
+// The list holds exactly the encodings, so another index names none and is ignored.
+void Interface_ActionDetectLang::on_cmbEncodings_currentIndexChanged(int index)
+{
+    if (updatingDisplay || index < 0 || index >= kEncodingNameCount)
+        return;
+    if (storeIfChanged(action->encoding, QString::fromLatin1(encodingNames[index])))
+        propertiesChanged();
+}
+
+void Interface_ActionDetectLang::on_lePrefix_editingFinished()
+{
+    if (!updatingDisplay && storeIfChanged(action->prefix, ui.lePrefix->text().trimmed()))
+        propertiesChanged();
+}
+
+UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *parent)
+{
+    return new Interface_ActionDetectLang(parent, this);
+}
