@@ -467,7 +467,9 @@ void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
     };
     Range ranges[kMaxKey];
     int inRanges = 0;
-    if (held > mayMiss) {
+    // A short range is read through at once: finding the postings' parts would cost more.
+    constexpr int kShortRange = 64;
+    if (held > mayMiss && hi - lo >= kShortRange) {
         const bool wholeKey =
             lo == bucketStart[size_t(keyB)] && hi == bucketStart[size_t(keyB) + 1];
         for (size_t k = 0; k < chosen; ++k) {
@@ -482,7 +484,7 @@ void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
             inRanges += int(to - from);
         }
     }
-    if (held <= mayMiss || inRanges >= hi - lo) {
+    if (held <= mayMiss || hi - lo < kShortRange || inRanges >= hi - lo) {
         for (int q = lo; q < hi; ++q)
             if (mayShare(visit.mask, slotMask[size_t(q)], mayMiss) &&
                 (!skipLead || slotLead[size_t(q)] != *skipLead))
