@@ -76,6 +76,21 @@ CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
     return Error;
 }
 
+bool CsvReader::skipLineEnd()
+{
+    const bool cr = buffer_[pos_] == '\r';
+    ++pos_;
+    if (cr) {
+        if (pos_ == end_)
+            refill();
+        if (pos_ == end_ || buffer_[pos_] != '\n')
+            return false;
+        ++pos_;
+    }
+    ++line_;
+    return true;
+}
+
 void CsvReader::endField(bool quoted)
 {
     fieldEnds_.append(fields_.size());
@@ -148,23 +163,12 @@ CsvReader::Status CsvReader::next()
                 endField(false);
                 state = FieldStart;
                 ++pos_;
-            } else if (*p == '\n') {
-                ++pos_;
-                ++line_;
-                endField(false);
-                return Record;
-            } else if (*p == '\r') {
-                // CRLF ends the record; a lone CR is data.
-                ++pos_;
-                if (pos_ == end_)
-                    refill();
-                if (pos_ < end_ && buffer_[pos_] == '\n') {
-                    ++pos_;
-                    ++line_;
+            } else if (*p == '\n' || *p == '\r') {
+                if (skipLineEnd()) {
                     endField(false);
                     return Record;
                 }
-                fields_.append('\r');
+                fields_.append('\r'); // a lone CR is data
                 state = Unquoted;
             } else {
                 return fail(QStringLiteral("a quote inside an unquoted field"), line_);
@@ -195,22 +199,9 @@ CsvReader::Status CsvReader::next()
                 endField(true);
                 state = FieldStart;
                 ++pos_;
-            } else if (*p == '\n') {
-                ++pos_;
-                ++line_;
+            } else if ((*p == '\n' || *p == '\r') && skipLineEnd()) {
                 endField(true);
                 return Record;
-            } else if (*p == '\r') {
-                ++pos_;
-                if (pos_ == end_)
-                    refill();
-                if (pos_ < end_ && buffer_[pos_] == '\n') {
-                    ++pos_;
-                    ++line_;
-                    endField(true);
-                    return Record;
-                }
-                return fail(QStringLiteral("text after a closing quote"), line_);
             } else {
                 return fail(QStringLiteral("text after a closing quote"), line_);
             }

@@ -48,6 +48,8 @@ private:
     bool refill();
     Status fail(const QString &why, qint64 line);
     void endField(bool quoted);
+    // At LF or CR: consumes LF or CRLF and answers true, or consumes a lone CR and answers false.
+    bool skipLineEnd();
 
     int fd_;
     QString name_;
