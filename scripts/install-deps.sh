@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, testing and running need, when missing.
 set -euo pipefail
 
+# With arguments: those packages instead of the build's.
 packages=(
     build-essential cmake pkg-config clang-format
     qtbase5-dev qtscript5-dev libqt5svg5-dev qttools5-dev-tools
@@ -10,6 +11,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
 )
+
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

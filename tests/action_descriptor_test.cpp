@@ -106,10 +106,16 @@ protected:
         static int argc = 1;
         static char name[] = "test";
         static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
+        application = new QGuiApplication(argc, argv);
         loader = new QPluginLoader(QStringLiteral(PELQUORA_PLUGIN));
         plugin = qobject_cast<PelquoraPluginInterface *>(loader->instance());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete loader->instance();
+        delete loader;
+        delete application;
     }
 
     static QString save(ActionItem &action)
@@ -119,10 +125,12 @@ protected:
         return out.toQString();
     }
 
+    static QGuiApplication *application;
     static QPluginLoader *loader;
     static PelquoraPluginInterface *plugin;
 };
 
+QGuiApplication *ActionDescriptorTest::application = nullptr;
 QPluginLoader *ActionDescriptorTest::loader = nullptr;
 PelquoraPluginInterface *ActionDescriptorTest::plugin = nullptr;
 

@@ -111,3 +111,15 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
+{
+    Result r =
+        run({"run", "<CorrectSpelling/>", "--type", "count=K"}, "Text,count\nPARIS,5\nLONDON,7\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
+}
+
+} // namespace

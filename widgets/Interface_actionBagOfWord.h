@@ -6,9 +6,10 @@
 
 class ActionBagOfWord;
 
-// The property editor of a BagOfWord action. Edits go straight into the action's fields,
-// each followed by propertiesChanged(); the prefix and the two limits are also copied by
-// commitPendingEdits(). The widget does not own the action, which must outlive it.
+// The property editor of a BagOfWord action. Edits go straight into the action's fields, each
+// followed by propertiesChanged(), except the prefix, which reaches the action only through
+// commitPendingEdits(); that also copies the two limits. The widget does not own the action,
+// which must outlive it.
 class Interface_actionBagOfWord : public UpdateClassWidget
 {
     Q_OBJECT

@@ -173,6 +173,8 @@ char ActionBagOfWord::close()
     zeroCells.deepReset(64);
     zeroCell = nullptr;
     counting = false;
+    // Only a file that this run created is removed: one that was at the path before made the
+    // exclusive creation fail and belongs to someone else.
     const QString path = tempFilePath();
     if (tempFileCreated && QFile::exists(path))
         QFile::remove(path);

@@ -171,6 +171,35 @@ void CandidateFilter::buildPostings(int classes)
             postingMasks[size_t(at)] = slotMask[size_t(slot)];
         }
     }
+    // Slots go by key, so each posting does too: note where each of its keys starts.
+    postingKeyStart.assign(size_t(classes) + 1, 0);
+    postingKeys.clear();
+    postingKeyAt.clear();
+    for (int c = 0; c < classes; ++c) {
+        postingKeyStart[size_t(c)] = int(postingKeys.size());
+        for (int at = postingStart[size_t(c)]; at < postingStart[size_t(c) + 1]; ++at) {
+            const int key = slotKey[size_t(postingSlots[size_t(at)])];
+            if (postingKeys.size() == size_t(postingKeyStart[size_t(c)]) ||
+                postingKeys.back() != key) {
+                postingKeys.push_back(key);
+                postingKeyAt.push_back(at);
+            }
+        }
+    }
+    postingKeyStart[size_t(classes)] = int(postingKeys.size());
+}
+
+// The part of the posting of class c whose names have the key.
+std::pair<int, int> CandidateFilter::postingOfKey(int c, int key) const
+{
+    const auto first = postingKeys.begin() + postingKeyStart[size_t(c)];
+    const auto last = postingKeys.begin() + postingKeyStart[size_t(c) + 1];
+    const auto found = std::lower_bound(first, last, key);
+    if (found == last || *found != key)
+        return {0, 0};
+    const size_t index = size_t(found - postingKeys.begin());
+    const int end = found + 1 == last ? postingStart[size_t(c) + 1] : postingKeyAt[index + 1];
+    return {postingKeyAt[index], end};
 }
 
 void CandidateFilter::summarise(int slot, const QString &name, bool isReference,
@@ -399,7 +428,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
         Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
         if (type != SimilarityType::JaroWinkler) {
-            visitSharing(visit, need[0], lo, hi, nullptr);
+            visitSharing(visit, need[0], keyB, lo, hi, nullptr);
             continue;
         }
         // Names with A's first unit, the only ones with a common prefix, need at least the least
@@ -407,8 +436,9 @@ void CandidateFilter::addReachable(int slot, int limit)
         const auto first = slotLead.begin();
         const auto same = std::equal_range(first + lo, first + hi, lead);
         const int least = *std::min_element(need, need + visit.mostPrefix + 1);
-        visitSharing(visit, least, int(same.first - first), int(same.second - first), nullptr);
-        visitSharing(visit, need[0], lo, hi, &lead);
+        visitSharing(visit, least, keyB, int(same.first - first), int(same.second - first),
+                     nullptr);
+        visitSharing(visit, need[0], keyB, lo, hi, &lead);
     }
 }
 
@@ -418,7 +448,7 @@ void CandidateFilter::addReachable(int slot, int limit)
 // chosen occur more than k times in A, every such name has one of them and lies in one of their
 // postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
 // starting with that unit are passed over (they were visited already).
-void CandidateFilter::visitSharing(Visit &visit, int required, int lo, int hi,
+void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                                    const char16_t *skipLead)
 {
     int total = 0;
@@ -437,18 +467,24 @@ void CandidateFilter::visitSharing(Visit &visit, int required, int lo, int hi,
     };
     Range ranges[kMaxKey];
     int inRanges = 0;
-    if (held > mayMiss) {
+    // A short range is read through at once: finding the postings' parts would cost more.
+    constexpr int kShortRange = 64;
+    if (held > mayMiss && hi - lo >= kShortRange) {
+        const bool wholeKey =
+            lo == bucketStart[size_t(keyB)] && hi == bucketStart[size_t(keyB) + 1];
         for (size_t k = 0; k < chosen; ++k) {
-            const int c = itemClass[size_t(rarest[k])];
-            const auto begin = postingSlots.begin() + postingStart[size_t(c)];
-            const auto end = postingSlots.begin() + postingStart[size_t(c) + 1];
-            const auto from = std::lower_bound(begin, end, lo);
-            const auto to = std::lower_bound(from, end, hi);
+            const auto [begin, end] = postingOfKey(itemClass[size_t(rarest[k])], keyB);
+            auto from = postingSlots.begin() + begin;
+            auto to = postingSlots.begin() + end;
+            if (!wholeKey) {
+                from = std::lower_bound(from, to, lo);
+                to = std::lower_bound(from, to, hi);
+            }
             ranges[k] = {int(from - postingSlots.begin()), int(to - postingSlots.begin())};
             inRanges += int(to - from);
         }
     }
-    if (held <= mayMiss || inRanges >= hi - lo) {
+    if (held <= mayMiss || hi - lo < kShortRange || inRanges >= hi - lo) {
         for (int q = lo; q < hi; ++q)
             if (mayShare(visit.mask, slotMask[size_t(q)], mayMiss) &&
                 (!skipLead || slotLead[size_t(q)] != *skipLead))

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The similarity measures a regrouping can use, by their stored numbers. Any other number scores
@@ -97,7 +98,9 @@ private:
     };
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
-    void visitSharing(Visit &visit, int required, int lo, int hi, const char16_t *skipLead);
+    void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
+                      const char16_t *skipLead);
+    std::pair<int, int> postingOfKey(int c, int key) const;
     void addCandidate(int position);
 
     SimilarityType type;
@@ -122,6 +125,11 @@ private:
     std::vector<int> postingStart;
     std::vector<int> postingSlots;
     std::vector<std::uint64_t> postingMasks; // the mask of each posting's slot
+    // Where each key starts within each posting: postingKeys[postingKeyStart[c] ..] with the
+    // index of its first entry in postingKeyAt.
+    std::vector<int> postingKeyStart;
+    std::vector<int> postingKeys;
+    std::vector<int> postingKeyAt;
 
     // Per group position: its names as a list of slots.
     std::vector<int> groupHead, groupTail;

@@ -2,15 +2,36 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
+// How long a wait on a pipe or terminal goes between looks at the stop flag: a signal that
+// comes just before the wait begins does not interrupt it.
+constexpr int kStopCheckMs = 100;
+
 QString errnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Waits until fd is ready for `events`; false once *stop is set. Without a flag, or on a
+// regular file, it returns at once and the read or write itself waits.
+bool waitUnlessStopped(int fd, short events, StopFlag stop)
+{
+    if (!stop)
+        return true;
+    for (;;) {
+        if (*stop)
+            return false;
+        pollfd p = {fd, events, 0};
+        const int ready = ::poll(&p, 1, kStopCheckMs);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true; // the read or write tells what went wrong, if anything did
+    }
 }
 
 } // namespace
@@ -27,6 +48,11 @@ bool CsvReader::refill()
     consumed_ += qint64(end_);
     pos_ = end_ = 0;
     for (;;) {
+        if (!waitUnlessStopped(fd_, POLLIN, stop_)) {
+            error_ = QStringLiteral("%1: interrupted").arg(name_);
+            eof_ = true;
+            return false;
+        }
         ssize_t n = ::read(fd_, buffer_.get(), kReadSize);
         if (n < 0 && errno == EINTR)
             continue;
@@ -48,6 +74,21 @@ CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
 {
     error_ = QStringLiteral("%1:%2: %3").arg(name_).arg(line).arg(why);
     return Error;
+}
+
+bool CsvReader::skipLineEnd()
+{
+    const bool cr = buffer_[pos_] == '\r';
+    ++pos_;
+    if (cr) {
+        if (pos_ == end_)
+            refill();
+        if (pos_ == end_ || buffer_[pos_] != '\n')
+            return false;
+        ++pos_;
+    }
+    ++line_;
+    return true;
 }
 
 void CsvReader::endField(bool quoted)
@@ -122,23 +163,12 @@ CsvReader::Status CsvReader::next()
                 endField(false);
                 state = FieldStart;
                 ++pos_;
-            } else if (*p == '\n') {
-                ++pos_;
-                ++line_;
-                endField(false);
-                return Record;
-            } else if (*p == '\r') {
-                // CRLF ends the record; a lone CR is data.
-                ++pos_;
-                if (pos_ == end_)
-                    refill();
-                if (pos_ < end_ && buffer_[pos_] == '\n') {
-                    ++pos_;
-                    ++line_;
+            } else if (*p == '\n' || *p == '\r') {
+                if (skipLineEnd()) {
                     endField(false);
                     return Record;
                 }
-                fields_.append('\r');
+                fields_.append('\r'); // a lone CR is data
                 state = Unquoted;
             } else {
                 return fail(QStringLiteral("a quote inside an unquoted field"), line_);
@@ -169,22 +199,9 @@ CsvReader::Status CsvReader::next()
                 endField(true);
                 state = FieldStart;
                 ++pos_;
-            } else if (*p == '\n') {
-                ++pos_;
-                ++line_;
+            } else if ((*p == '\n' || *p == '\r') && skipLineEnd()) {
                 endField(true);
                 return Record;
-            } else if (*p == '\r') {
-                ++pos_;
-                if (pos_ == end_)
-                    refill();
-                if (pos_ < end_ && buffer_[pos_] == '\n') {
-                    ++pos_;
-                    ++line_;
-                    endField(true);
-                    return Record;
-                }
-                return fail(QStringLiteral("text after a closing quote"), line_);
             } else {
                 return fail(QStringLiteral("text after a closing quote"), line_);
             }
@@ -201,6 +218,11 @@ bool CsvWriter::flush()
 {
     std::size_t done = 0;
     while (done < used_ && !failed_) {
+        if (!waitUnlessStopped(fd_, POLLOUT, stop_)) {
+            failed_ = true;
+            error_ = QStringLiteral("interrupted");
+            break;
+        }
         ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
         if (n < 0 && errno == EINTR)
             continue;

@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <csignal>
 #include <cstdint>
 #include <memory>
+
+// While the flag is zero, a read or write waits for its file as long as it takes; once a
+// signal handler has set it, the waiting ends (within a fraction of a second) in an error.
+using StopFlag = const volatile std::sig_atomic_t *;
 
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
 // than a record in memory. A byte-order mark at the start is skipped; records end in LF or
@@ -23,6 +28,8 @@ public:
     CsvReader(int fd, QString name);
 
     Status next();
+    // Reading ends in an error once *stop is set; the flag must outlive the reader.
+    void stopWhen(StopFlag stop) { stop_ = stop; }
 
     int fieldCount() const { return fieldEnds_.size(); }
     const char *fieldData(int i) const { return fields_.constData() + fieldStart(i); }
@@ -41,9 +48,12 @@ private:
     bool refill();
     Status fail(const QString &why, qint64 line);
     void endField(bool quoted);
+    // At LF or CR: consumes LF or CRLF and answers true, or consumes a lone CR and answers false.
+    bool skipLineEnd();
 
     int fd_;
     QString name_;
+    StopFlag stop_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0, end_ = 0;
     qint64 consumed_ = 0;
@@ -64,6 +74,9 @@ class CsvWriter
 public:
     explicit CsvWriter(int fd);
     ~CsvWriter();
+
+    // Writing fails once *stop is set; the flag must outlive the writer.
+    void stopWhen(StopFlag stop) { stop_ = stop; }
 
     void field(const char *utf8, std::size_t n, bool emptyText);
     void missing() { separator(); }
@@ -92,6 +105,7 @@ private:
 
     static constexpr std::size_t kSize = 1 << 20;
     int fd_;
+    StopFlag stop_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     bool atRecordStart_ = true;

@@ -198,6 +198,22 @@ void CsvSink::writeCell(const OneRow &row, int i)
     writer_.field(scratch_.data(), scratch_.size(), true);
 }
 
+void CsvSink::writeHeader(const OneRow &row)
+{
+    for (int i = 0; i < row.getNumberOfColumns(); ++i) {
+        QByteArray name = row.colName(i).toUtf8();
+        writer_.field(name.constData(), std::size_t(name.size()), true);
+    }
+    writer_.endRecord();
+    headerDone_ = true;
+}
+
+void CsvSink::writeHeaderOnly(const OneRow &columns)
+{
+    if (!headerDone_ && columns.getNumberOfColumns() > 0)
+        writeHeader(columns);
+}
+
 void CsvSink::writeRow(const OneRow &row)
 {
     // Rows that come after a failure, such as an input error, are not part of a result.
@@ -206,14 +222,8 @@ void CsvSink::writeRow(const OneRow &row)
     if (writer_.failed())
         return;
     const int n = row.getNumberOfColumns();
-    if (!headerDone_) {
-        for (int i = 0; i < n; ++i) {
-            QByteArray name = row.colName(i).toUtf8();
-            writer_.field(name.constData(), std::size_t(name.size()), true);
-        }
-        writer_.endRecord();
-        headerDone_ = true;
-    }
+    if (!headerDone_)
+        writeHeader(row);
     for (int i = 0; i < n; ++i)
         writeCell(row, i);
     writer_.endRecord();

@@ -23,6 +23,8 @@ public:
     bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
     QStringList columns() const;
     QString error() const { return error_; }
+    // See CsvReader::stopWhen.
+    void stopWhen(StopFlag stop) { reader_.stopWhen(stop); }
 
     OneRow *nextRow() override;
 
@@ -57,13 +59,18 @@ public:
     CsvSink(int fd, GlobalParameters *context);
 
     void writeRow(const OneRow &row) override;
+    // The header alone, for a table without rows; nothing when a row has been written.
+    void writeHeaderOnly(const OneRow &columns);
     // Flushes; false when any write failed (the cause in error()).
     bool finish();
+    // See CsvWriter::stopWhen.
+    void stopWhen(StopFlag stop) { writer_.stopWhen(stop); }
     QString error() const;
     quint64 rows() const { return rows_; }
 
 private:
     void writeCell(const OneRow &row, int i);
+    void writeHeader(const OneRow &row);
 
     CsvWriter writer_;
     GlobalParameters *context_;

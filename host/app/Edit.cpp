@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cerrno>
@@ -135,7 +136,12 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
         }
         window.accept();
     });
-    window.resize(window.sizeHint().expandedTo(QSize(520, 420)));
+    // Room for the largest form (CorrectSpelling's) without clipping; the scroll area
+    // takes over on a smaller screen.
+    QSize size = window.sizeHint().expandedTo(QSize(760, 600));
+    if (const QScreen *screen = window.screen())
+        size = size.boundedTo(screen->availableSize());
+    window.resize(size);
     window.exec();
     return ExitOk;
 }

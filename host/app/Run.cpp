@@ -170,11 +170,34 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         outFd = saveFile.handle();
     }
     CsvSink sink(outFd, &context);
+    // A signal also ends a wait for input or for a reader of the output.
+    rows.stopWhen(&interrupted);
+    if (pin1Rows)
+        pin1Rows->stopWhen(&interrupted);
+    sink.stopWhen(&interrupted);
 
     const char *typeName = action->getTypeName();
     Progress progress(typeName);
+    // The failure that the host has seen itself: a signal, bad input or a failed write.
+    const auto hostFailure = [&]() -> QString {
+        if (interrupted)
+            return QStringLiteral("interrupted");
+        if (!rows.error().isEmpty())
+            return rows.error();
+        if (pin1Rows && !pin1Rows->error().isEmpty())
+            return pin1Rows->error();
+        if (!sink.error().isEmpty())
+            return QStringLiteral("cannot write %1: %2")
+                .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
+                     sink.error());
+        return QString();
+    };
     int errors = 0;
     MainUI::setLogHandler([&](int level, const QString &text) {
+        // What the action says after such a failure follows from it (an input cut short looks
+        // like its end), and the cause is reported on its own at the end.
+        if (!hostFailure().isEmpty())
+            return;
         progress.clear();
         if (level == MainUI::LogError)
             ++errors;
@@ -201,29 +224,23 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     }
     action->close();
     const bool actionFailed = action->errorFlag != 0;
+    // A table without rows still has its columns, when the action has set them.
+    if (!actionFailed && context.runState == GlobalParameters::Running)
+        sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
-    const bool written = sink.finish();
+    sink.finish();
     progress.clear();
     MainUI::setLogHandler(nullptr);
     installSignals(nullptr);
 
-    QString failure;
+    QString failure = hostFailure();
     int code = ExitFailed;
-    if (interrupted) {
-        failure = QStringLiteral("interrupted");
+    if (interrupted)
         code = ExitInterrupted;
-    } else if (!rows.error().isEmpty())
-        failure = rows.error();
-    else if (pin1Rows && !pin1Rows->error().isEmpty())
-        failure = pin1Rows->error();
-    else if (!written)
-        failure = QStringLiteral("cannot write %1: %2")
-                      .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
-                           sink.error());
-    else if (actionFailed || context.runState != GlobalParameters::Running)
+    else if (failure.isEmpty() && (actionFailed || context.runState != GlobalParameters::Running))
         failure = errors > 0 ? QString()
                              : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));
-    else
+    else if (failure.isEmpty())
         code = ExitOk;
 
     if (code != ExitOk) {

@@ -162,6 +162,8 @@ void BM_IconvOverStep(benchmark::State &state)
     if (!iconv.complete())
         state.SkipWithError("iconv stopped short of a text's end");
     state.counters["iconv_over_step"] = double(iconvTime.count()) / double(stepTime.count());
+    const double count = double(state.iterations()) * double(texts().size());
+    state.counters["step_ns"] = std::chrono::duration<double, std::nano>(stepTime).count() / count;
 }
 BENCHMARK(BM_IconvOverStep)->MinTime(2.0);
 

@@ -112,6 +112,9 @@ void BM_StepOverBareDetector(benchmark::State &state)
         }
     }
     state.counters["step_over_bare"] = double(step.count()) / double(bare.count());
+    const double paragraphs = double(state.iterations()) * double(texts.size());
+    state.counters["step_us"] =
+        std::chrono::duration<double, std::micro>(step).count() / paragraphs;
 }
 BENCHMARK(BM_StepOverBareDetector)->MinTime(2.0);
 

@@ -1,8 +1,8 @@
 // The regrouping against its plain all-pairs version, on heavy words of the word list and
 // light typos of them. Each table is regrouped by both in the same run; the ratios are printed at
 // the end, and the fast result is checked against the plain one.
-#include "plain_regrouping.h"
 #include "correctspelling/Regrouping.h"
+#include "plain_regrouping.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,0 +1,422 @@
+// The real program under faults: a full disk, Ctrl-C and SIGTERM, a reader that goes away, and
+// bad input. Each run ends promptly with a message and a non-zero exit, leaves an old output
+// file as it was and leaves no temporary file behind.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef PELQUORA_HOST
+#error "PELQUORA_HOST names the program under test"
+#endif
+
+namespace {
+
+// A signal must end a run within this; so must a failed write once it has happened.
+constexpr int kPromptMs = 2000;
+// Long enough for any run here to end on its own, even on a loaded machine.
+constexpr int kRunMs = 60000;
+
+const QByteArray kOldOutput = "old,output\n1,2\n";
+
+// The program, with optionally a limit on the size of the files it writes (a disk that fills
+// up) or its standard output on a pipe whose reader has already gone.
+class HostProcess : public QProcess
+{
+public:
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    int stdoutFd = -1;
+
+    // Qt's debug lines are left out, so that the log holds the program's own messages.
+    HostProcess()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_LOGGING_RULES", "*.debug=false");
+        setProcessEnvironment(environment);
+    }
+
+    void start(const QStringList &args) { QProcess::start(QStringLiteral(PELQUORA_HOST), args); }
+
+protected:
+    void setupChildProcess() override
+    {
+        if (fileSizeLimit != RLIM_INFINITY) {
+            const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+        }
+        if (stdoutFd >= 0)
+            dup2(stdoutFd, STDOUT_FILENO);
+    }
+};
+
+// Rows of words from a small vocabulary, so that BagOfWord keeps many of them as columns.
+QByteArray wordTable(int rows)
+{
+    std::mt19937 random(7);
+    QByteArray table = "id,text\n";
+    for (int r = 0; r < rows; ++r) {
+        table += QByteArray::number(r) + ",\"";
+        for (int w = 0; w < 16; ++w) {
+            const unsigned word = random() % 400;
+            table += "w" + QByteArray::number(word, 36) + (w % 5 == 4 ? ". " : " ");
+        }
+        table += "\"\n";
+    }
+    return table;
+}
+
+// Distinct random names, each seen a few times: most are light, and their regrouping compares
+// each with all the others.
+QByteArray spellingTable(int rows)
+{
+    std::mt19937 random(11);
+    QByteArray table = "Text,count\n";
+    for (int r = 0; r < rows; ++r) {
+        const int length = 6 + int(random() % 9);
+        for (int i = 0; i < length; ++i)
+            table += char('A' + random() % 26);
+        table += "," + QByteArray::number(1 + int(random() % 50)) + "\n";
+    }
+    return table;
+}
+
+const QString kBagOfWord = QStringLiteral("<BagOfWord mode='0' minCount='2'/>");
+const QString kPassThrough = QStringLiteral("<PhoneticEncoding/>");
+const QString kTransliterate = QStringLiteral("<Transliterate><c>text</c></Transliterate>");
+
+// A folder for one run: the input, an old output file, and a work folder of its own.
+struct Scene
+{
+    QTemporaryDir dir;
+    QString input, output, workDir, outputDir;
+
+    explicit Scene(const QByteArray &table)
+    {
+        input = dir.filePath("in.csv");
+        outputDir = dir.filePath("out");
+        output = outputDir + "/result.csv";
+        workDir = dir.filePath("work");
+        QDir(dir.path()).mkpath("out");
+        QDir(dir.path()).mkpath("work");
+        writeFile(input, table);
+        writeFile(output, kOldOutput);
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    std::string workFiles() const { return filesIn(workDir); }
+    std::string outputFiles() const { return filesIn(outputDir); }
+    static std::string filesIn(const QString &path)
+    {
+        return QDir(path).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+    QByteArray outputContent() const
+    {
+        QFile f(output);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The old output is as it was, with nothing beside it, and the work folder is empty.
+    void expectNothingLeft() const
+    {
+        EXPECT_EQ(outputContent(), kOldOutput);
+        EXPECT_EQ(outputFiles(), "result.csv");
+        EXPECT_EQ(workFiles(), "");
+    }
+};
+
+std::string logOf(QProcess &p)
+{
+    return p.readAllStandardError().toStdString();
+}
+
+bool waitUntil(const std::function<bool()> &condition, int ms = kRunMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Waits until the program sleeps, as it does in a read or write that waits for a pipe.
+void waitUntilWaiting(const QProcess &p)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+    waitUntil(
+        [&] {
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = stat.readAll();
+            stat.close();
+            const int end = line.lastIndexOf(')');
+            return end < 0 || line.mid(end + 2, 1) == "S";
+        },
+        kPromptMs);
+}
+
+// Sends the signal and waits for the end, which must come promptly and be an interruption.
+// Returns what the program logged that had not been read yet.
+std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
+{
+    ::kill(pid_t(p.processId()), signal);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = p.waitForFinished(kPromptMs);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    const QByteArray log = p.readAllStandardError();
+    EXPECT_TRUE(log.endsWith("pelquora-host: interrupted\n")) << log.toStdString();
+    return log.toStdString();
+}
+
+// --- A disk that fills up ---------------------------------------------------------------------
+
+// Each write that goes past the limit fails; the message names the file and the cause.
+TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
+{
+    constexpr rlim_t kLimit = 256 * 1024;
+    enum Target
+    {
+        OutputFile,
+        StandardOutput,
+    };
+    struct Case
+    {
+        const char *what;
+        QString action;
+        Target target;
+        int rows;
+        rlim_t limit;
+        QString message; // OUT: the output file, WORK: the work folder
+    } cases[] = {
+        {"output file", kPassThrough, OutputFile, 20000, kLimit,
+         "cannot write OUT: File too large"},
+        {"output file, at the last write", kPassThrough, OutputFile, 5000, kLimit,
+         "cannot write OUT: File too large"},
+        {"output file, a converting action", kTransliterate, OutputFile, 20000, kLimit,
+         "cannot write OUT: File too large"},
+        {"standard output", kPassThrough, StandardOutput, 20000, kLimit,
+         "cannot write the output: File too large"},
+        {"BagOfWord's temporary file", kBagOfWord, OutputFile, 20000, kLimit,
+         "Cannot write 'WORK/BagOfWord_Tmp_"},
+        {"BagOfWord's temporary file, at its close", kBagOfWord, OutputFile, 900, 100 * 1024,
+         "Cannot write BagOfWord temp file 'WORK/BagOfWord_Tmp_"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene(wordTable(c.rows));
+        HostProcess p;
+        p.fileSizeLimit = c.limit;
+        QStringList args = {"run", c.action, scene.input, "--work-dir", scene.workDir};
+        if (c.target == OutputFile)
+            args << "-o" << scene.output;
+        else
+            p.setStandardOutputFile(scene.dir.filePath("stdout.csv"));
+        p.start(args);
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+        QString message = c.message;
+        message.replace("OUT", scene.output).replace("WORK", scene.workDir);
+        EXPECT_TRUE(err.contains(message)) << err.toStdString();
+        EXPECT_TRUE(err.contains("File too large")) << err.toStdString();
+        scene.expectNothingLeft();
+    }
+}
+
+// --- Ctrl-C and SIGTERM ------------------------------------------------------------------------
+
+class HostSignalTest : public testing::TestWithParam<int>
+{
+};
+
+// The first pass reads the input, which is still coming: the program waits on standard input.
+TEST_P(HostSignalTest, BagOfWordsCountingPassEndsPromptly)
+{
+    Scene scene("");
+    HostProcess p;
+    p.start({"run", kBagOfWord, "-o", scene.output, "--work-dir", scene.workDir});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write(wordTable(200));
+    ASSERT_TRUE(p.waitForBytesWritten(kRunMs));
+    ASSERT_TRUE(waitUntil([&] { return !scene.workFiles().empty(); }, kPromptMs * 5))
+        << "no temporary file: " << logOf(p);
+    waitUntilWaiting(p);
+    EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
+    scene.expectNothingLeft();
+}
+
+// The second pass writes the table to a reader that has stopped reading: the program waits on
+// standard output, a pipe that is full.
+TEST_P(HostSignalTest, BagOfWordsMappingPassEndsPromptly)
+{
+    Scene scene(wordTable(3000));
+    const QString pipePath = scene.dir.filePath("reader");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(pipePath).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    HostProcess p;
+    p.setStandardOutputFile(pipePath);
+    p.start({"run", kBagOfWord, scene.input, "--work-dir", scene.workDir});
+    char header[256];
+    const bool writing = waitUntil([&] { return ::read(reader, header, sizeof header) > 0; });
+    if (writing) {
+        waitUntilWaiting(p);
+        EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
+    }
+    ::close(reader);
+    ASSERT_TRUE(writing) << logOf(p);
+    EXPECT_EQ(scene.workFiles(), "");
+}
+
+TEST_P(HostSignalTest, CorrectSpellingsRegroupingEndsPromptly)
+{
+    Scene scene(spellingTable(10000));
+    HostProcess p;
+    p.start({"run", "<CorrectSpelling similarityType='0' similarityTreshold='0.3' lowCount='100'/>",
+             scene.input, "--type", "count=K", "-o", scene.output, "--work-dir", scene.workDir});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray log;
+    ASSERT_TRUE(waitUntil([&] {
+        p.waitForReadyRead(10);
+        log += p.readAllStandardError();
+        return log.contains("Pass 1/1:") || p.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(p.state(), QProcess::Running) << log.toStdString();
+    interruptAndExpectPromptEnd(p, GetParam());
+    scene.expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCAndTerm, HostSignalTest, testing::Values(SIGINT, SIGTERM));
+
+// --- A reader that goes away -------------------------------------------------------------------
+
+TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ::close(ends[0]);
+    Scene scene(wordTable(3000));
+    HostProcess p;
+    p.stdoutFd = ends[1];
+    p.start({"run", kBagOfWord, scene.input, "--work-dir", scene.workDir});
+    const bool ended = p.waitForFinished(kRunMs);
+    ::close(ends[1]);
+    ASSERT_TRUE(ended);
+    const std::string err = logOf(p);
+    EXPECT_EQ(p.exitCode(), 1) << err;
+    EXPECT_NE(err.find("cannot write the output: Broken pipe"), std::string::npos) << err;
+    EXPECT_EQ(scene.workFiles(), "");
+}
+
+// --- Bad input ---------------------------------------------------------------------------------
+
+// Each fault comes on the first row, or after good rows once an action has begun on them.
+TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray record;
+        QString message; // after "FILE:LINE: "
+        QStringList extra;
+    } cases[] = {
+        {"unclosed quote", "3,\"a b\n4,c\n", "a quote opened here is never closed", {}},
+        {"wrong width", "3,a,b\n", "3 fields, but the header has 2", {}},
+        {"invalid UTF-8", "3,a\xff\n", "column 'text' is not valid UTF-8", {}},
+        {"not a number",
+         "x,a\n",
+         "column 'id' holds 'x', which is not a number",
+         {"--type", "id=F"}},
+    };
+    const struct
+    {
+        QByteArray rows;
+        int badLine;
+    } befores[] = {{"", 2}, {"1,\"a b\"\n2,a b c\n", 4}};
+    for (const Case &c : cases) {
+        for (const auto &before : befores) {
+            for (const QString &action : {kPassThrough, kBagOfWord}) {
+                SCOPED_TRACE(std::string(c.what) + " on line " + std::to_string(before.badLine) +
+                             " " + action.toStdString());
+                QTemporaryDir dir;
+                const QString input = dir.filePath("bad.csv");
+                Scene::writeFile(input, "id,text\n" + before.rows + c.record);
+                const QString output = dir.filePath("result.csv");
+                const QString expected = QStringLiteral("pelquora-host: %1:%2: %3\n")
+                                             .arg(input)
+                                             .arg(before.badLine)
+                                             .arg(c.message);
+
+                // To a file: none is made.
+                HostProcess toFile;
+                toFile.start(
+                    QStringList{"run", action, input, "-o", output, "--work-dir", dir.path()} +
+                    c.extra);
+                ASSERT_TRUE(toFile.waitForFinished(kRunMs));
+                EXPECT_EQ(toFile.exitCode(), 1);
+                EXPECT_EQ(QString::fromUtf8(toFile.readAllStandardError()).toStdString(),
+                          expected.toStdString());
+                EXPECT_EQ(Scene::filesIn(dir.path()), "bad.csv");
+
+                // To standard output: BagOfWord writes no table.
+                HostProcess toPipe;
+                toPipe.start(QStringList{"run", action, input, "--work-dir", dir.path()} + c.extra);
+                ASSERT_TRUE(toPipe.waitForFinished(kRunMs));
+                EXPECT_EQ(toPipe.exitCode(), 1);
+                EXPECT_EQ(QString::fromUtf8(toPipe.readAllStandardError()).toStdString(),
+                          expected.toStdString());
+                const QByteArray out = toPipe.readAllStandardOutput();
+                if (action == kBagOfWord) {
+                    EXPECT_EQ(out.toStdString(), "");
+                }
+            }
+        }
+    }
+}
+
+// BagOfWord reads its phrase list on the first row of its input: a fault in the list fails
+// the run just the same.
+TEST(HostFaultsTest, BadInputOnTheSecondPinFailsTheRun)
+{
+    Scene scene(wordTable(50));
+    const QString phrases = scene.dir.filePath("phrases.csv");
+    Scene::writeFile(phrases, "phrase\nw1 w2\n\"w3\n");
+    HostProcess p;
+    p.start({"run", kBagOfWord, scene.input, "--pin1", phrases, "--work-dir", scene.workDir});
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(logOf(p), "pelquora-host: " + phrases.toStdString() +
+                            ":3: a quote opened here is never closed\n");
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(scene.workFiles(), "");
+}
+
+} // namespace
