@@ -4,12 +4,11 @@ set -euo pipefail
 
 # With arguments: those packages instead of the build's.
 packages=(
-    build-essential cmake pkg-config clang-format
-    qtbase5-dev qtscript5-dev libqt5svg5-dev qttools5-dev-tools
-    libqt5svg5 qt5-image-formats-plugins
+    build-essential cmake clang-format
+    qtbase5-dev qtscript5-dev libqt5svg5-dev
     libstemmer-dev libcld2-dev python3 python3-unidecode
     libgtest-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    fonts-dejavu-core
 )
 
 [ $# -gt 0 ] && packages=("$@")
