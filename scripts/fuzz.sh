@@ -12,6 +12,8 @@ seconds=${1:-180}
 [ $# -gt 0 ] && shift
 targets=${*:-csv_fuzz settings_fuzz rowfile_fuzz tokenizer_fuzz metaphone3_fuzz}
 
+scripts/install-deps.sh
+scripts/install-deps.sh clang libclang-rt-14-dev
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DPELQUORA_BUILD_FUZZERS=ON -DPELQUORA_BUILD_TESTS=OFF >/dev/null
