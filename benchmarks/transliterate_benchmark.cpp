@@ -1,5 +1,6 @@
 // Transliterate's step against glibc's iconv to ASCII//TRANSLIT, on the same mixed-script text.
 
+#include "allocation_counter.h"
 #include "cycling_rows.h"
 #include "transliterate/ActionUnidecode.h"
 
@@ -7,36 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <clocale>
-#include <cstdlib>
 #include <iconv.h>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Every allocation of the program is counted.
-void *operator new(std::size_t size)
-{
-    ++allocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -125,11 +100,11 @@ void BM_TransliterateStep(benchmark::State &state)
     CyclingRun run(*action, QStringLiteral("text"), texts());
     for (int i = 0; i < texts().size(); ++i) // the buffer grows to its size here
         action->step();
-    const long long before = allocations;
+    const long long before = allocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(action->step());
     state.counters["allocations_per_row"] =
-        double(allocations - before) / double(state.iterations());
+        double(allocationCount() - before) / double(state.iterations());
     if (run.context.runState != GlobalParameters::Running)
         state.SkipWithError("the step failed");
     state.SetItemsProcessed(state.iterations());

@@ -3,38 +3,13 @@
 
 #include "Metaphone3.h"
 
+#include "allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -64,9 +39,9 @@ TEST(Metaphone3Allocations, NoneOnceTheKeysHaveGrown)
             }
         };
         encodeAll();
-        const long before = allocations.load();
+        const long long before = allocationCount();
         encodeAll();
-        EXPECT_EQ(allocations.load() - before, 0) << "mode " << mode;
+        EXPECT_EQ(allocationCount() - before, 0) << "mode " << mode;
     }
 }
 
