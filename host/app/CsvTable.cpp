@@ -125,17 +125,8 @@ OneRow *CsvSource::nextRow()
             }
         } else if (size > 0) {
             bool ok;
-            if (kinds_[i] == 'F') {
-                double v = 0;
-                auto r = std::from_chars(data, data + size, v);
-                ok = r.ec == std::errc() && r.ptr == data + size;
-                cell = storeNumber(v);
-            } else {
-                qint32 v = 0;
-                auto r = std::from_chars(data, data + size, v);
-                ok = r.ec == std::errc() && r.ptr == data + size;
-                cell = storeNumber(v);
-            }
+            cell = kinds_[i] == 'F' ? parseNumber<double>(data, size, &ok)
+                                    : parseNumber<qint32>(data, size, &ok);
             if (!cell) {
                 fail(QStringLiteral("out of memory"));
                 return nullptr;
@@ -169,22 +160,13 @@ void CsvSink::writeCell(const OneRow &row, int i)
         writer_.missing();
         return;
     }
-    char digits[32];
     switch (row.getMetaType(i).code) {
-    case MetaInfo::Double: {
-        double v;
-        std::memcpy(&v, cell, sizeof v);
-        auto r = std::to_chars(digits, digits + sizeof digits, v);
-        writer_.field(digits, std::size_t(r.ptr - digits), false);
+    case MetaInfo::Double:
+        writeNumber<double>(cell);
         return;
-    }
-    case MetaInfo::Key: {
-        qint32 v;
-        std::memcpy(&v, cell, sizeof v);
-        auto r = std::to_chars(digits, digits + sizeof digits, v);
-        writer_.field(digits, std::size_t(r.ptr - digits), false);
+    case MetaInfo::Key:
+        writeNumber<qint32>(cell);
         return;
-    }
     default:
         break;
     }

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -35,8 +36,12 @@ public:
 private:
     bool fail(const QString &why);
     char *textCell(const char *utf8, int n, bool quoted);
-    template <class Number> char *storeNumber(Number value)
+    // The field as a number cell; *ok tells whether the whole field is such a number.
+    template <class Number> char *parseNumber(const char *data, int size, bool *ok)
     {
+        Number value = 0;
+        const auto r = std::from_chars(data, data + size, value);
+        *ok = r.ec == std::errc() && r.ptr == data + size;
         char *cell = cells_.alloc(sizeof value);
         if (cell)
             std::memcpy(cell, &value, sizeof value);
@@ -70,6 +75,15 @@ public:
 
 private:
     void writeCell(const OneRow &row, int i);
+    // A number cell in the shortest form that reads back equal.
+    template <class Number> void writeNumber(const char *cell)
+    {
+        Number value;
+        std::memcpy(&value, cell, sizeof value);
+        char digits[32];
+        const auto r = std::to_chars(digits, digits + sizeof digits, value);
+        writer_.field(digits, std::size_t(r.ptr - digits), false);
+    }
     void writeHeader(const OneRow &row);
 
     CsvWriter writer_;
