@@ -123,3 +123,23 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
 }
 
 } // namespace
+
+namespace {
+
+// BagOfWord knows its columns only at the end of its input: it runs in full, and the host
+// writes the header alone.
+TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAloneForAWholeTableAction)
+{
+    const QString action = QStringLiteral("<BagOfWord mode='0' minCount='1'/>");
+    const QByteArray table = "id,text\n1,red apple\n2,green apple\n";
+    Result full = run({"run", action}, table);
+    ASSERT_EQ(full.code, 0) << full.err.toStdString();
+    const QString header = full.out.left(full.out.indexOf('\n') + 1);
+    EXPECT_TRUE(header.contains("apple")) << header.toStdString();
+
+    Result columns = run({"run", action, "--columns-only"}, table);
+    EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
+    EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+}
+
+} // namespace

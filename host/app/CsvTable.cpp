@@ -206,6 +206,8 @@ void CsvSink::writeRow(const OneRow &row)
     const int n = row.getNumberOfColumns();
     if (!headerDone_)
         writeHeader(row);
+    if (dropRows_)
+        return;
     for (int i = 0; i < n; ++i)
         writeCell(row, i);
     writer_.endRecord();

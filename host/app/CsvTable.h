@@ -66,6 +66,8 @@ public:
     void writeRow(const OneRow &row) override;
     // The header alone, for a table without rows; nothing when a row has been written.
     void writeHeaderOnly(const OneRow &columns);
+    // From now on, rows give the header and no record: only the columns are wanted.
+    void dropRows() { dropRows_ = true; }
     // Flushes; false when any write failed (the cause in error()).
     bool finish();
     // See CsvWriter::stopWhen.
@@ -89,6 +91,7 @@ private:
     CsvWriter writer_;
     GlobalParameters *context_;
     bool headerDone_ = false;
+    bool dropRows_ = false;
     quint64 rows_ = 0;
     std::string scratch_;
 };

@@ -208,7 +208,13 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     if (pin1Rows)
         action->connectInPin(1, pin1Rows.get(), pin1Rows.get());
     action->connectOutPin(&sink);
-    action->setMustComputeFull(!options.columnsOnly);
+    // An action that knows its columns only at the end of its input runs in full, and its
+    // rows are left out.
+    bool columnsNeedWholeTable = false;
+    action->fullTableRequiredToComputeMetas(0, &columnsNeedWholeTable);
+    action->setMustComputeFull(!options.columnsOnly || columnsNeedWholeTable);
+    if (options.columnsOnly && columnsNeedWholeTable)
+        sink.dropRows();
     context.runState = GlobalParameters::Running;
     installSignals(&context.runState);
 
