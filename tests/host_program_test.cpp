@@ -42,26 +42,54 @@ TEST(HostProgramTest, ListsTheInterfaceVersion)
 
 TEST(HostProgramTest, HelpShowsAnExample)
 {
-    Result r = run({"--help"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.contains("Example:"));
+    for (const char *option : {"--help", "--help-all"}) {
+        Result r = run({option});
+        EXPECT_EQ(r.code, 0) << option << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Example:")) << option;
+    }
 }
 
-TEST(HostProgramTest, WrongUsageExitsWithTwo)
+TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
 {
-    const QStringList cases[] = {
-        {},
-        {"frobnicate"},
-        {"list", "extra"},
-        {"run"},
-        {"list", "-o", "x.csv"},
-        {"run", "<A/>", "--type", "x=Q"},
-        {"run", "<A/>", "--sorted-by", "x:Z"},
-        {"script"},
-        {"--no-such-option"},
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "'frobnicate' is not a command"},
+        {{"list", "extra"}, "'list' takes no arguments"},
+        {{"run"}, "'run' takes ACTION [INPUT]"},
+        {{"run", "<A/>", "in.csv", "extra"}, "'run' takes ACTION [INPUT]"},
+        {{"edit"}, "'edit' takes FILE [INPUT]"},
+        {{"script"}, "'script' takes FILE"},
+        {{"list", "-o", "x.csv"}, "those options go with 'run'"},
+        {{"run", "<A/>", "--type", "x=Q"}, "--type takes COLUMN=F or COLUMN=K"},
+        {{"run", "<A/>", "--sorted-by", "x:F"}, "TYPE one of A, Z, 0, 9, I and D, not 'x:F'"},
+        {{"run", "<A/>", "--sorted-by", "x:AZ"}, "not 'x:AZ'"},
+        {{"--no-such-option"}, "no-such-option"},
     };
-    for (const QStringList &args : cases)
-        EXPECT_EQ(run(args).code, 2) << args.join(' ').toStdString();
+    for (const auto &c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("pelquora-host: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+// Without a display Qt cannot start the settings window: a plain failure, not an abort.
+TEST(HostProgramTest, EditWithoutADisplayFails)
+{
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    p.setProcessEnvironment(environment);
+    p.start(QStringLiteral(PELQUORA_HOST), {"edit", "<PhoneticEncoding/>"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("pelquora-host: 'edit' needs a display"));
 }
 
 TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
@@ -140,6 +168,59 @@ TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAloneForAWholeTableAction)
     Result columns = run({"run", action, "--columns-only"}, table);
     EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
     EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// A column declared sorted must hold the rows of each value together; the order of the groups
+// is not checked. Numbers compare by value.
+TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
+{
+    const QString action = QStringLiteral("<CorrectSpelling partitionVar='p'/>");
+    const struct
+    {
+        QByteArray rows;
+        QStringList options;
+        int badLine; // 0: the run succeeds
+        QString value;
+    } cases[] = {
+        {"FR,PARIS,5\nDE,BERLIN,7\nDE,BERLN,1\n", {"--sorted-by", "p"}, 0, {}},
+        {"FR,PARIS,5\nDE,BERLIN,7\nDE,BERLN,1\n", {"--sorted-by", "p:Z"}, 0, {}},
+        {"2,PARIS,5\n1,BERLIN,7\n1.0,BERLN,1\n", {"--sorted-by", "p:9", "--type", "p=F"}, 0, {}},
+        {"FR,PARIS,5\nDE,BERLIN,7\nFR,PARIIS,1\n", {"--sorted-by", "p"}, 4, "FR"},
+        {"1,PARIS,5\n2,BERLIN,7\n1.0,PARIIS,1\n",
+         {"--sorted-by", "p:0", "--type", "p=F"},
+         4,
+         "1.0"},
+        {"FR,PARIS,5\n,LONDON,2\nDE,BERLIN,7\n,LONDN,1\n", {"--sorted-by", "p:I"}, 5, ""},
+    };
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.csv");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("p,Text,count\n" + c.rows);
+        f.close();
+        Result r = run(QStringList{"run", action, input, "--type", "count=K"} + c.options);
+        if (c.badLine == 0) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.startsWith("VariableName,")) << r.out.toStdString();
+            continue;
+        }
+        // The blocks before the fault have been regrouped and have said so.
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.endsWith(
+            QStringLiteral("\npelquora-host: %1:%2: the table is declared sorted on column "
+                           "'p', but its value '%3' comes back here after other values\n")
+                .arg(input)
+                .arg(c.badLine)
+                .arg(c.value)))
+            << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
 }
 
 } // namespace

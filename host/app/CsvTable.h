@@ -6,6 +6,7 @@
 #include <pelquora/RowBuffer.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <charconv>
 #include <cstring>
@@ -13,7 +14,8 @@
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
 // some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
-// An unquoted empty field is a missing value, a quoted one an empty text. On bad input the
+// An unquoted empty field is a missing value, a quoted one an empty text. A column declared
+// sorted must hold its values grouped: once left, a value never comes back. On bad input the
 // source records the error, sets the run state to Failed and ends the input.
 class CsvSource : public ActionItem, public RowSource
 {
@@ -35,6 +37,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // False, with the run failed, when the sorted column's value of this record was left before.
+    bool checkGrouping(qint64 line);
     char *textCell(const char *utf8, int n, bool quoted);
     // The field as a number cell; *ok tells whether the whole field is such a number.
     template <class Number> char *parseNumber(const char *data, int size, bool *ok)
@@ -54,6 +58,11 @@ private:
     RowBuffer cells_{64 * 1024};
     QVector<char> kinds_;
     QString error_;
+    // The declared sorted column, its current value (empty before the first record; a field's
+    // bytes after a marker of missing, text or number) and the values left behind.
+    int sortedColumn_ = -1;
+    QByteArray sortedValue_;
+    QSet<QByteArray> sortedValuesLeft_;
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one
