@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #ifndef PELQUORA_HOST
 #error "PELQUORA_HOST names the program under test"
 #endif
@@ -220,6 +225,92 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
                 .arg(c.value)))
             << r.err.toStdString();
         EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The program with its standard error on a terminal: a pseudo-terminal whose other side the
+// test reads, raw so that the bytes come as written.
+class OnATerminal : public QProcess
+{
+public:
+    int master = -1, slave = -1;
+
+    OnATerminal()
+    {
+        struct termios raw;
+        cfmakeraw(&raw);
+        EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+    }
+    ~OnATerminal() override { ::close(master); }
+
+    // The run's standard error.
+    QByteArray run(const QStringList &args, const QByteArray &input)
+    {
+        start(QStringLiteral(PELQUORA_HOST), args);
+        waitForStarted();
+        ::close(slave);
+        write(input);
+        waitForBytesWritten();
+        closeWriteChannel();
+        QByteArray log;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                log.append(buffer, int(n));
+            else if (n == 0 || errno != EINTR)
+                break; // the last writer has gone
+        }
+        waitForFinished(60000);
+        return log;
+    }
+
+protected:
+    void setupChildProcess() override { dup2(slave, STDERR_FILENO); }
+};
+
+// On a terminal, one-line information replaces the line in use and a repeated warning is shown
+// once, with its count at the end; into a pipe every message is written as it comes.
+TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCounted)
+{
+    const QByteArray xx =
+        "Cannot initialize stemmer 'XX' with 'UTF_8' encoding.Continuing without stemmer.\n";
+    const QByteArray yy = QByteArray(xx).replace("XX", "YY");
+    const QByteArray kept = "keeping 4 out of 4 columns (minUsrParam=1)\n";
+    const QByteArray pass = "CorrectSpelling: Pass 1:\n"
+                            "    Original number of different modalities:2\n"
+                            "    Number of different modalities after aggregation:1 (50 %)\n"
+                            "    Number of re-groupments on last pass:1\n";
+    const struct
+    {
+        const char *what;
+        QStringList args;
+        QByteArray input, onATerminal, intoAPipe;
+    } cases[] = {
+        {"BagOfWord's warning on each row, in both passes",
+         {"run", "<BagOfWord mode='2' language='lang' minCount='1'/>"},
+         "id,lang,text\n1,xx,red apple\n2,xx,green apple\n3,yy,red pear\n",
+         xx + yy + kept + "(this warning came 4 times) " + xx + "(this warning came 2 times) " + yy,
+         xx + xx + yy + kept + xx + xx + yy},
+        {"CorrectSpelling's progress",
+         {"run", "<CorrectSpelling/>", "--type", "count=K"},
+         "Text,count\nPARIS,500\nPARRIS,3\n",
+         "\r\033[KCorrectSpelling: Starting computation of correction table"
+         "\r\033[KPass 1/1: 200.00 %\r\033[K" +
+             pass + "\n",
+         "CorrectSpelling: Starting computation of correction table\n\nPass 1/1: 200.00 %\n" +
+             pass + "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OnATerminal terminal;
+        EXPECT_EQ(terminal.run(c.args, c.input).toStdString(), c.onATerminal.toStdString());
+        EXPECT_EQ(terminal.exitCode(), 0);
+        EXPECT_EQ(run(c.args, c.input).err.toStdString(), c.intoAPipe.toStdString());
     }
 }
 

@@ -1,11 +1,11 @@
 #include "Commands.h"
 #include "CsvTable.h"
 #include "Plugin.h"
+#include "RunLog.h"
 
 #include <pelquora/MainUI.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -79,42 +79,6 @@ struct Input
     }
 };
 
-// One line of progress on a terminal, cleared before each log message.
-class Progress
-{
-public:
-    explicit Progress(const char *action) : action_(action), enabled_(isatty(STDERR_FILENO))
-    {
-        clock_.start();
-    }
-
-    void show(float completion, quint64 rows)
-    {
-        if (!enabled_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
-            return;
-        last_ = clock_.elapsed();
-        if (completion >= 0)
-            std::fprintf(stderr, "\r\033[K%s: %5.1f %%", action_, double(completion) * 100.0);
-        else
-            std::fprintf(stderr, "\r\033[K%s: %llu rows", action_,
-                         static_cast<unsigned long long>(rows));
-        shown_ = true;
-    }
-    void clear()
-    {
-        if (shown_)
-            std::fputs("\r\033[K", stderr);
-        shown_ = false;
-    }
-
-private:
-    const char *action_;
-    bool enabled_;
-    bool shown_ = false;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-};
-
 } // namespace
 
 int runAction(const Plugin &plugin, const RunOptions &options)
@@ -177,7 +141,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     sink.stopWhen(&interrupted);
 
     const char *typeName = action->getTypeName();
-    Progress progress(typeName);
+    RunLog runLog(typeName);
     // The failure that the host has seen itself: a signal, bad input or a failed write.
     const auto hostFailure = [&]() -> QString {
         if (interrupted)
@@ -198,10 +162,9 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         // like its end), and the cause is reported on its own at the end.
         if (!hostFailure().isEmpty())
             return;
-        progress.clear();
         if (level == MainUI::LogError)
             ++errors;
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        runLog.message(level, text);
     });
 
     action->connectInPin(0, &rows, &rows);
@@ -226,7 +189,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         if (action->step())
             break;
         if ((steps & 1023) == 0)
-            progress.show(action->computeCompletion(), sink.rows());
+            runLog.progress(action->computeCompletion(), sink.rows());
     }
     action->close();
     const bool actionFailed = action->errorFlag != 0;
@@ -235,7 +198,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
     sink.finish();
-    progress.clear();
+    runLog.finish();
     MainUI::setLogHandler(nullptr);
     installSignals(nullptr);
 
