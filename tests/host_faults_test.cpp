@@ -55,7 +55,8 @@ protected:
         if (fileSizeLimit != RLIM_INFINITY) {
             const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+            // As a shell leaves it: the program itself must make a write past the limit fail.
+            std::signal(SIGXFSZ, SIG_DFL);
         }
         if (stdoutFd >= 0)
             dup2(stdoutFd, STDOUT_FILENO);

@@ -40,7 +40,6 @@ void installSignals(std::atomic<int> *state)
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a failed write, not a silent death
 }
 
 // An input file and its size, or standard input.
@@ -119,6 +118,7 @@ private:
 
 int runAction(const Plugin &plugin, const RunOptions &options)
 {
+    ignoreWriteSignals();
     QString xml, source, error;
     if (!readActionElement(options.action, &xml, &source, &error)) {
         reportError(error);
