@@ -337,6 +337,40 @@ TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
     EXPECT_EQ(scene.workFiles(), "");
 }
 
+// A script's lines are written with the same checks as a table.
+TEST(HostFaultsTest, AScriptThatCannotWriteFails)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("lines.js");
+    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ::close(ends[0]);
+    struct Case
+    {
+        const char *what;
+        QString file; // empty: the closed pipe
+        std::string message;
+    } cases[] = {
+        {"a full device", "/dev/full", "cannot write the output: No space left on device"},
+        {"a reader that has gone", {}, "cannot write the output: Broken pipe"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HostProcess p;
+        if (c.file.isEmpty())
+            p.stdoutFd = ends[1];
+        else
+            p.setStandardOutputFile(c.file);
+        p.start({"script", script});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(logOf(p), "pelquora-host: " + c.message + "\n");
+    }
+    ::close(ends[1]);
+}
+
 // --- Bad input ---------------------------------------------------------------------------------
 
 // Each fault comes on the first row, or after good rows once an action has begun on them.

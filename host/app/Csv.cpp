@@ -9,31 +9,6 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
-// How long a wait on a pipe or terminal goes between looks at the stop flag: a signal that
-// comes just before the wait begins does not interrupt it.
-constexpr int kStopCheckMs = 100;
-
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Waits until fd is ready for `events`; false once *stop is set. Without a flag, or on a
-// regular file, it returns at once and the read or write itself waits.
-bool waitUnlessStopped(int fd, short events, StopFlag stop)
-{
-    if (!stop)
-        return true;
-    for (;;) {
-        if (*stop)
-            return false;
-        pollfd p = {fd, events, 0};
-        const int ready = ::poll(&p, 1, kStopCheckMs);
-        if (ready > 0 || (ready < 0 && errno != EINTR))
-            return true; // the read or write tells what went wrong, if anything did
-    }
-}
-
 } // namespace
 
 CsvReader::CsvReader(int fd, QString name)
@@ -216,23 +191,8 @@ CsvWriter::~CsvWriter() = default;
 
 bool CsvWriter::flush()
 {
-    std::size_t done = 0;
-    while (done < used_ && !failed_) {
-        if (!waitUnlessStopped(fd_, POLLOUT, stop_)) {
-            failed_ = true;
-            error_ = QStringLiteral("interrupted");
-            break;
-        }
-        ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            error_ = errnoText();
-            break;
-        }
-        done += std::size_t(n);
-    }
+    if (!failed_ && !writeAll(fd_, buffer_.get(), used_, stop_, &error_))
+        failed_ = true;
     used_ = 0;
     return !failed_;
 }

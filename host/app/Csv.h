@@ -1,15 +1,12 @@
 #pragma once
 
+#include "FileIo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
-#include <csignal>
 #include <cstdint>
 #include <memory>
-
-// While the flag is zero, a read or write waits for its file as long as it takes; once a
-// signal handler has set it, the waiting ends (within a fraction of a second) in an error.
-using StopFlag = const volatile std::sig_atomic_t *;
 
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
 // than a record in memory. A byte-order mark at the start is skipped; records end in LF or
