@@ -7,40 +7,64 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Reads text as CSV with the given column types and writes it back; on an input error
-// the result is the error text.
+// Reads CSV from fd with the given column types and writes it back; on an input error the
+// result is the error text.
+std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types)
+{
+    QTemporaryFile out;
+    out.open();
+    GlobalParameters context;
+    context.runState = GlobalParameters::Running;
+    CsvSource source(fd, QStringLiteral("in.csv"), &context, size);
+    if (!source.open(types, QString(), 'A'))
+        return source.error().toStdString();
+    CsvSink sink(out.handle(), &context);
+    while (OneRow *row = source.nextRow())
+        sink.writeRow(*row);
+    sink.finish();
+    if (!source.error().isEmpty())
+        return source.error().toStdString();
+    QFile back(out.fileName());
+    back.open(QIODevice::ReadOnly);
+    return back.readAll().toStdString();
+}
+
+// The text read from a file.
 std::string roundTrip(const std::string &text, const QHash<QString, char> &types = {})
 {
-    QTemporaryFile in, out;
+    QTemporaryFile in;
     in.open();
     in.write(text.data(), qint64(text.size()));
     in.flush();
-    out.open();
     int inFd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
-    GlobalParameters context;
-    context.runState = GlobalParameters::Running;
-    CsvSource source(inFd, QStringLiteral("in.csv"), &context, qint64(text.size()));
-    std::string result;
-    if (!source.open(types, QString(), 'A'))
-        result = source.error().toStdString();
-    else {
-        CsvSink sink(out.handle(), &context);
-        while (OneRow *row = source.nextRow())
-            sink.writeRow(*row);
-        sink.finish();
-        if (!source.error().isEmpty())
-            result = source.error().toStdString();
-        else {
-            QFile back(out.fileName());
-            back.open(QIODevice::ReadOnly);
-            result = back.readAll().toStdString();
-        }
-    }
+    const std::string result = roundTripFrom(inFd, qint64(text.size()), types);
     ::close(inFd);
+    return result;
+}
+
+// The text read from a socket that hands over each chunk in a read of its own, as a pipe
+// may: chunks of the given sizes, then the rest.
+std::string roundTripInChunks(const std::string &text, const std::vector<std::size_t> &sizes)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0)
+        return "no socket";
+    std::size_t done = 0;
+    for (std::size_t size : sizes) {
+        ::write(ends[1], text.data() + done, size);
+        done += size;
+    }
+    if (done < text.size())
+        ::write(ends[1], text.data() + done, text.size() - done);
+    ::close(ends[1]);
+    const std::string result = roundTripFrom(ends[0], -1, {});
+    ::close(ends[0]);
     return result;
 }
 
@@ -67,6 +91,17 @@ TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
+}
+
+TEST(CsvTest, AByteOrderMarkIsSkippedHoweverItArrives)
+{
+    const std::string text = "\xEF\xBB\xBF"
+                             "a,b\n1,2\n";
+    const std::vector<std::size_t> chunkings[] = {
+        {1, 1, 1, 1, 1, 1}, {1, 1}, {2}, {1, 2}, {2, 2}, {3}, {text.size()},
+    };
+    for (const auto &sizes : chunkings)
+        EXPECT_EQ(roundTripInChunks(text, sizes), "a,b\n1,2\n") << testing::PrintToString(sizes);
 }
 
 TEST(CsvTest, TypedColumnsHoldNumbers)

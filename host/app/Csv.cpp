@@ -22,13 +22,20 @@ bool CsvReader::refill()
         return false;
     consumed_ += qint64(end_);
     pos_ = end_ = 0;
+    return readMore();
+}
+
+bool CsvReader::readMore()
+{
+    if (eof_)
+        return false;
     for (;;) {
         if (!waitUnlessStopped(fd_, POLLIN, stop_)) {
             error_ = QStringLiteral("%1: interrupted").arg(name_);
             eof_ = true;
             return false;
         }
-        ssize_t n = ::read(fd_, buffer_.get(), kReadSize);
+        ssize_t n = ::read(fd_, buffer_.get() + end_, kReadSize - end_);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -40,7 +47,7 @@ bool CsvReader::refill()
             eof_ = true;
             return false;
         }
-        end_ = std::size_t(n);
+        end_ += std::size_t(n);
         return true;
     }
 }
@@ -104,8 +111,11 @@ CsvReader::Status CsvReader::next()
             return Record;
         }
         if (!started_) {
-            // A UTF-8 byte-order mark may stand before the first record.
+            // A UTF-8 byte-order mark may stand before the first record; a pipe may hand
+            // it over in more than one read.
             started_ = true;
+            while (end_ - pos_ < 3 && readMore()) {
+            }
             if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0)
                 pos_ += 3;
             continue;

@@ -42,7 +42,10 @@ public:
 
 private:
     int fieldStart(int i) const { return i == 0 ? 0 : fieldEnds_[i - 1]; }
+    // Reads the next bytes into the emptied buffer; false at the end or on an error.
     bool refill();
+    // The same, but after the bytes in the buffer, which stay.
+    bool readMore();
     Status fail(const QString &why, qint64 line);
     void endField(bool quoted);
     // At LF or CR: consumes LF or CRLF and answers true, or consumes a lone CR and answers false.
