@@ -2,12 +2,14 @@
 // each kind of bad input is an error with its file and line.
 
 #include "CsvTable.h"
+#include "failing_allocation.h"
 
 #include <QTemporaryFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +70,42 @@ std::string roundTripInChunks(const std::string &text, const std::vector<std::si
     return result;
 }
 
+// Reads a table whose one record is a field of n bytes, fed through a socket as it is read so
+// that the input is never whole in memory; the error, or "" when the table reads.
+std::string readLongField(std::size_t n)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+        return "no socket";
+    std::thread writer([&] {
+        const std::string chunk(1 << 20, 'x');
+        bool ok = ::send(ends[1], "a\n", 2, MSG_NOSIGNAL) == 2;
+        for (std::size_t left = n; ok && left > 0;) {
+            const ssize_t sent =
+                ::send(ends[1], chunk.data(), std::min(left, chunk.size()), MSG_NOSIGNAL);
+            ok = sent > 0;
+            left -= ok ? std::size_t(sent) : 0;
+        }
+        if (ok)
+            ::send(ends[1], "\n", 1, MSG_NOSIGNAL);
+        ::close(ends[1]);
+    });
+    std::string error;
+    {
+        GlobalParameters context;
+        context.runState = GlobalParameters::Running;
+        CsvSource source(ends[0], QStringLiteral("in.csv"), &context, -1);
+        if (source.open({}, QString(), 'A')) {
+            while (source.nextRow()) {
+            }
+        }
+        error = source.error().toStdString();
+    }
+    ::close(ends[0]);
+    writer.join();
+    return error;
+}
+
 TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
 {
     struct Case
@@ -115,6 +153,40 @@ TEST(CsvTest, AFieldMayBeManyMegabytes)
 {
     const std::string big(5 * 1024 * 1024 + 7, 'x');
     EXPECT_EQ(roundTrip("a,b\n\"" + big + "\",1\n"), "a,b\n" + big + ",1\n");
+}
+
+// A text cell counts its UTF-16 units, plus one, in at most 28 bits.
+TEST(CsvTest, AFieldTooLongForATextCellIsAnError)
+{
+    const std::size_t kMostUnits = (1u << 28) - 2;
+    EXPECT_EQ(readLongField(kMostUnits), "");
+    EXPECT_EQ(readLongField(kMostUnits + 1),
+              "in.csv:2: column 'a' is longer than a text cell's limit of 268435454 UTF-16 units");
+}
+
+TEST(CsvTest, NoMemoryForACellIsNamed)
+{
+    for (char type : {'T', 'F'}) {
+        SCOPED_TRACE(type);
+        QTemporaryFile in;
+        in.open();
+        in.write("a\n1\n");
+        in.flush();
+        const int fd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
+        GlobalParameters context;
+        context.runState = GlobalParameters::Running;
+        CsvSource source(fd, QStringLiteral("in.csv"), &context, -1);
+        QHash<QString, char> types;
+        if (type != 'T')
+            types.insert(QStringLiteral("a"), type);
+        ASSERT_TRUE(source.open(types, QString(), 'A'));
+        {
+            FailingAllocation failing;
+            EXPECT_EQ(source.nextRow(), nullptr);
+        }
+        EXPECT_EQ(source.error().toStdString(), "out of memory");
+        ::close(fd);
+    }
 }
 
 TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
