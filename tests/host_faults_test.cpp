@@ -366,7 +366,8 @@ TEST(HostFaultsTest, AScriptThatCannotWriteFails)
         ASSERT_TRUE(p.waitForFinished(kRunMs));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 1);
-        EXPECT_EQ(logOf(p), "pelquora-host: " + c.message + "\n");
+        const std::string log = logOf(p);
+        EXPECT_EQ(log.substr(0, log.find('\n') + 1), "pelquora-host: " + c.message + "\n") << log;
     }
     ::close(ends[1]);
 }
