@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #ifndef PELQUORA_HOST
 #error "PELQUORA_HOST names the program under test"
 #endif
@@ -120,6 +125,71 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
         run({"run", "<CorrectSpelling/>", "--type", "count=K"}, "Text,count\nPARIS,5\nLONDON,7\n");
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
+}
+
+} // namespace
+
+namespace {
+
+// What a reader of fd has been sent, once the writer is done.
+QByteArray readAll(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, int(n));
+    return bytes;
+}
+
+// An output that exists but is not a regular file cannot be replaced: the table goes into it,
+// and it stays what it was.
+TEST(HostProgramTest, WritesIntoAnOutputThatIsNotARegularFile)
+{
+    const QByteArray table = "id,name\n1,Smith\n";
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int fifoReader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifoReader, 0);
+    // A terminal, raw so that it passes the bytes as they are; its far end stays open.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const QString device = QString::fromLocal8Bit(ptsname(terminal));
+    const int farEnd = ::open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(farEnd, 0);
+    struct termios raw;
+    ASSERT_EQ(tcgetattr(farEnd, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(farEnd, TCSANOW, &raw), 0);
+
+    struct Case
+    {
+        const char *what;
+        QString path;
+        int reader; // -1: the program's standard output
+        mode_t type;
+    } cases[] = {
+        {"a FIFO", fifo, fifoReader, S_IFIFO},
+        {"a terminal", device, terminal, S_IFCHR},
+        {"standard output by name", "/dev/stdout", -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = run({"run", "<PhoneticEncoding/>", "-o", c.path}, table);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ((c.reader >= 0 ? readAll(c.reader) : r.out.toUtf8()).toStdString(),
+                  table.toStdString());
+        struct stat st;
+        if (c.type) {
+            EXPECT_TRUE(::stat(QFile::encodeName(c.path).constData(), &st) == 0 &&
+                        (st.st_mode & S_IFMT) == c.type);
+        }
+    }
+    ::close(farEnd);
+    ::close(terminal);
+    ::close(fifoReader);
 }
 
 } // namespace
