@@ -294,7 +294,10 @@ QString ActionCorrectSpelling::partitionOf(const OneRow &in) const
 
 void ActionCorrectSpelling::takePartition(const OneRow &in)
 {
-    partitionValue = partitionOf(in);
+    QString scratch;
+    const QString &value = in.col(partitionColumn, scratch);
+    partitionMissing = value.isNull();
+    partitionValue = detach(value);
     bool ok = false;
     partitionNumber = in.colAsDouble(partitionColumn, &ok);
 }
@@ -497,9 +500,13 @@ void ActionCorrectSpelling::writeRow(const QString &before, const QString &after
 }
 
 // The "Partition" cell in the type its column declares: a number for a numeric partition
-// column, else text.
+// column, else text. A block without a partition value keeps it missing, whatever the type.
 void ActionCorrectSpelling::writePartitionCell(OneRow &out, bool placeholder)
 {
+    if (!placeholder && partitionMissing) {
+        out.setCol(5, nullptr);
+        return;
+    }
     if (partitionMeta.isNumeric()) {
         const double value = placeholder ? 0.0 : partitionNumber;
         if (partitionMeta.code == MetaInfo::Key)

@@ -115,9 +115,11 @@ private:
     void takePartition(const OneRow &in);
     void noteCountHeld();
 
-    // The partition column's type, and its value as a number when the type is numeric.
+    // The partition column's type, its value as a number when the type is numeric, and whether
+    // the current block has no value at all.
     MetaInfo partitionMeta;
     double partitionNumber = 0.0;
+    bool partitionMissing = false;
     // A count was held at the 32-bit limit during this run (warned once).
     bool countHeldWarned = false;
 };
