@@ -60,6 +60,35 @@ TEST(XmlTest, MalformedTextIsAnErrorWithItsLine)
     EXPECT_TRUE(XMLNode::parseString(QStringLiteral("<A x='1' x='2'/>"), &error).isEmpty());
 }
 
+TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)
+{
+    auto nested = [](int depth) {
+        return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth);
+    };
+    QString error;
+    XMLNode node = XMLNode::parseString(nested(XMLNode::maxDepth), &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    int depth = 1;
+    for (; node.nChildNode() == 1; node = node.getChildNode(0))
+        ++depth;
+    EXPECT_EQ(depth, XMLNode::maxDepth);
+
+    const struct
+    {
+        QString text;
+        const char *line;
+    } tooDeep[] = {
+        {nested(XMLNode::maxDepth + 1), "line 1, column"},
+        {QStringLiteral("<r>\n") + nested(50000) + QStringLiteral("\n</r>"), "line 2, column"},
+    };
+    for (const auto &c : tooDeep) {
+        EXPECT_TRUE(XMLNode::parseString(c.text, &error).isEmpty());
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.line))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than %1").arg(XMLNode::maxDepth)))
+            << error.toStdString();
+    }
+}
+
 TEST(XmlTest, NumbersIgnoreTheLocale)
 {
     const QLocale saved;
