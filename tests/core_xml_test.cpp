@@ -33,6 +33,33 @@ TEST(XmlTest, AttributeTextsSurviveSavingAndLoading)
     }
 }
 
+TEST(XmlTest, TextThatXmlCannotHoldIsRecordedUnderItsSetting)
+{
+    const struct
+    {
+        QString text;
+        bool held;
+    } cases[] = {
+        {QStringLiteral("tab\t, lf\n, cr\r"), true},
+        {QStringLiteral("\U0001F600, \uFFFD, \u007F, \u0085, \uFFFC"), true},
+        {QStringLiteral("a\x01"), false},
+        {QStringLiteral("\x1f"), false},
+        {QString(QChar(0)), false},
+        {QString(QChar(0xFFFE)), false},
+        {QStringLiteral("a") + QChar(0xFFFF), false},
+        {QString(QChar(0xD83D)) + QStringLiteral("x"), false},
+        {QStringLiteral("x") + QChar(0xD83D), false},
+        {QString(QChar(0xDE00)) + QChar(0xD83D), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(xmlCanHold(c.text), c.held) << c.text.toStdString();
+        XmlOutStream out;
+        toXML({QStringLiteral("plain"), c.text}, out);
+        EXPECT_EQ(out.unwritableSettings(),
+                  c.held ? QStringList() : QStringList{QStringLiteral("columns")});
+    }
+}
+
 TEST(XmlTest, AbsentAttributesTakeTheDefaultAndEmptyOnesAreEmpty)
 {
     XMLNode node =
