@@ -73,6 +73,12 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.xml");
+    const QString deep = dir.filePath("deep.xml");
+    QFile deepFile(deep);
+    ASSERT_TRUE(deepFile.open(QIODevice::WriteOnly));
+    deepFile.write("<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
+                   QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
+    deepFile.close();
     struct Case
     {
         QStringList args;
@@ -82,6 +88,7 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
         {{"run", "<Broken"}, "the action: line 1"},
         {{"run", missing}, missing + ": "},
         {{"script", missing}, missing + ": "},
+        {{"run", deep}, deep + ": line 2, column"},
     };
     for (const Case &c : cases) {
         Result r = run(c.args, "a\n1\n");

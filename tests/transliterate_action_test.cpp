@@ -244,4 +244,39 @@ TEST(TransliterateTest, SavedElement)
     EXPECT_EQ(back.columns, action.columns);
 }
 
+// A column name is legal CSV whatever it holds, and a text setting can be typed, but not
+// every character can be saved: the writer names such a setting, and a clone, which saves
+// and reloads, is refused rather than built with its settings reset.
+TEST(TransliterateTest, SettingsThatXmlCannotHoldAreNamedAndNotCloned)
+{
+    const struct
+    {
+        QString replacement, prefix;
+        QStringList columns;
+        QStringList unwritable;
+    } cases[] = {
+        {"?", "T_", {"a", u16(u"\U0001F600")}, {}},
+        {"?", "T_", {"a\x02", "b\x01"}, {"columns"}},
+        {"?", QStringLiteral("T_") + QChar(0xFFFF), {"a"}, {"prefix"}},
+        {QString(QChar(0xD800)), "T\x1f", {}, {"replacement", "prefix"}},
+    };
+    for (const auto &c : cases) {
+        ActionUnidecode action(XMLNode::emptyNode(), nullptr);
+        action.replacement = c.replacement;
+        action.prefix = c.prefix;
+        action.columns = c.columns;
+        XmlOutStream out;
+        action.saveXML(out, "Transliterate");
+        EXPECT_EQ(out.unwritableSettings(), c.unwritable) << out.toQString().toStdString();
+        std::unique_ptr<ActionItem> copy(action.clone(nullptr));
+        if (!c.unwritable.isEmpty()) {
+            EXPECT_EQ(copy, nullptr) << out.toQString().toStdString();
+            continue;
+        }
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<ActionUnidecode &>(*copy).prefix, c.prefix);
+        EXPECT_EQ(static_cast<ActionUnidecode &>(*copy).columns, c.columns);
+    }
+}
+
 } // namespace

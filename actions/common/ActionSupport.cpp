@@ -25,8 +25,11 @@ void warn(const QString &message)
 void writeAttribute(XmlOutStream &out, const char *name, const QString &value,
                     const QString &defaultValue)
 {
-    if (value != defaultValue)
-        out << " " << name << "='" << xmlStringTool.toXML(value) << "'";
+    if (value == defaultValue)
+        return;
+    if (!xmlCanHold(value))
+        out.recordUnwritable(QString::fromLatin1(name));
+    out << " " << name << "='" << xmlStringTool.toXML(value) << "'";
 }
 
 void writeAttribute(XmlOutStream &out, const char *name, int value, int defaultValue)

@@ -29,8 +29,9 @@ template <class Action> void setStep(Action &action, bool (Action::*step)())
     action.runFunction = static_cast<ActionItem::RunFunction>(step);
 }
 
-// " name='value'" unless the value equals its default. Texts are escaped; a flag is
-// written as the literal of its non-default value, "1" or "0".
+// " name='value'" unless the value equals its default. Texts are escaped, and one that XML
+// cannot hold is recorded by out under the attribute's name; a flag is written as the
+// literal of its non-default value, "1" or "0".
 void writeAttribute(XmlOutStream &out, const char *name, const QString &value,
                     const QString &defaultValue);
 void writeAttribute(XmlOutStream &out, const char *name, int value, int defaultValue);
