@@ -205,9 +205,9 @@ int BagOfWordTokenizer::encodeUtf8(char32_t *codePoints, int n, int *positions, 
 
 char32_t *BagOfWordTokenizer::reserve(std::size_t codePoints)
 {
-    if (buffer.size() < codePoints)
-        buffer.resize(std::max(codePoints, buffer.size() * 2));
-    return buffer.data();
+    if (scratchCells.size() < codePoints)
+        scratchCells.resize(std::max(codePoints, scratchCells.size() * 2));
+    return scratchCells.data();
 }
 
 // One character, folded: ASCII by table, anything else through Qt.
@@ -261,7 +261,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
 
 void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
 {
-    char32_t *cps = buffer.data();
+    char32_t *cps = scratchCells.data();
     const int m = int(breakPositions.size()) - 1;
     if (m == 0) {
         const char32_t *start = cps;
@@ -291,7 +291,7 @@ void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
 // breaks right after it (the line end) leave the chunk.
 void BagOfWordTokenizer::joinLineEndHyphens(int &n)
 {
-    char32_t *cps = buffer.data();
+    char32_t *cps = scratchCells.data();
     for (int i = 1; i < int(breakPositions.size());) {
         const int q = breakPositions[i];
         if (QChar::category(uint(cps[q])) != QChar::Punctuation_Dash || q + 1 >= n ||
@@ -312,7 +312,7 @@ void BagOfWordTokenizer::joinLineEndHyphens(int &n)
 
 void BagOfWordTokenizer::addPieces(int leadingBreaks, WordSink &sink)
 {
-    char32_t *cps = buffer.data();
+    char32_t *cps = scratchCells.data();
     const int m = int(breakPositions.size()) - 2;
     for (int j = leadingBreaks; j <= m; ++j) {
         const int first = breakPositions[j] + 1;
@@ -339,8 +339,8 @@ void BagOfWordTokenizer::addPhrasePieces(int n, int leadingBreaks, WordSink &sin
         byteSpans[1 + 2 * j] = breakPositions[j] + 1;
         byteSpans[2 + 2 * j] = breakPositions[j + 1];
     }
-    const int total = encodeUtf8(buffer.data(), n, byteSpans.data(), int(byteSpans.size()));
-    char *bytes = reinterpret_cast<char *>(buffer.data());
+    const int total = encodeUtf8(scratchCells.data(), n, byteSpans.data(), int(byteSpans.size()));
+    char *bytes = reinterpret_cast<char *>(scratchCells.data());
     const auto pieceStart = [this](int j) { return byteSpans[1 + 2 * j]; };
     const auto pieceEnd = [this](int j) { return byteSpans[2 + 2 * j]; };
     const auto addSpan = [&](int from, int to) { sink.addWord(bytes + from, to - from); };

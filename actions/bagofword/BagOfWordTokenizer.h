@@ -63,7 +63,7 @@ private:
     void addCodePointWord(char32_t *start, int n, WordSink &sink);
     int findPhraseSpan(char *bytes, int length) const;
 
-    std::vector<char32_t> buffer;
+    std::vector<char32_t> scratchCells;
     // Entry 0 is -1, then the chunk's break positions, then (once complete) the chunk's end.
     std::vector<int> breakPositions;
     std::vector<int> byteSpans;
