@@ -127,15 +127,9 @@ void trimNumber(const T *&start, const T *&end, IsDigit isDigit, IsSign isSign)
     }
 }
 
-} // namespace
-
-int BagOfWordTokenizer::nextFoldedCodePoints(const QChar *&cursor, const QChar *end, char32_t *out)
+// A character beyond ASCII: its decomposition without non-spacing marks, or itself, folded.
+int foldThroughQt(const QChar *&cursor, const QChar *end, char32_t *out)
 {
-    if (cursor->unicode() < 128) {
-        out[0] = foldCase(cursor->unicode());
-        ++cursor;
-        return 1;
-    }
     const char32_t cp = decodeUtf16(cursor, end);
     const QString decomposition = QChar::decomposition(uint(cp));
     if (decomposition.isEmpty()) {
@@ -151,6 +145,19 @@ int BagOfWordTokenizer::nextFoldedCodePoints(const QChar *&cursor, const QChar *
             out[written++] = foldCase(c);
     }
     return written;
+}
+
+} // namespace
+
+// ASCII by table, anything else through Qt.
+int BagOfWordTokenizer::nextFoldedCodePoints(const QChar *&cursor, const QChar *end, char32_t *out)
+{
+    if (cursor->unicode() < 128) {
+        out[0] = foldCase(cursor->unicode());
+        ++cursor;
+        return 1;
+    }
+    return foldThroughQt(cursor, end, out);
 }
 
 void BagOfWordTokenizer::trimNumberToken(const char32_t *&start, const char32_t *&end)
@@ -210,18 +217,6 @@ char32_t *BagOfWordTokenizer::reserve(std::size_t codePoints)
     return scratchCells.data();
 }
 
-// One character, folded: ASCII by table, anything else through Qt.
-inline int BagOfWordTokenizer::foldNext(const QChar *&cursor, const QChar *end, char32_t *out)
-{
-    const char16_t unit = cursor->unicode();
-    if (unit < 128) {
-        ++cursor;
-        out[0] = foldCase(unit);
-        return 1;
-    }
-    return nextFoldedCodePoints(cursor, end, out);
-}
-
 void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &sink)
 {
     if (breakPositions.empty())
@@ -235,7 +230,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
     };
     while (cursor < end) {
         char32_t *cps = room(0);
-        int got = foldNext(cursor, end, cps);
+        int got = nextFoldedCodePoints(cursor, end, cps);
         if (got == 0 || (got == 1 && has(cps[0], Skipped)))
             continue;
         breakPositions.resize(1);
@@ -250,7 +245,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
                 break;
             if (cursor->unicode() >= 128)
                 cps = room(n);
-            got = foldNext(cursor, end, cps + n);
+            got = nextFoldedCodePoints(cursor, end, cps + n);
             if (got == 0 || (got == 1 && has(cps[n], EndsChunk)))
                 break;
         }

@@ -55,7 +55,6 @@ public:
 
 private:
     char32_t *reserve(std::size_t codePoints);
-    int foldNext(const QChar *&cursor, const QChar *end, char32_t *out);
     void processChunk(int n, WordSink &sink);
     void joinLineEndHyphens(int &n);
     void addPieces(int leadingBreaks, WordSink &sink);
