@@ -1,6 +1,7 @@
 #include "Interface_ActionDetectLang.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "detectlang/ActionDetectLang.h"
 #include "detectlang/EncodingNames.h"
@@ -61,35 +62,39 @@ void Interface_ActionDetectLang::commitPendingEdits()
 }
 
 // A confirmed choice is stored and notified even when it names the stored column.
-void Interface_ActionDetectLang::chooseColumnFor(QString &field, QPushButton *button)
-{
-    if (ColumnChoice::chooseInto(this, action, field, button, ColumnChoice::Store::Always))
-        propertiesChanged();
-}
-
 void Interface_ActionDetectLang::on_pbTextColumn_clicked()
 {
-    chooseColumnFor(action->col, ui.pbTextColumn);
+    if (ColumnChoice::chooseInto(this, action, action->col, ui.pbTextColumn,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbEncodingCol_clicked()
 {
-    chooseColumnFor(action->encodingCol, ui.pbEncodingCol);
+    if (ColumnChoice::chooseInto(this, action, action->encodingCol, ui.pbEncodingCol,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbContentLanguage_clicked()
 {
-    chooseColumnFor(action->httpLanguage, ui.pbContentLanguage);
+    if (ColumnChoice::chooseInto(this, action, action->httpLanguage, ui.pbContentLanguage,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbTLDHint_clicked()
 {
-    chooseColumnFor(action->tldhint, ui.pbTLDHint);
+    if (ColumnChoice::chooseInto(this, action, action->tldhint, ui.pbTLDHint,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbHTMLLang_clicked()
 {
-    chooseColumnFor(action->langTag, ui.pbHTMLLang);
+    if (ColumnChoice::chooseInto(this, action, action->langTag, ui.pbHTMLLang,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_rbIsHTML_clicked()

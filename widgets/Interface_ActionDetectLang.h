@@ -39,7 +39,6 @@ private slots:
     void on_lePrefix_editingFinished();
 
 private:
-    void chooseColumnFor(QString &field, QPushButton *button);
     void fillEncodingList();
 
     Ui_Interface_ActionDetectLang ui;

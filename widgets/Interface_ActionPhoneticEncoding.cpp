@@ -1,6 +1,7 @@
 #include "Interface_ActionPhoneticEncoding.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "phonetic/ActionPhoneticEncoding.h"
 

@@ -1,6 +1,7 @@
 #include "Interface_ActionUnidecode.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "transliterate/ActionUnidecode.h"
 #include "transliterate/Transliterator.h"

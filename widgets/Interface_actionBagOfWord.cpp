@@ -1,6 +1,7 @@
 #include "Interface_actionBagOfWord.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "bagofword/ActionBagOfWord.h"
 
@@ -61,20 +62,18 @@ void Interface_actionBagOfWord::commitPendingEdits()
 }
 
 // Only a confirmed choice of another column is stored.
-void Interface_actionBagOfWord::chooseColumnFor(QString &field, QPushButton *button)
-{
-    if (ColumnChoice::chooseInto(this, action, field, button, ColumnChoice::Store::WhenChanged))
-        propertiesChanged();
-}
-
 void Interface_actionBagOfWord::on_pbColumnToBag_clicked()
 {
-    chooseColumnFor(action->column, ui.pbColumnToBag);
+    if (ColumnChoice::chooseInto(this, action, action->column, ui.pbColumnToBag,
+                                 ColumnChoice::Store::WhenChanged))
+        propertiesChanged();
 }
 
 void Interface_actionBagOfWord::on_pbLanguage_clicked()
 {
-    chooseColumnFor(action->language, ui.pbLanguage);
+    if (ColumnChoice::chooseInto(this, action, action->language, ui.pbLanguage,
+                                 ColumnChoice::Store::WhenChanged))
+        propertiesChanged();
 }
 
 void Interface_actionBagOfWord::on_cbEOBL_clicked(bool checked)

@@ -33,7 +33,6 @@ private slots:
     void on_pbLanguage_clicked();
 
 private:
-    void chooseColumnFor(QString &field, QPushButton *button);
     void setMode(int mode);
     void fillStemmerList();
 

@@ -1,13 +1,12 @@
 #include "interface_actionCorrectSpelling.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "correctspelling/ActionCorrectSpelling.h"
 #include <pelquora/MainUI.h>
 
 namespace {
-
-constexpr ColumnChoice::Store Always = ColumnChoice::Store::Always;
 
 // The threshold is a fraction in the action and a percentage in the form.
 constexpr double percent = 100;
@@ -60,19 +59,22 @@ void interface_actionCorrectSpelling::userModeChanged()
 // A confirmed choice is stored and notified even when it names the stored column.
 void interface_actionCorrectSpelling::on_pbTextVar_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->textVar, ui.pbTextVar, Always))
+    if (ColumnChoice::chooseInto(this, action, action->textVar, ui.pbTextVar,
+                                 ColumnChoice::Store::Always))
         propertiesChanged();
 }
 
 void interface_actionCorrectSpelling::on_pbCountVar_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->countVar, ui.pbCountVar, Always))
+    if (ColumnChoice::chooseInto(this, action, action->countVar, ui.pbCountVar,
+                                 ColumnChoice::Store::Always))
         propertiesChanged();
 }
 
 void interface_actionCorrectSpelling::on_pbPartitionVar_clicked()
 {
-    if (!ColumnChoice::chooseInto(this, action, action->partitionVar, ui.pbPartitionVar, Always))
+    if (!ColumnChoice::chooseInto(this, action, action->partitionVar, ui.pbPartitionVar,
+                                  ColumnChoice::Store::Always))
         return;
     ui.cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
     propertiesChanged();
