@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui_Interface_ActionDetectLang.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
 #include <QButtonGroup>
 
+#include <memory>
+
 class ActionDetectLang;
+class Ui_Interface_ActionDetectLang;
 
 // The property editor of a DetectLang action: its settings on the first tab, and two
 // reference pages, the encodings and the languages that the detector knows. Edits go straight
@@ -41,7 +42,7 @@ private slots:
 private:
     void fillEncodingList();
 
-    Ui_Interface_ActionDetectLang ui;
+    std::unique_ptr<Ui_Interface_ActionDetectLang> ui;
     ActionDetectLang *action;
     bool updatingDisplay;
     QButtonGroup contentTypeGroup;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui_Interface_actionBagOfWord.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
+#include <memory>
+
 class ActionBagOfWord;
+class Ui_Interface_actionBagOfWordClass;
 
 // The property editor of a BagOfWord action. Edits go straight into the action's fields, each
 // followed by propertiesChanged(), except the prefix, which reaches the action only through
@@ -36,7 +37,7 @@ private:
     void setMode(int mode);
     void fillStemmerList();
 
-    Ui_Interface_actionBagOfWordClass ui;
+    std::unique_ptr<Ui_Interface_actionBagOfWordClass> ui;
     ActionBagOfWord *action;
     bool updatingDisplay;
 };
