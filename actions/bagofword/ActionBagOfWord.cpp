@@ -17,15 +17,16 @@
 
 namespace {
 
-constexpr double xmlVersion = 2.08;
+constexpr double kXmlVersion = 2.08;
 
-const QString defaultColumn = QStringLiteral("text");
-const QString defaultPrefix = QStringLiteral("T_");
-const QString defaultStemmer = QStringLiteral("ENGLISH");
-const QString defaultLanguage = QStringLiteral("Language1");
-constexpr int defaultMode = ActionBagOfWord::FixedStemmer;
-constexpr int defaultMaxWordLen = 40;
-constexpr int defaultMinCount = 42;
+// Defaults of the settings.
+const QString kColumn = QStringLiteral("text");
+const QString kPrefix = QStringLiteral("T_");
+const QString kStemmer = QStringLiteral("ENGLISH");
+const QString kLanguage = QStringLiteral("Language1");
+constexpr int kMode = ActionBagOfWord::FixedStemmer;
+constexpr int kMaxWordLen = 40;
+constexpr int kMinCount = 42;
 
 QString stemmerWarning(const QString &name)
 {
@@ -55,20 +56,25 @@ ActionBagOfWord::ActionBagOfWord(XMLNode node, GlobalParameters *context)
     : ActionItem(node, context)
 {
     inputPinCount = 2;
-    column = xmltoa(node.getAttribute("column"), defaultColumn);
-    prefix = xmltoa(node.getAttribute("prefix"), defaultPrefix);
-    mode = xmltoi(node.getAttribute("mode"), defaultMode);
-    stemmer = xmltoa(node.getAttribute("stemmer"), defaultStemmer);
-    language = xmltoa(node.getAttribute("language"), defaultLanguage);
+    column = xmltoa(node.getAttribute("column"), kColumn);
+    prefix = xmltoa(node.getAttribute("prefix"), kPrefix);
+    mode = xmltoi(node.getAttribute("mode"), kMode);
+    stemmer = xmltoa(node.getAttribute("stemmer"), kStemmer);
+    language = xmltoa(node.getAttribute("language"), kLanguage);
     tfidf = xmltob(node.getAttribute("tfidf"), 0) != 0;
     eol = xmltob(node.getAttribute("eol"), 0) != 0;
-    minCount = xmltoi(node.getAttribute("minCount"), defaultMinCount);
-    maxWordLen = xmltoi(node.getAttribute("maxWordLen"), defaultMaxWordLen);
+    minCount = xmltoi(node.getAttribute("minCount"), kMinCount);
+    maxWordLen = xmltoi(node.getAttribute("maxWordLen"), kMaxWordLen);
 }
 
 ActionBagOfWord::~ActionBagOfWord()
 {
     close();
+}
+
+const char *ActionBagOfWord::getTypeName()
+{
+    return "BagOfWord";
 }
 
 ActionItem *ActionBagOfWord::createFromXML(XMLNode node, GlobalParameters *context)
@@ -109,16 +115,16 @@ QStringList ActionBagOfWord::getKeywords()
 void ActionBagOfWord::saveXML(XmlOutStream &out, QString tag)
 {
     using ActionSupport::writeAttribute;
-    saveAI(out, tag, xmlVersion);
-    writeAttribute(out, "column", column, defaultColumn);
-    writeAttribute(out, "prefix", prefix, defaultPrefix);
-    writeAttribute(out, "mode", mode, defaultMode);
-    writeAttribute(out, "stemmer", stemmer, defaultStemmer);
-    writeAttribute(out, "language", language, defaultLanguage);
+    saveAI(out, tag, kXmlVersion);
+    writeAttribute(out, "column", column, kColumn);
+    writeAttribute(out, "prefix", prefix, kPrefix);
+    writeAttribute(out, "mode", mode, kMode);
+    writeAttribute(out, "stemmer", stemmer, kStemmer);
+    writeAttribute(out, "language", language, kLanguage);
     ActionSupport::writeFlag(out, "tfidf", tfidf, false);
     ActionSupport::writeFlag(out, "eol", eol, false);
-    writeAttribute(out, "minCount", minCount, defaultMinCount);
-    writeAttribute(out, "maxWordLen", maxWordLen, defaultMaxWordLen);
+    writeAttribute(out, "minCount", minCount, kMinCount);
+    writeAttribute(out, "maxWordLen", maxWordLen, kMaxWordLen);
     out << "/>\n";
     ActionSupport::xmlStringTool.freeBuffer();
 }
