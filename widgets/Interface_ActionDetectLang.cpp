@@ -8,6 +8,8 @@
 #include "detectlang/EncodingNames.h"
 #include "detectlang/LanguageDetector.h"
 
+#include <new>
+
 namespace {
 
 // Every language that has a code, as "NAME(code); " one after the other.
@@ -152,5 +154,5 @@ void Interface_ActionDetectLang::on_lePrefix_editingFinished()
 
 UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_ActionDetectLang(parent, this);
+    return new (std::nothrow) Interface_ActionDetectLang(parent, this);
 }

@@ -6,6 +6,8 @@
 
 #include "phonetic/ActionPhoneticEncoding.h"
 
+#include <new>
+
 Interface_ActionPhoneticEncoding::Interface_ActionPhoneticEncoding(QWidget *parent,
                                                                    ActionPhoneticEncoding *action)
     : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionPhoneticEncoding>()),
@@ -60,5 +62,5 @@ void Interface_ActionPhoneticEncoding::on_sbMaxLength_valueChanged(int value)
 
 UpdateClassWidget *ActionPhoneticEncoding::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_ActionPhoneticEncoding(parent, this);
+    return new (std::nothrow) Interface_ActionPhoneticEncoding(parent, this);
 }

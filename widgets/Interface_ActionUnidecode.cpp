@@ -7,6 +7,8 @@
 #include "transliterate/ActionUnidecode.h"
 #include "transliterate/Transliterator.h"
 
+#include <new>
+
 Interface_ActionUnidecode::Interface_ActionUnidecode(QWidget *parent, ActionUnidecode *action)
     : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionUnidecode>()),
       action(action), updatingDisplay(true)
@@ -64,5 +66,5 @@ void Interface_ActionUnidecode::on_lePrefix_textChanged(const QString &text)
 
 UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_ActionUnidecode(parent, this);
+    return new (std::nothrow) Interface_ActionUnidecode(parent, this);
 }

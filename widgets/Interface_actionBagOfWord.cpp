@@ -6,6 +6,8 @@
 
 #include "bagofword/ActionBagOfWord.h"
 
+#include <new>
+
 Interface_actionBagOfWord::Interface_actionBagOfWord(QWidget *parent, ActionBagOfWord *action)
     : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_actionBagOfWordClass>()),
       action(action), updatingDisplay(true)
@@ -132,5 +134,5 @@ void Interface_actionBagOfWord::on_rbVariableStemmer_clicked()
 
 UpdateClassWidget *ActionBagOfWord::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_actionBagOfWord(parent, this);
+    return new (std::nothrow) Interface_actionBagOfWord(parent, this);
 }

@@ -7,6 +7,8 @@
 #include "correctspelling/ActionCorrectSpelling.h"
 #include <pelquora/MainUI.h>
 
+#include <new>
+
 namespace {
 
 // The threshold is a fraction in the action and a percentage in the form.
@@ -153,5 +155,5 @@ void interface_actionCorrectSpelling::on_cmbDuplicates_currentIndexChanged(int i
 
 UpdateClassWidget *ActionCorrectSpelling::createPropertiesWidget(QWidget *parent)
 {
-    return new interface_actionCorrectSpelling(parent, this);
+    return new (std::nothrow) interface_actionCorrectSpelling(parent, this);
 }
