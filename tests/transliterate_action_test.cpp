@@ -192,6 +192,26 @@ TEST(TransliterateTest, ResultsBeyondTheCellsBoundsFailTheRun)
     EXPECT_EQ(r->state, GlobalParameters::Failed);
 }
 
+// Each run's first row sets the output up for that run's input, however the first run ended.
+TEST(TransliterateTest, ASecondRunSetsItsColumnsUpAgain)
+{
+    auto action = actionFromElement<ActionUnidecode>("<Transliterate><c>t</c></Transliterate>");
+    TableSource first({"t"});
+    first.add({u16(u"Crème")});
+    first.add({u16(u"Brûlée")});
+    TableSource second({"id", "t"});
+    second.add({"7", u16(u"Besançon")});
+
+    const auto r1 = runLogged(*action, first);
+    const auto r2 = runLogged(*action, second);
+    EXPECT_EQ(r1->sink.columns, QStringList({"t", "Transliterated_t"}));
+    EXPECT_EQ(r1->sink.rows,
+              QVector<QStringList>({{u16(u"Crème"), "Creme"}, {u16(u"Brûlée"), "Brulee"}}));
+    EXPECT_EQ(r2->sink.columns, QStringList({"id", "t", "Transliterated_t"}));
+    EXPECT_EQ(r2->sink.rows, QVector<QStringList>({{"7", u16(u"Besançon"), "Besancon"}}));
+    EXPECT_EQ(r2->state, GlobalParameters::Running);
+}
+
 TEST(TransliterateTest, TwoActionsRunInParallel)
 {
     const QString texts[] = {u16(u"Ελληνικά κείμενα"), u16(u"Москва и Санкт-Петербург"),

@@ -3,6 +3,8 @@
 #include <pelquora/MainUI.h>
 #include <pelquora/Utilities.h>
 
+#include <QSvgRenderer>
+
 namespace ActionSupport {
 
 ToXMLStringTool xmlStringTool;
@@ -56,9 +58,18 @@ QPixmap *PngIcon::at(double size)
     return resizeIcon(size, source_, cache_);
 }
 
+SvgIcon::SvgIcon(const char *resource) : resource_(resource) {}
+
+SvgIcon::~SvgIcon() = default;
+
+// The core parses the image into the slot on the first call; the icon takes what it put there.
 QPixmap *SvgIcon::at(double size)
 {
-    return renderSVG(size, QString::fromLatin1(resource_), pixmap_, &renderer_);
+    QSvgRenderer *slot = renderer_.get();
+    QPixmap *pixmap = renderSVG(size, QString::fromLatin1(resource_), pixmap_, &slot);
+    if (slot != renderer_.get())
+        renderer_.reset(slot);
+    return pixmap;
 }
 
 } // namespace ActionSupport

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSvgRenderer;
 
 // What the five text-mining actions share: failing a run, saving a setting unless it has
@@ -53,17 +55,18 @@ private:
     QPixmap cache_;
 };
 
-// The same for an SVG icon resource.
+// The same for an SVG icon resource, parsed on first use; the icon owns the parsed image.
 class SvgIcon
 {
 public:
-    explicit SvgIcon(const char *resource) : resource_(resource) {}
+    explicit SvgIcon(const char *resource);
+    ~SvgIcon();
     QPixmap *at(double size);
 
 private:
     const char *resource_;
     QPixmap pixmap_;
-    QSvgRenderer *renderer_ = nullptr;
+    std::unique_ptr<QSvgRenderer> renderer_;
 };
 
 // Shares the input row's cells with the first cells of the output row.
