@@ -3,6 +3,7 @@
 #include "DamerauLevenshtein.h"
 #include "DiceCoefficient.h"
 #include "JaroWinkler.h"
+#include "SimplifiedPrefix.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QMetaType>
@@ -11,7 +12,12 @@
 #include <QScriptValue>
 #include <QVariant>
 
+#include <new>
+
 namespace {
+
+// Units of a long string argument read at a time.
+constexpr int kChunk = 4096;
 
 // A shared handle on a workspace, counted by the workspace's own `ref`.
 template <typename Workspace> using Handle = QExplicitlySharedDataPointer<Workspace>;
@@ -47,12 +53,28 @@ template <typename Workspace> struct MethodCall
     QString b;
 };
 
+// The argument as the measure sees it: as text, simplified, and cut to its first `cut` units when
+// `cut` is positive. A string to be cut is read a chunk at a time, until the cut is reached, so
+// that a long one is never copied whole; the chunks come from the engine's own substring, which
+// the method holds as its data (a script cannot replace it).
 QString argumentText(QScriptContext *context, int index, int cut)
 {
-    QString text = context->argument(index).toString().simplified();
-    if (cut > 0)
-        text.truncate(cut);
-    return text;
+    const QScriptValue value = context->argument(index);
+    if (cut <= 0)
+        return value.toString().simplified();
+    SimplifiedPrefix prefix(cut);
+    QScriptValue substring = context->callee().data();
+    const QScriptValue text =
+        value.isString() ? context->engine()->toObject(value) : QScriptValue();
+    const qint64 length = text.isObject() ? text.property(QStringLiteral("length")).toUInt32() : 0;
+    // A short string, or a value of another type, is converted whole.
+    if (length <= kChunk || !substring.isFunction()) {
+        prefix.add(value.toString());
+        return prefix.text();
+    }
+    for (qint64 from = 0; from < length && !prefix.full(); from += kChunk)
+        prefix.add(substring.call(text, {double(from), double(from + kChunk)}).toString());
+    return prefix.text();
 }
 
 // Reads the call's workspace and its first two arguments, cut to `cut` units when `cut` is
@@ -119,6 +141,28 @@ QScriptValue diceMethod(QScriptContext *context, QScriptEngine *)
     return QScriptValue(*similarity);
 }
 
+// A call that cannot get its memory fails as the script's error: the exception would otherwise
+// cross the engine's own frames and end the program.
+template <QScriptEngine::FunctionSignature function>
+QScriptValue guarded(QScriptContext *context, QScriptEngine *engine)
+{
+    try {
+        return function(context, engine);
+    } catch (const std::bad_alloc &) {
+        context->throwError(QStringLiteral("not enough memory"));
+        return QScriptValue();
+    }
+}
+
+// A method of the object under construction; it shares the constructor's data.
+QScriptValue newMethod(QScriptContext *context, QScriptEngine *engine,
+                       QScriptEngine::FunctionSignature function, int length)
+{
+    QScriptValue method = engine->newFunction(function, length);
+    method.setData(context->callee().data());
+    return method;
+}
+
 // The object under construction when called with `new`, else a new one, holding a fresh
 // workspace.
 template <typename Workspace>
@@ -134,23 +178,26 @@ QScriptValue newScriptObject(QScriptContext *context, QScriptEngine *engine)
 QScriptValue constructDamerauLeven(QScriptContext *context, QScriptEngine *engine)
 {
     QScriptValue object = newScriptObject<DamerauLevenWorkspace>(context, engine);
-    object.setProperty(QStringLiteral("distance"), engine->newFunction(damerauLevenDistance, 3));
+    object.setProperty(QStringLiteral("distance"),
+                       newMethod(context, engine, guarded<damerauLevenDistance>, 3));
     object.setProperty(QStringLiteral("similarity"),
-                       engine->newFunction(damerauLevenSimilarity, 2));
+                       newMethod(context, engine, guarded<damerauLevenSimilarity>, 2));
     return object;
 }
 
 QScriptValue constructJaroWinkler(QScriptContext *context, QScriptEngine *engine)
 {
     QScriptValue object = newScriptObject<JaroWinklerWorkspace>(context, engine);
-    object.setProperty(QStringLiteral("similarity"), engine->newFunction(jaroWinklerMethod, 2));
+    object.setProperty(QStringLiteral("similarity"),
+                       newMethod(context, engine, guarded<jaroWinklerMethod>, 2));
     return object;
 }
 
 QScriptValue constructDiceCoefficient(QScriptContext *context, QScriptEngine *engine)
 {
     QScriptValue object = newScriptObject<DiceWorkspace>(context, engine);
-    object.setProperty(QStringLiteral("similarity"), engine->newFunction(diceMethod, 2));
+    object.setProperty(QStringLiteral("similarity"),
+                       newMethod(context, engine, guarded<diceMethod>, 2));
     return object;
 }
 
@@ -159,9 +206,15 @@ QScriptValue constructDiceCoefficient(QScriptContext *context, QScriptEngine *en
 void registerSimilarityScriptFunctions(QScriptEngine *engine)
 {
     QScriptValue global = engine->globalObject();
-    global.setProperty(QStringLiteral("DamerauLeven"),
-                       engine->newFunction(constructDamerauLeven, 0));
-    global.setProperty(QStringLiteral("JaroWinkler"), engine->newFunction(constructJaroWinkler, 0));
-    global.setProperty(QStringLiteral("DiceCoefficient"),
-                       engine->newFunction(constructDiceCoefficient, 0));
+    const QScriptValue substring = global.property(QStringLiteral("String"))
+                                       .property(QStringLiteral("prototype"))
+                                       .property(QStringLiteral("substring"));
+    const auto constructor = [&](const char *name, QScriptEngine::FunctionSignature function) {
+        QScriptValue made = engine->newFunction(function, 0);
+        made.setData(substring);
+        global.setProperty(QLatin1String(name), made);
+    };
+    constructor("DamerauLeven", guarded<constructDamerauLeven>);
+    constructor("JaroWinkler", guarded<constructJaroWinkler>);
+    constructor("DiceCoefficient", guarded<constructDiceCoefficient>);
 }

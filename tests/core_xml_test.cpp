@@ -33,6 +33,33 @@ TEST(XmlTest, AttributeTextsSurviveSavingAndLoading)
     }
 }
 
+TEST(XmlTest, TextThatXmlCannotHoldIsRecordedUnderItsSetting)
+{
+    const struct
+    {
+        QString text;
+        bool held;
+    } cases[] = {
+        {QStringLiteral("tab\t, lf\n, cr\r"), true},
+        {QStringLiteral("\U0001F600, \uFFFD, \u007F, \u0085, \uFFFC"), true},
+        {QStringLiteral("a\x01"), false},
+        {QStringLiteral("\x1f"), false},
+        {QString(QChar(0)), false},
+        {QString(QChar(0xFFFE)), false},
+        {QStringLiteral("a") + QChar(0xFFFF), false},
+        {QString(QChar(0xD83D)) + QStringLiteral("x"), false},
+        {QStringLiteral("x") + QChar(0xD83D), false},
+        {QString(QChar(0xDE00)) + QChar(0xD83D), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(xmlCanHold(c.text), c.held) << c.text.toStdString();
+        XmlOutStream out;
+        toXML({QStringLiteral("plain"), c.text}, out);
+        EXPECT_EQ(out.unwritableSettings(),
+                  c.held ? QStringList() : QStringList{QStringLiteral("columns")});
+    }
+}
+
 TEST(XmlTest, AbsentAttributesTakeTheDefaultAndEmptyOnesAreEmpty)
 {
     XMLNode node =
@@ -58,6 +85,35 @@ TEST(XmlTest, MalformedTextIsAnErrorWithItsLine)
     EXPECT_TRUE(error.startsWith(QStringLiteral("line 2"))) << error.toStdString();
     EXPECT_TRUE(XMLNode::parseString(QString(), &error).isEmpty());
     EXPECT_TRUE(XMLNode::parseString(QStringLiteral("<A x='1' x='2'/>"), &error).isEmpty());
+}
+
+TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)
+{
+    auto nested = [](int depth) {
+        return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth);
+    };
+    QString error;
+    XMLNode node = XMLNode::parseString(nested(XMLNode::maxDepth), &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    int depth = 1;
+    for (; node.nChildNode() == 1; node = node.getChildNode(0))
+        ++depth;
+    EXPECT_EQ(depth, XMLNode::maxDepth);
+
+    const struct
+    {
+        QString text;
+        const char *line;
+    } tooDeep[] = {
+        {nested(XMLNode::maxDepth + 1), "line 1, column"},
+        {QStringLiteral("<r>\n") + nested(50000) + QStringLiteral("\n</r>"), "line 2, column"},
+    };
+    for (const auto &c : tooDeep) {
+        EXPECT_TRUE(XMLNode::parseString(c.text, &error).isEmpty());
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.line))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than %1").arg(XMLNode::maxDepth)))
+            << error.toStdString();
+    }
 }
 
 TEST(XmlTest, NumbersIgnoreTheLocale)

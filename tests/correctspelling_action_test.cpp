@@ -328,6 +328,25 @@ TEST(CorrectSpellingRun, EachPartitionIsRegroupedOnItsOwn)
     EXPECT_EQ(run(*unchecked, *unsorted)->sink.rows.size(), 2);
 }
 
+TEST(CorrectSpellingRun, ABlockWithoutPartitionValueKeepsItMissing)
+{
+    for (const char type : {'K', 'F', char(0)}) {
+        SCOPED_TRACE(type ? std::string(1, type) : std::string("text"));
+        auto action = fromXml("partitionVar='p' checkSort='0' similarityType='1' "
+                              "similarityTreshold='0.75'");
+        TableSource input({"Text", "count", "p"}, {0, 'K', type});
+        input.add({"house", "900", QString()});
+        input.add({"hous", "3", QString()});
+        input.add({"car", "900", "0"});
+        input.add({"cars", "3", "0"});
+        const auto r = run(*action, input);
+        EXPECT_FALSE(failed(*r));
+        ASSERT_EQ(r->sink.rows.size(), 2);
+        EXPECT_TRUE(r->sink.rows[0].last().isNull()) << r->sink.rows[0].last().toStdString();
+        EXPECT_EQ(r->sink.rows[1].last(), "0");
+    }
+}
+
 TEST(CorrectSpellingRun, CountsBeyond32BitsAreHeldWithOneWarning)
 {
     auto action = fromXml("similarityType='1' similarityTreshold='0.75' lowCount='2147483647'");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -284,9 +285,39 @@ TEST(Regrouping, PassesEndByMaxIterOrByTooFewMerges)
     };
     EXPECT_EQ(passes(0, 0), 1);
     EXPECT_EQ(passes(1, 0), 1);
-    EXPECT_EQ(passes(3, 0), 3);
-    EXPECT_EQ(passes(3, 2), 2); // the second pass merges nothing
+    EXPECT_EQ(passes(3, 0), 2); // the second pass merges nothing
+    EXPECT_EQ(passes(3, 2), 2);
     EXPECT_EQ(passes(5, 200), 1);
+}
+
+TEST(Regrouping, APassWithoutMergesEndsThePasses)
+{
+    // Only the reference name of a candidate counts: G with its typo T stays out of L in the
+    // first pass, G outgrows L, and L joins G in the second; the third merges nothing.
+    const Table table =
+        tableOf({{"ABCDEFGH", 900}, {"QRSTUVWY", 60}, {"QRSTUVWX", 50}, {"QRSTUVAX", 20}});
+    const auto regroupWith = [&](int maxIter) {
+        RegroupSettings settings = damerau(0.75);
+        settings.matchAgainstMostRepresentedModality = true;
+        settings.maxIter = maxIter;
+        settings.minRegroup = 0;
+        return regroup(table, settings);
+    };
+    const auto two = regroupWith(2);
+    ASSERT_EQ(two->table.groups.size(), 2);
+    EXPECT_EQ(two->table.groups[1]->names, QStringList({"QRSTUVWX", "QRSTUVAX", "QRSTUVWY"}));
+    for (const int maxIter : {1000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(maxIter);
+        const auto run = regroupWith(maxIter);
+        ASSERT_EQ(run->outcome, RegroupOutcome::Finished);
+        const QStringList summaries = run->monitor.messages.filter("CorrectSpelling: Pass");
+        ASSERT_EQ(summaries.size(), 3);
+        EXPECT_TRUE(summaries[1].endsWith("re-groupments on last pass:1\n"));
+        EXPECT_TRUE(summaries[2].endsWith("re-groupments on last pass:0\n"));
+        EXPECT_EQ(run->monitor.messages.first(),
+                  QStringLiteral("Pass 1/%1: 133.33 %").arg(maxIter));
+        expectSameGroups(two->table, run->table);
+    }
 }
 
 TEST(Regrouping, ReportsProgressAndEachPass)

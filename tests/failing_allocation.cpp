@@ -4,8 +4,23 @@
 #include <new>
 
 namespace {
+
 std::atomic<bool> failing{false};
+
+// The memory comes from the ordinary allocation of the same form, so the ordinary deletion
+// releases it.
+void *allocateOrNull(void *(*allocate)(std::size_t), std::size_t size) noexcept
+{
+    if (failing)
+        return nullptr;
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
+
+} // namespace
 
 FailingAllocation::FailingAllocation()
 {
@@ -17,15 +32,13 @@ FailingAllocation::~FailingAllocation()
     failing = false;
 }
 
-// Replaces the library's version for the whole test program; the memory comes from the ordinary
-// array allocation, so the ordinary array deletion releases it.
+// These replace the library's versions for the whole test program.
 void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
 {
-    if (failing)
-        return nullptr;
-    try {
-        return ::operator new[](size);
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
+    return allocateOrNull(::operator new[], size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    return allocateOrNull(::operator new, size);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// While an instance lives, every non-throwing array allocation of the program fails, as it would
-// when memory runs out. The code under test allocates its grown buffers that way.
+// While an instance lives, every non-throwing allocation of the program, of an array or of a
+// single object, fails, as it would when memory runs out. The code under test allocates its grown
+// buffers, and the objects that it hands to the host, that way.
 class FailingAllocation
 {
 public:

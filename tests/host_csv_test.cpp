@@ -2,46 +2,108 @@
 // each kind of bad input is an error with its file and line.
 
 #include "CsvTable.h"
+#include "failing_allocation.h"
 
 #include <QTemporaryFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Reads text as CSV with the given column types and writes it back; on an input error
-// the result is the error text.
+// Reads CSV from fd with the given column types and writes it back; on an input error the
+// result is the error text.
+std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types)
+{
+    QTemporaryFile out;
+    out.open();
+    GlobalParameters context;
+    context.runState = GlobalParameters::Running;
+    CsvSource source(fd, QStringLiteral("in.csv"), &context, size);
+    if (!source.open(types, QString(), 'A'))
+        return source.error().toStdString();
+    CsvSink sink(out.handle(), &context);
+    while (OneRow *row = source.nextRow())
+        sink.writeRow(*row);
+    sink.finish();
+    if (!source.error().isEmpty())
+        return source.error().toStdString();
+    QFile back(out.fileName());
+    back.open(QIODevice::ReadOnly);
+    return back.readAll().toStdString();
+}
+
+// The text read from a file.
 std::string roundTrip(const std::string &text, const QHash<QString, char> &types = {})
 {
-    QTemporaryFile in, out;
+    QTemporaryFile in;
     in.open();
     in.write(text.data(), qint64(text.size()));
     in.flush();
-    out.open();
     int inFd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
-    GlobalParameters context;
-    context.runState = GlobalParameters::Running;
-    CsvSource source(inFd, QStringLiteral("in.csv"), &context, qint64(text.size()));
-    std::string result;
-    if (!source.open(types, QString(), 'A'))
-        result = source.error().toStdString();
-    else {
-        CsvSink sink(out.handle(), &context);
-        while (OneRow *row = source.nextRow())
-            sink.writeRow(*row);
-        sink.finish();
-        if (!source.error().isEmpty())
-            result = source.error().toStdString();
-        else {
-            QFile back(out.fileName());
-            back.open(QIODevice::ReadOnly);
-            result = back.readAll().toStdString();
-        }
-    }
+    const std::string result = roundTripFrom(inFd, qint64(text.size()), types);
     ::close(inFd);
     return result;
+}
+
+// The text read from a socket that hands over each chunk in a read of its own, as a pipe
+// may: chunks of the given sizes, then the rest.
+std::string roundTripInChunks(const std::string &text, const std::vector<std::size_t> &sizes)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0)
+        return "no socket";
+    std::size_t done = 0;
+    for (std::size_t size : sizes) {
+        ::write(ends[1], text.data() + done, size);
+        done += size;
+    }
+    if (done < text.size())
+        ::write(ends[1], text.data() + done, text.size() - done);
+    ::close(ends[1]);
+    const std::string result = roundTripFrom(ends[0], -1, {});
+    ::close(ends[0]);
+    return result;
+}
+
+// Reads a table whose one record is a field of n bytes, fed through a socket as it is read so
+// that the input is never whole in memory; the error, or "" when the table reads.
+std::string readLongField(std::size_t n)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+        return "no socket";
+    std::thread writer([&] {
+        const std::string chunk(1 << 20, 'x');
+        bool ok = ::send(ends[1], "a\n", 2, MSG_NOSIGNAL) == 2;
+        for (std::size_t left = n; ok && left > 0;) {
+            const ssize_t sent =
+                ::send(ends[1], chunk.data(), std::min(left, chunk.size()), MSG_NOSIGNAL);
+            ok = sent > 0;
+            left -= ok ? std::size_t(sent) : 0;
+        }
+        if (ok)
+            ::send(ends[1], "\n", 1, MSG_NOSIGNAL);
+        ::close(ends[1]);
+    });
+    std::string error;
+    {
+        GlobalParameters context;
+        context.runState = GlobalParameters::Running;
+        CsvSource source(ends[0], QStringLiteral("in.csv"), &context, -1);
+        if (source.open({}, QString(), 'A')) {
+            while (source.nextRow()) {
+            }
+        }
+        error = source.error().toStdString();
+    }
+    ::close(ends[0]);
+    writer.join();
+    return error;
 }
 
 TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
@@ -69,6 +131,17 @@ TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
         EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
 }
 
+TEST(CsvTest, AByteOrderMarkIsSkippedHoweverItArrives)
+{
+    const std::string text = "\xEF\xBB\xBF"
+                             "a,b\n1,2\n";
+    const std::vector<std::size_t> chunkings[] = {
+        {1, 1, 1, 1, 1, 1}, {1, 1}, {2}, {1, 2}, {2, 2}, {3}, {text.size()},
+    };
+    for (const auto &sizes : chunkings)
+        EXPECT_EQ(roundTripInChunks(text, sizes), "a,b\n1,2\n") << testing::PrintToString(sizes);
+}
+
 TEST(CsvTest, TypedColumnsHoldNumbers)
 {
     EXPECT_EQ(roundTrip("f,k,t\n0.1,-7,x\n,,\n1e300,2147483647,\n", {{"f", 'F'}, {"k", 'K'}}),
@@ -80,6 +153,40 @@ TEST(CsvTest, AFieldMayBeManyMegabytes)
 {
     const std::string big(5 * 1024 * 1024 + 7, 'x');
     EXPECT_EQ(roundTrip("a,b\n\"" + big + "\",1\n"), "a,b\n" + big + ",1\n");
+}
+
+// A text cell counts its UTF-16 units, plus one, in at most 28 bits.
+TEST(CsvTest, AFieldTooLongForATextCellIsAnError)
+{
+    const std::size_t kMostUnits = (1u << 28) - 2;
+    EXPECT_EQ(readLongField(kMostUnits), "");
+    EXPECT_EQ(readLongField(kMostUnits + 1),
+              "in.csv:2: column 'a' is longer than a text cell's limit of 268435454 UTF-16 units");
+}
+
+TEST(CsvTest, NoMemoryForACellIsNamed)
+{
+    for (char type : {'T', 'F'}) {
+        SCOPED_TRACE(type);
+        QTemporaryFile in;
+        in.open();
+        in.write("a\n1\n");
+        in.flush();
+        const int fd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
+        GlobalParameters context;
+        context.runState = GlobalParameters::Running;
+        CsvSource source(fd, QStringLiteral("in.csv"), &context, -1);
+        QHash<QString, char> types;
+        if (type != 'T')
+            types.insert(QStringLiteral("a"), type);
+        ASSERT_TRUE(source.open(types, QString(), 'A'));
+        {
+            FailingAllocation failing;
+            EXPECT_EQ(source.nextRow(), nullptr);
+        }
+        EXPECT_EQ(source.error().toStdString(), "out of memory");
+        ::close(fd);
+    }
 }
 
 TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)

@@ -55,7 +55,8 @@ protected:
         if (fileSizeLimit != RLIM_INFINITY) {
             const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+            // As a shell leaves it: the program itself must make a write past the limit fail.
+            std::signal(SIGXFSZ, SIG_DFL);
         }
         if (stdoutFd >= 0)
             dup2(stdoutFd, STDOUT_FILENO);
@@ -334,6 +335,41 @@ TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
     EXPECT_EQ(p.exitCode(), 1) << err;
     EXPECT_NE(err.find("cannot write the output: Broken pipe"), std::string::npos) << err;
     EXPECT_EQ(scene.workFiles(), "");
+}
+
+// A script's lines are written with the same checks as a table.
+TEST(HostFaultsTest, AScriptThatCannotWriteFails)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("lines.js");
+    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ::close(ends[0]);
+    struct Case
+    {
+        const char *what;
+        QString file; // empty: the closed pipe
+        std::string message;
+    } cases[] = {
+        {"a full device", "/dev/full", "cannot write the output: No space left on device"},
+        {"a reader that has gone", {}, "cannot write the output: Broken pipe"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HostProcess p;
+        if (c.file.isEmpty())
+            p.stdoutFd = ends[1];
+        else
+            p.setStandardOutputFile(c.file);
+        p.start({"script", script});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const std::string log = logOf(p);
+        EXPECT_EQ(log.substr(0, log.find('\n') + 1), "pelquora-host: " + c.message + "\n") << log;
+    }
+    ::close(ends[1]);
 }
 
 // --- Bad input ---------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,6 +103,12 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.xml");
+    const QString deep = dir.filePath("deep.xml");
+    QFile deepFile(deep);
+    ASSERT_TRUE(deepFile.open(QIODevice::WriteOnly));
+    deepFile.write("<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
+                   QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
+    deepFile.close();
     struct Case
     {
         QStringList args;
@@ -110,6 +118,7 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
         {{"run", "<Broken"}, "the action: line 1"},
         {{"run", missing}, missing + ": "},
         {{"script", missing}, missing + ": "},
+        {{"run", deep}, deep + ": line 2, column"},
     };
     for (const Case &c : cases) {
         Result r = run(c.args, "a\n1\n");
@@ -312,6 +321,71 @@ TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCount
         EXPECT_EQ(terminal.exitCode(), 0);
         EXPECT_EQ(run(c.args, c.input).err.toStdString(), c.intoAPipe.toStdString());
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a reader of fd has been sent, once the writer is done.
+QByteArray readAll(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, int(n));
+    return bytes;
+}
+
+// An output that exists but is not a regular file cannot be replaced: the table goes into it,
+// and it stays what it was.
+TEST(HostProgramTest, WritesIntoAnOutputThatIsNotARegularFile)
+{
+    const QByteArray table = "id,name\n1,Smith\n";
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int fifoReader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifoReader, 0);
+    // A terminal, raw so that it passes the bytes as they are; its far end stays open.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const QString device = QString::fromLocal8Bit(ptsname(terminal));
+    const int farEnd = ::open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(farEnd, 0);
+    struct termios raw;
+    ASSERT_EQ(tcgetattr(farEnd, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(farEnd, TCSANOW, &raw), 0);
+
+    struct Case
+    {
+        const char *what;
+        QString path;
+        int reader; // -1: the program's standard output
+        mode_t type;
+    } cases[] = {
+        {"a FIFO", fifo, fifoReader, S_IFIFO},
+        {"a terminal", device, terminal, S_IFCHR},
+        {"standard output by name", "/dev/stdout", -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = run({"run", "<PhoneticEncoding/>", "-o", c.path}, table);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ((c.reader >= 0 ? readAll(c.reader) : r.out.toUtf8()).toStdString(),
+                  table.toStdString());
+        struct stat st;
+        if (c.type) {
+            EXPECT_TRUE(::stat(QFile::encodeName(c.path).constData(), &st) == 0 &&
+                        (st.st_mode & S_IFMT) == c.type);
+        }
+    }
+    ::close(farEnd);
+    ::close(terminal);
+    ::close(fifoReader);
 }
 
 } // namespace

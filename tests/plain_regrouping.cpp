@@ -71,7 +71,7 @@ RegroupOutcome plainRegroupModalities(QVector<ModalityGroup *> &groups,
             ++merges;
         }
         monitor.progress(passSummaryMessage(pass, n, int(groups.size()), merges));
-        if (merges < settings.minRegroup || pass >= settings.maxIter)
+        if (merges == 0 || merges < settings.minRegroup || pass >= settings.maxIter)
             return RegroupOutcome::Finished;
     }
 }

@@ -6,12 +6,16 @@
 #include <QLibrary>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QProcess>
 #include <QScriptEngine>
 #include <gtest/gtest.h>
 #include <memory>
 
 #ifndef PELQUORA_PLUGIN
 #error "PELQUORA_PLUGIN names the module under test"
+#endif
+#ifndef PELQUORA_NM
+#error "PELQUORA_NM names the tool that lists the module's symbols"
 #endif
 
 namespace {
@@ -63,6 +67,25 @@ TEST_F(PluginModuleTest, ExportsItsVerificationText)
     ASSERT_NE(query, nullptr);
     EXPECT_STREQ(query(), "pattern=QT_PLUGIN_VERIFICATION_DATA\nversion=4.8.7\ndebug=false\n"
                           "buildkey=Windows x64 msvc release full-config");
+}
+
+// The loader needs the entry points alone; anything else exported could bind to the
+// host's or another module's copy of the same symbol.
+TEST_F(PluginModuleTest, ExportsOnlyItsEntryPoints)
+{
+    QProcess nm;
+    nm.start(QStringLiteral(PELQUORA_NM),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+              QStringLiteral("--format=posix"), QStringLiteral(PELQUORA_PLUGIN)});
+    ASSERT_TRUE(nm.waitForFinished()) << nm.errorString().toStdString();
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList names;
+    for (const QString &line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split('\n'))
+        if (!line.isEmpty())
+            names.append(line.section(' ', 0, 0));
+    names.sort();
+    EXPECT_EQ(names.join(' ').toStdString(),
+              "qt_plugin_instance qt_plugin_query_metadata qt_plugin_query_verification_data");
 }
 
 TEST_F(PluginModuleTest, KeepsOneInstanceUntilItIsDestroyed)

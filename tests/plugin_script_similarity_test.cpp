@@ -1,14 +1,20 @@
 #include "ScriptSimilarity.h"
 
 #include "DiceCoefficient.h"
+#include "SimplifiedPrefix.h"
 #include "failing_allocation.h"
 
 #include <QCoreApplication>
 #include <QExplicitlySharedDataPointer>
+#include <QFile>
 #include <QMetaType>
 #include <QScriptEngine>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <sys/resource.h>
+#include <unistd.h>
 
 // The script engine library keeps a few bytes of its own until the process ends; the leak
 // checker of sanitizer builds is told so.
@@ -95,6 +101,90 @@ TEST_F(ScriptSimilarity, LongArgumentsAreCutForTwoMeasures)
     EXPECT_EQ(run("new DamerauLeven().distance(a, b)").toInt32(), 0);
     EXPECT_EQ(run("new JaroWinkler().similarity(a, b)").toNumber(), 1.0);
     EXPECT_EQ(run("new DiceCoefficient().similarity(a, b)").toNumber(), 2.0 * 255 / (299 + 299));
+}
+
+TEST_F(ScriptSimilarity, LongStringsAreReadOnlyAsFarAsTheCut)
+{
+    // Past the first chunk that is read: a cut in a later one, white space across chunks, and
+    // a string of megabytes.
+    run("var blanks = new Array(4001).join(' '); var head = new Array(257).join('A');"
+        "var big = new Array(3 << 20).join('A');");
+    EXPECT_EQ(run("new DamerauLeven().distance(blanks + head + 'B', head)").toInt32(), 0);
+    EXPECT_EQ(run("new JaroWinkler().similarity(blanks + 'AB' + blanks + '\\tCD' + blanks, "
+                  "'AB CD')")
+                  .toNumber(),
+              1.0);
+    EXPECT_EQ(run("new DamerauLeven().distance(big + 'B', head)").toInt32(), 0);
+    EXPECT_EQ(run("new DamerauLeven().distance(blanks + blanks, '')").toInt32(), 0);
+    // The engine's own substring reads the chunks, whatever a script puts in its place.
+    run("String.prototype.substring = function () { return 'X'; }");
+    EXPECT_EQ(run("new DamerauLeven().distance(blanks + head + 'B', head)").toInt32(), 0);
+}
+
+TEST(SimplifiedPrefixTest, MatchesTheCutOfTheSimplifiedTextWhateverTheParts)
+{
+    const QString units = QStringLiteral("ab \t\n\v\f\r") + QChar(0x85) + QChar(0xA0) +
+                          QChar(0x2003) + QChar(0x2028) + QChar(0x3000) + QChar(0xD83D) +
+                          QChar(0xDE00);
+    std::mt19937 random(7);
+    for (int k = 0; k < 3000; ++k) {
+        QString text;
+        for (int n = int(random() % 40); n > 0; --n)
+            text += units[int(random() % units.size())];
+        const int cut = 1 + int(random() % 24);
+        SimplifiedPrefix prefix(cut);
+        for (int from = 0; from < text.size();) {
+            const int part = 1 + int(random() % 8);
+            prefix.add(QStringView(text).mid(from, part));
+            from += part;
+        }
+        ASSERT_EQ(prefix.text(), text.simplified().left(cut))
+            << "cut " << cut << " of " << text.toStdString();
+    }
+}
+
+// Memory of the process beyond what it has now fails, for the object's life.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t room)
+    {
+        getrlimit(RLIMIT_AS, &old);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t pages = statm.readAll().split(' ').first().toULongLong();
+        rlimit limited = old;
+        limited.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + room;
+        setrlimit(RLIMIT_AS, &limited);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old); }
+
+private:
+    rlimit old;
+};
+
+TEST_F(ScriptSimilarity, MemoryThatCannotBeHadIsAScriptError)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    // 4 M units, twice the room that the calls are left.
+    run("var big = new Array(1 << 22).join('A') + 'B'; var head = big.substring(0, 255) + 'C';"
+        "var dl = new DamerauLeven(); var dc = new DiceCoefficient(); dl.distance('A', 'A');"
+        "dc.similarity('AB', 'AB');");
+    QScriptValue distance, similarity;
+    bool failed;
+    {
+        const AddressSpaceLimit limit(4 << 20);
+        distance = engine.evaluate("dl.distance(big, head)");
+        similarity = engine.evaluate("dc.similarity(big, 'AB')"); // Dice reads all of it
+        failed = engine.hasUncaughtException();
+        engine.clearExceptions();
+    }
+    EXPECT_EQ(distance.toString().toStdString(), "1");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(similarity.toString().toStdString(), "Error: not enough memory");
+    EXPECT_EQ(run("dc.similarity('ABC', 'ABD')").toNumber(), 0.5);
 }
 
 TEST_F(ScriptSimilarity, WorksWithoutNew)

@@ -192,6 +192,26 @@ TEST(TransliterateTest, ResultsBeyondTheCellsBoundsFailTheRun)
     EXPECT_EQ(r->state, GlobalParameters::Failed);
 }
 
+// Each run's first row sets the output up for that run's input, however the first run ended.
+TEST(TransliterateTest, ASecondRunSetsItsColumnsUpAgain)
+{
+    auto action = actionFromElement<ActionUnidecode>("<Transliterate><c>t</c></Transliterate>");
+    TableSource first({"t"});
+    first.add({u16(u"Crème")});
+    first.add({u16(u"Brûlée")});
+    TableSource second({"id", "t"});
+    second.add({"7", u16(u"Besançon")});
+
+    const auto r1 = runLogged(*action, first);
+    const auto r2 = runLogged(*action, second);
+    EXPECT_EQ(r1->sink.columns, QStringList({"t", "Transliterated_t"}));
+    EXPECT_EQ(r1->sink.rows,
+              QVector<QStringList>({{u16(u"Crème"), "Creme"}, {u16(u"Brûlée"), "Brulee"}}));
+    EXPECT_EQ(r2->sink.columns, QStringList({"id", "t", "Transliterated_t"}));
+    EXPECT_EQ(r2->sink.rows, QVector<QStringList>({{"7", u16(u"Besançon"), "Besancon"}}));
+    EXPECT_EQ(r2->state, GlobalParameters::Running);
+}
+
 TEST(TransliterateTest, TwoActionsRunInParallel)
 {
     const QString texts[] = {u16(u"Ελληνικά κείμενα"), u16(u"Москва и Санкт-Петербург"),
@@ -242,6 +262,41 @@ TEST(TransliterateTest, SavedElement)
     EXPECT_EQ(back.replacement, action.replacement);
     EXPECT_EQ(back.prefix, "");
     EXPECT_EQ(back.columns, action.columns);
+}
+
+// A column name is legal CSV whatever it holds, and a text setting can be typed, but not
+// every character can be saved: the writer names such a setting, and a clone, which saves
+// and reloads, is refused rather than built with its settings reset.
+TEST(TransliterateTest, SettingsThatXmlCannotHoldAreNamedAndNotCloned)
+{
+    const struct
+    {
+        QString replacement, prefix;
+        QStringList columns;
+        QStringList unwritable;
+    } cases[] = {
+        {"?", "T_", {"a", u16(u"\U0001F600")}, {}},
+        {"?", "T_", {"a\x02", "b\x01"}, {"columns"}},
+        {"?", QStringLiteral("T_") + QChar(0xFFFF), {"a"}, {"prefix"}},
+        {QString(QChar(0xD800)), "T\x1f", {}, {"replacement", "prefix"}},
+    };
+    for (const auto &c : cases) {
+        ActionUnidecode action(XMLNode::emptyNode(), nullptr);
+        action.replacement = c.replacement;
+        action.prefix = c.prefix;
+        action.columns = c.columns;
+        XmlOutStream out;
+        action.saveXML(out, "Transliterate");
+        EXPECT_EQ(out.unwritableSettings(), c.unwritable) << out.toQString().toStdString();
+        std::unique_ptr<ActionItem> copy(action.clone(nullptr));
+        if (!c.unwritable.isEmpty()) {
+            EXPECT_EQ(copy, nullptr) << out.toQString().toStdString();
+            continue;
+        }
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<ActionUnidecode &>(*copy).prefix, c.prefix);
+        EXPECT_EQ(static_cast<ActionUnidecode &>(*copy).columns, c.columns);
+    }
 }
 
 } // namespace

@@ -13,7 +13,8 @@ using UnidecodePage = const char *const *;
 // Pages 0 to 502: code points up to U+1F6FF.
 constexpr int kUnidecodePageCount = 503;
 
-// The longest entry, in characters; output buffers are sized on it.
+// The longest entry, in characters; output buffers are sized on it. The generated data is
+// checked against it when it is compiled.
 constexpr int kUnidecodeMaxEntryLength = 13;
 
 // The pages by page number, null for a page without data. Null until built.

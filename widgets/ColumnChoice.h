@@ -8,9 +8,9 @@ class ActionItem;
 class QPushButton;
 class QWidget;
 
-// What the settings widgets share: their column buttons, which open the host's column chooser
-// over pin 0 of the action and show the chosen columns, and the compare-and-store step of
-// their slots. Which choices a widget stores, and how it notifies, stays the widget's own.
+// The settings widgets' column buttons, which open the host's column chooser over pin 0 of the
+// action and show the chosen columns. Which choices a widget stores, and how it notifies, stays
+// the widget's own.
 namespace ColumnChoice {
 
 enum class Store
@@ -37,12 +37,3 @@ QString buttonText(QStringView column);
 QString buttonText(const QStringList &columns);
 
 } // namespace ColumnChoice
-
-// Stores value into field when the two differ, and answers whether it did.
-template <typename Field, typename Value> bool storeIfChanged(Field &field, const Value &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}

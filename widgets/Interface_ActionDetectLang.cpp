@@ -1,10 +1,14 @@
 #include "Interface_ActionDetectLang.h"
+#include "ui_Interface_ActionDetectLang.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "detectlang/ActionDetectLang.h"
 #include "detectlang/EncodingNames.h"
 #include "detectlang/LanguageDetector.h"
+
+#include <new>
 
 namespace {
 
@@ -24,23 +28,24 @@ QString languageListText()
 } // namespace
 
 Interface_ActionDetectLang::Interface_ActionDetectLang(QWidget *parent, ActionDetectLang *action)
-    : UpdateClassWidget(parent), action(action), updatingDisplay(true)
+    : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionDetectLang>()),
+      action(action), updatingDisplay(true)
 {
-    ui.setupUi(this);
-    contentTypeGroup.addButton(ui.rbIsHTML);
-    contentTypeGroup.addButton(ui.rbIsPlainText);
-    ui.pbTextColumn->setText(ColumnChoice::buttonText(action->col));
-    ui.cbExtendedSet->setChecked(action->extendedSet);
-    ui.cbBestEffort->setChecked(action->bestEffort);
+    ui->setupUi(this);
+    contentTypeGroup.addButton(ui->rbIsHTML);
+    contentTypeGroup.addButton(ui->rbIsPlainText);
+    ui->pbTextColumn->setText(ColumnChoice::buttonText(action->col));
+    ui->cbExtendedSet->setChecked(action->extendedSet);
+    ui->cbBestEffort->setChecked(action->bestEffort);
     fillEncodingList();
-    (action->fixedEncoding ? ui.rbFixedEncoding : ui.rbEncodingInColumn)->setChecked(true);
-    (action->isPlainText ? ui.rbIsPlainText : ui.rbIsHTML)->setChecked(true);
-    ui.pbEncodingCol->setText(ColumnChoice::buttonText(action->encodingCol));
-    ui.pbContentLanguage->setText(ColumnChoice::buttonText(action->httpLanguage));
-    ui.pbTLDHint->setText(ColumnChoice::buttonText(action->tldhint));
-    ui.pbHTMLLang->setText(ColumnChoice::buttonText(action->langTag));
-    ui.pteLanguages->setPlainText(languageListText());
-    ui.lePrefix->setText(action->prefix);
+    (action->fixedEncoding ? ui->rbFixedEncoding : ui->rbEncodingInColumn)->setChecked(true);
+    (action->isPlainText ? ui->rbIsPlainText : ui->rbIsHTML)->setChecked(true);
+    ui->pbEncodingCol->setText(ColumnChoice::buttonText(action->encodingCol));
+    ui->pbContentLanguage->setText(ColumnChoice::buttonText(action->httpLanguage));
+    ui->pbTLDHint->setText(ColumnChoice::buttonText(action->tldhint));
+    ui->pbHTMLLang->setText(ColumnChoice::buttonText(action->langTag));
+    ui->pteLanguages->setPlainText(languageListText());
+    ui->lePrefix->setText(action->prefix);
     updatingDisplay = false;
 }
 
@@ -51,8 +56,8 @@ Interface_ActionDetectLang::~Interface_ActionDetectLang() = default;
 void Interface_ActionDetectLang::fillEncodingList()
 {
     for (const char *name : encodingNames)
-        ui.cmbEncodings->addItem(QString::fromLatin1(name));
-    ui.cmbEncodings->setCurrentIndex(findEncoding(action->encoding));
+        ui->cmbEncodings->addItem(QString::fromLatin1(name));
+    ui->cmbEncodings->setCurrentIndex(findEncoding(action->encoding));
 }
 
 void Interface_ActionDetectLang::commitPendingEdits()
@@ -61,35 +66,39 @@ void Interface_ActionDetectLang::commitPendingEdits()
 }
 
 // A confirmed choice is stored and notified even when it names the stored column.
-void Interface_ActionDetectLang::chooseColumnFor(QString &field, QPushButton *button)
-{
-    if (ColumnChoice::chooseInto(this, action, field, button, ColumnChoice::Store::Always))
-        propertiesChanged();
-}
-
 void Interface_ActionDetectLang::on_pbTextColumn_clicked()
 {
-    chooseColumnFor(action->col, ui.pbTextColumn);
+    if (ColumnChoice::chooseInto(this, action, action->col, ui->pbTextColumn,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbEncodingCol_clicked()
 {
-    chooseColumnFor(action->encodingCol, ui.pbEncodingCol);
+    if (ColumnChoice::chooseInto(this, action, action->encodingCol, ui->pbEncodingCol,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbContentLanguage_clicked()
 {
-    chooseColumnFor(action->httpLanguage, ui.pbContentLanguage);
+    if (ColumnChoice::chooseInto(this, action, action->httpLanguage, ui->pbContentLanguage,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbTLDHint_clicked()
 {
-    chooseColumnFor(action->tldhint, ui.pbTLDHint);
+    if (ColumnChoice::chooseInto(this, action, action->tldhint, ui->pbTLDHint,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_pbHTMLLang_clicked()
 {
-    chooseColumnFor(action->langTag, ui.pbHTMLLang);
+    if (ColumnChoice::chooseInto(this, action, action->langTag, ui->pbHTMLLang,
+                                 ColumnChoice::Store::Always))
+        propertiesChanged();
 }
 
 void Interface_ActionDetectLang::on_rbIsHTML_clicked()
@@ -139,11 +148,11 @@ void Interface_ActionDetectLang::on_cmbEncodings_currentIndexChanged(int index)
 
 void Interface_ActionDetectLang::on_lePrefix_editingFinished()
 {
-    if (!updatingDisplay && storeIfChanged(action->prefix, ui.lePrefix->text().trimmed()))
+    if (!updatingDisplay && storeIfChanged(action->prefix, ui->lePrefix->text().trimmed()))
         propertiesChanged();
 }
 
 UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_ActionDetectLang(parent, this);
+    return new (std::nothrow) Interface_ActionDetectLang(parent, this);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui_Interface_ActionDetectLang.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
 #include <QButtonGroup>
 
+#include <memory>
+
 class ActionDetectLang;
+class Ui_Interface_ActionDetectLang;
 
 // The property editor of a DetectLang action: its settings on the first tab, and two
 // reference pages, the encodings and the languages that the detector knows. Edits go straight
@@ -39,10 +40,9 @@ private slots:
     void on_lePrefix_editingFinished();
 
 private:
-    void chooseColumnFor(QString &field, QPushButton *button);
     void fillEncodingList();
 
-    Ui_Interface_ActionDetectLang ui;
+    std::unique_ptr<Ui_Interface_ActionDetectLang> ui;
     ActionDetectLang *action;
     bool updatingDisplay;
     QButtonGroup contentTypeGroup;

@@ -1,19 +1,24 @@
 #include "Interface_ActionPhoneticEncoding.h"
+#include "ui_Interface_ActionPhoneticEncoding.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "phonetic/ActionPhoneticEncoding.h"
 
+#include <new>
+
 Interface_ActionPhoneticEncoding::Interface_ActionPhoneticEncoding(QWidget *parent,
                                                                    ActionPhoneticEncoding *action)
-    : UpdateClassWidget(parent), action(action), updatingDisplay(true)
+    : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionPhoneticEncoding>()),
+      action(action), updatingDisplay(true)
 {
-    ui.setupUi(this);
-    ui.pbColumns->setText(ColumnChoice::buttonText(action->columns));
-    ui.cbVowels->setChecked(action->encodeVowels);
-    ui.cbConsonants->setChecked(action->encodeExact);
-    ui.cbAlt->setChecked(action->outputAlt);
-    ui.sbMaxLength->setValue(action->maxLength);
+    ui->setupUi(this);
+    ui->pbColumns->setText(ColumnChoice::buttonText(action->columns));
+    ui->cbVowels->setChecked(action->encodeVowels);
+    ui->cbConsonants->setChecked(action->encodeExact);
+    ui->cbAlt->setChecked(action->outputAlt);
+    ui->sbMaxLength->setValue(action->maxLength);
     updatingDisplay = false;
 }
 
@@ -21,13 +26,13 @@ Interface_ActionPhoneticEncoding::~Interface_ActionPhoneticEncoding() = default;
 
 void Interface_ActionPhoneticEncoding::commitPendingEdits()
 {
-    on_sbMaxLength_valueChanged(ui.sbMaxLength->value());
+    on_sbMaxLength_valueChanged(ui->sbMaxLength->value());
 }
 
 // A confirmed choice is stored and notified even when it is the stored list.
 void Interface_ActionPhoneticEncoding::on_pbColumns_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->columns, ui.pbColumns))
+    if (ColumnChoice::chooseInto(this, action, action->columns, ui->pbColumns))
         propertiesChanged();
 }
 
@@ -57,5 +62,5 @@ void Interface_ActionPhoneticEncoding::on_sbMaxLength_valueChanged(int value)
 
 UpdateClassWidget *ActionPhoneticEncoding::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_ActionPhoneticEncoding(parent, this);
+    return new (std::nothrow) Interface_ActionPhoneticEncoding(parent, this);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui_Interface_ActionPhoneticEncoding.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
+#include <memory>
+
 class ActionPhoneticEncoding;
+class Ui_Interface_ActionPhoneticEncoding;
 
 // The property editor of a PhoneticEncoding action. Edits go straight into the action's
 // fields, each followed by propertiesChanged(); the maximum length is also copied by
@@ -27,7 +28,7 @@ private slots:
     void on_sbMaxLength_valueChanged(int value);
 
 private:
-    Ui_Interface_ActionPhoneticEncoding ui;
+    std::unique_ptr<Ui_Interface_ActionPhoneticEncoding> ui;
     ActionPhoneticEncoding *action;
     bool updatingDisplay;
 };

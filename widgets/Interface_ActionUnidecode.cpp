@@ -1,18 +1,23 @@
 #include "Interface_ActionUnidecode.h"
+#include "ui_Interface_ActionUnidecode.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "transliterate/ActionUnidecode.h"
 #include "transliterate/Transliterator.h"
 
+#include <new>
+
 Interface_ActionUnidecode::Interface_ActionUnidecode(QWidget *parent, ActionUnidecode *action)
-    : UpdateClassWidget(parent), action(action), updatingDisplay(true)
+    : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionUnidecode>()),
+      action(action), updatingDisplay(true)
 {
-    ui.setupUi(this);
-    ui.cbError->setCurrentIndex(action->err);
-    ui.leReplace->setText(action->replacement);
-    ui.pbTextCol->setText(ColumnChoice::buttonText(action->columns));
-    ui.lePrefix->setText(action->prefix);
+    ui->setupUi(this);
+    ui->cbError->setCurrentIndex(action->err);
+    ui->leReplace->setText(action->replacement);
+    ui->pbTextCol->setText(ColumnChoice::buttonText(action->columns));
+    ui->lePrefix->setText(action->prefix);
     showReplacement();
     updatingDisplay = false;
 }
@@ -22,20 +27,20 @@ Interface_ActionUnidecode::~Interface_ActionUnidecode() = default;
 void Interface_ActionUnidecode::showReplacement()
 {
     const bool replace = action->err == int(UnknownCharacter::Replace);
-    ui.lReplace->setVisible(replace);
-    ui.leReplace->setVisible(replace);
+    ui->lReplace->setVisible(replace);
+    ui->leReplace->setVisible(replace);
 }
 
 void Interface_ActionUnidecode::commitPendingEdits()
 {
-    on_leReplace_textChanged(ui.leReplace->text());
-    on_lePrefix_textChanged(ui.lePrefix->text());
+    on_leReplace_textChanged(ui->leReplace->text());
+    on_lePrefix_textChanged(ui->lePrefix->text());
 }
 
 // A confirmed choice is stored and notified even when it is the stored list.
 void Interface_ActionUnidecode::on_pbTextCol_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->columns, ui.pbTextCol))
+    if (ColumnChoice::chooseInto(this, action, action->columns, ui->pbTextCol))
         propertiesChanged();
 }
 
@@ -61,5 +66,5 @@ void Interface_ActionUnidecode::on_lePrefix_textChanged(const QString &text)
 
 UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_ActionUnidecode(parent, this);
+    return new (std::nothrow) Interface_ActionUnidecode(parent, this);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui_Interface_ActionUnidecode.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
+#include <memory>
+
 class ActionUnidecode;
+class Ui_Interface_ActionUnidecode;
 
 // The property editor of a Transliterate action. Edits go straight into the action's fields,
 // each followed by propertiesChanged(); the two texts are written on every change of their
@@ -29,7 +30,7 @@ private slots:
 private:
     void showReplacement();
 
-    Ui_Interface_ActionUnidecode ui;
+    std::unique_ptr<Ui_Interface_ActionUnidecode> ui;
     ActionUnidecode *action;
     bool updatingDisplay;
 };

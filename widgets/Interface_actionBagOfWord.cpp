@@ -1,34 +1,39 @@
 #include "Interface_actionBagOfWord.h"
+#include "ui_Interface_actionBagOfWord.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "bagofword/ActionBagOfWord.h"
 
+#include <new>
+
 Interface_actionBagOfWord::Interface_actionBagOfWord(QWidget *parent, ActionBagOfWord *action)
-    : UpdateClassWidget(parent), action(action), updatingDisplay(true)
+    : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_actionBagOfWordClass>()),
+      action(action), updatingDisplay(true)
 {
-    ui.setupUi(this);
-    ui.pbColumnToBag->setText(ColumnChoice::buttonText(action->column));
-    ui.lePrefixColName->setText(action->prefix);
+    ui->setupUi(this);
+    ui->pbColumnToBag->setText(ColumnChoice::buttonText(action->column));
+    ui->lePrefixColName->setText(action->prefix);
     switch (action->mode) {
     case ActionBagOfWord::NoStemming:
-        ui.rbNoStemmer->setChecked(true);
+        ui->rbNoStemmer->setChecked(true);
         break;
     case ActionBagOfWord::FixedStemmer:
-        ui.rbConstantStemmer->setChecked(true);
+        ui->rbConstantStemmer->setChecked(true);
         break;
     case ActionBagOfWord::StemmerFromColumn:
-        ui.rbVariableStemmer->setChecked(true);
+        ui->rbVariableStemmer->setChecked(true);
         break;
     default: // the form's choice stays checked; the stored mode stays too
         break;
     }
     fillStemmerList();
-    ui.pbLanguage->setText(ColumnChoice::buttonText(action->language));
-    ui.cbTFIDF->setChecked(action->tfidf);
-    ui.cbEOBL->setChecked(action->eol);
-    ui.sbMinWordCount->setValue(action->minCount);
-    ui.sbMaxWordLength->setValue(action->maxWordLen);
+    ui->pbLanguage->setText(ColumnChoice::buttonText(action->language));
+    ui->cbTFIDF->setChecked(action->tfidf);
+    ui->cbEOBL->setChecked(action->eol);
+    ui->sbMinWordCount->setValue(action->minCount);
+    ui->sbMaxWordLength->setValue(action->maxWordLen);
     updatingDisplay = false;
 }
 
@@ -37,44 +42,42 @@ Interface_actionBagOfWord::~Interface_actionBagOfWord() = default;
 // The library's names, upper-cased; the last item equal to the stored stemmer is shown.
 void Interface_actionBagOfWord::fillStemmerList()
 {
-    ui.cbStemmer->clear();
+    ui->cbStemmer->clear();
     int current = -1;
     for (const char *const *name = ActionBagOfWord::stemmerAlgorithmList(); *name; ++name) {
         const QString item = QString::fromUtf8(*name).toUpper();
         if (item == action->stemmer)
-            current = ui.cbStemmer->count();
-        ui.cbStemmer->addItem(item);
+            current = ui->cbStemmer->count();
+        ui->cbStemmer->addItem(item);
     }
-    ui.cbStemmer->setCurrentIndex(current);
+    ui->cbStemmer->setCurrentIndex(current);
 }
 
 void Interface_actionBagOfWord::commitPendingEdits()
 {
-    if (storeIfChanged(action->prefix, ui.lePrefixColName->text()))
+    if (storeIfChanged(action->prefix, ui->lePrefixColName->text()))
         propertiesChanged();
     if (updatingDisplay)
         return;
-    if (storeIfChanged(action->minCount, ui.sbMinWordCount->value()))
+    if (storeIfChanged(action->minCount, ui->sbMinWordCount->value()))
         propertiesChanged();
-    if (storeIfChanged(action->maxWordLen, ui.sbMaxWordLength->value()))
+    if (storeIfChanged(action->maxWordLen, ui->sbMaxWordLength->value()))
         propertiesChanged();
 }
 
 // Only a confirmed choice of another column is stored.
-void Interface_actionBagOfWord::chooseColumnFor(QString &field, QPushButton *button)
-{
-    if (ColumnChoice::chooseInto(this, action, field, button, ColumnChoice::Store::WhenChanged))
-        propertiesChanged();
-}
-
 void Interface_actionBagOfWord::on_pbColumnToBag_clicked()
 {
-    chooseColumnFor(action->column, ui.pbColumnToBag);
+    if (ColumnChoice::chooseInto(this, action, action->column, ui->pbColumnToBag,
+                                 ColumnChoice::Store::WhenChanged))
+        propertiesChanged();
 }
 
 void Interface_actionBagOfWord::on_pbLanguage_clicked()
 {
-    chooseColumnFor(action->language, ui.pbLanguage);
+    if (ColumnChoice::chooseInto(this, action, action->language, ui->pbLanguage,
+                                 ColumnChoice::Store::WhenChanged))
+        propertiesChanged();
 }
 
 void Interface_actionBagOfWord::on_cbEOBL_clicked(bool checked)
@@ -131,5 +134,5 @@ void Interface_actionBagOfWord::on_rbVariableStemmer_clicked()
 
 UpdateClassWidget *ActionBagOfWord::createPropertiesWidget(QWidget *parent)
 {
-    return new Interface_actionBagOfWord(parent, this);
+    return new (std::nothrow) Interface_actionBagOfWord(parent, this);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui_Interface_actionBagOfWord.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
+#include <memory>
+
 class ActionBagOfWord;
+class Ui_Interface_actionBagOfWordClass;
 
 // The property editor of a BagOfWord action. Edits go straight into the action's fields, each
 // followed by propertiesChanged(), except the prefix, which reaches the action only through
@@ -33,11 +34,10 @@ private slots:
     void on_pbLanguage_clicked();
 
 private:
-    void chooseColumnFor(QString &field, QPushButton *button);
     void setMode(int mode);
     void fillStemmerList();
 
-    Ui_Interface_actionBagOfWordClass ui;
+    std::unique_ptr<Ui_Interface_actionBagOfWordClass> ui;
     ActionBagOfWord *action;
     bool updatingDisplay;
 };

@@ -1,13 +1,15 @@
 #include "interface_actionCorrectSpelling.h"
+#include "ui_interface_actionCorrectSpelling.h"
 
 #include "ColumnChoice.h"
+#include "StoreIfChanged.h"
 
 #include "correctspelling/ActionCorrectSpelling.h"
 #include <pelquora/MainUI.h>
 
-namespace {
+#include <new>
 
-constexpr ColumnChoice::Store Always = ColumnChoice::Store::Always;
+namespace {
 
 // The threshold is a fraction in the action and a percentage in the form.
 constexpr double percent = 100;
@@ -25,26 +27,27 @@ bool duplicatesEditable()
 
 interface_actionCorrectSpelling::interface_actionCorrectSpelling(QWidget *parent,
                                                                  ActionCorrectSpelling *action)
-    : UpdateClassWidget(parent), action(action), updatingDisplay(true)
+    : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionCorrectSpelling>()),
+      action(action), updatingDisplay(true)
 {
-    ui.setupUi(this);
-    ui.cmbSimilarity->setCurrentIndex(action->similarityType);
-    ui.cbMatchAgainstMostRepresentedModality->setChecked(
+    ui->setupUi(this);
+    ui->cmbSimilarity->setCurrentIndex(action->similarityType);
+    ui->cbMatchAgainstMostRepresentedModality->setChecked(
         action->matchAgainstMostRepresentedModality);
-    ui.cmRegroupWithHeavyOnly->setCurrentIndex(action->regroupWithHeavyOnly ? heavyOnlyItem : 0);
-    ui.sbLowCount->setValue(action->lowCount);
-    ui.dsbSimilarity->setValue(action->similarityTreshold * percent);
-    ui.sbMaxIter->setValue(action->maxIter);
-    ui.sbMinRegroup->setValue(action->minRegroup);
-    ui.cbCapitalLetters->setChecked(action->toCapitalLetters);
-    ui.cbPunctuation->setChecked(action->removePunctuation);
-    ui.cmbDuplicates->setEnabled(duplicatesEditable());
-    ui.cmbDuplicates->setCurrentIndex(action->duplicateAction);
-    ui.cbCheckSort->setChecked(action->checkSort);
-    ui.pbTextVar->setText(ColumnChoice::buttonText(action->textVar));
-    ui.pbCountVar->setText(ColumnChoice::buttonText(action->countVar));
-    ui.pbPartitionVar->setText(ColumnChoice::buttonText(action->partitionVar));
-    ui.cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
+    ui->cmRegroupWithHeavyOnly->setCurrentIndex(action->regroupWithHeavyOnly ? heavyOnlyItem : 0);
+    ui->sbLowCount->setValue(action->lowCount);
+    ui->dsbSimilarity->setValue(action->similarityTreshold * percent);
+    ui->sbMaxIter->setValue(action->maxIter);
+    ui->sbMinRegroup->setValue(action->minRegroup);
+    ui->cbCapitalLetters->setChecked(action->toCapitalLetters);
+    ui->cbPunctuation->setChecked(action->removePunctuation);
+    ui->cmbDuplicates->setEnabled(duplicatesEditable());
+    ui->cmbDuplicates->setCurrentIndex(action->duplicateAction);
+    ui->cbCheckSort->setChecked(action->checkSort);
+    ui->pbTextVar->setText(ColumnChoice::buttonText(action->textVar));
+    ui->pbCountVar->setText(ColumnChoice::buttonText(action->countVar));
+    ui->pbPartitionVar->setText(ColumnChoice::buttonText(action->partitionVar));
+    ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
     updatingDisplay = false;
 }
 
@@ -54,27 +57,30 @@ void interface_actionCorrectSpelling::commitPendingEdits() {}
 
 void interface_actionCorrectSpelling::userModeChanged()
 {
-    ui.cmbDuplicates->setEnabled(duplicatesEditable());
+    ui->cmbDuplicates->setEnabled(duplicatesEditable());
 }
 
 // A confirmed choice is stored and notified even when it names the stored column.
 void interface_actionCorrectSpelling::on_pbTextVar_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->textVar, ui.pbTextVar, Always))
+    if (ColumnChoice::chooseInto(this, action, action->textVar, ui->pbTextVar,
+                                 ColumnChoice::Store::Always))
         propertiesChanged();
 }
 
 void interface_actionCorrectSpelling::on_pbCountVar_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->countVar, ui.pbCountVar, Always))
+    if (ColumnChoice::chooseInto(this, action, action->countVar, ui->pbCountVar,
+                                 ColumnChoice::Store::Always))
         propertiesChanged();
 }
 
 void interface_actionCorrectSpelling::on_pbPartitionVar_clicked()
 {
-    if (!ColumnChoice::chooseInto(this, action, action->partitionVar, ui.pbPartitionVar, Always))
+    if (!ColumnChoice::chooseInto(this, action, action->partitionVar, ui->pbPartitionVar,
+                                  ColumnChoice::Store::Always))
         return;
-    ui.cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
+    ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
     propertiesChanged();
 }
 
@@ -149,5 +155,5 @@ void interface_actionCorrectSpelling::on_cmbDuplicates_currentIndexChanged(int i
 
 UpdateClassWidget *ActionCorrectSpelling::createPropertiesWidget(QWidget *parent)
 {
-    return new interface_actionCorrectSpelling(parent, this);
+    return new (std::nothrow) interface_actionCorrectSpelling(parent, this);
 }

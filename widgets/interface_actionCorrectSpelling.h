@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui_interface_actionCorrectSpelling.h"
-
 #include <pelquora/UpdateClassWidget.h>
 
+#include <memory>
+
 class ActionCorrectSpelling;
+class Ui_Interface_ActionCorrectSpelling;
 
 // The property editor of a CorrectSpelling action. Every editor writes into the action at
 // once, so commitPendingEdits() has nothing left to copy. The duplicate handling can be
@@ -38,7 +39,7 @@ private slots:
     void on_cbPunctuation_clicked(bool checked);
 
 private:
-    Ui_Interface_ActionCorrectSpelling ui;
+    std::unique_ptr<Ui_Interface_ActionCorrectSpelling> ui;
     ActionCorrectSpelling *action;
     bool updatingDisplay;
 };

@@ -17,15 +17,16 @@
 
 namespace {
 
-constexpr double xmlVersion = 2.08;
+constexpr double kXmlVersion = 2.08;
 
-const QString defaultColumn = QStringLiteral("text");
-const QString defaultPrefix = QStringLiteral("T_");
-const QString defaultStemmer = QStringLiteral("ENGLISH");
-const QString defaultLanguage = QStringLiteral("Language1");
-constexpr int defaultMode = ActionBagOfWord::FixedStemmer;
-constexpr int defaultMaxWordLen = 40;
-constexpr int defaultMinCount = 42;
+// Defaults of the settings.
+const QString kColumn = QStringLiteral("text");
+const QString kPrefix = QStringLiteral("T_");
+const QString kStemmer = QStringLiteral("ENGLISH");
+const QString kLanguage = QStringLiteral("Language1");
+constexpr int kMode = ActionBagOfWord::FixedStemmer;
+constexpr int kMaxWordLen = 40;
+constexpr int kMinCount = 42;
 
 QString stemmerWarning(const QString &name)
 {
@@ -39,6 +40,11 @@ QString missingColumn(const QString &name)
     return QStringLiteral("Cannot find column name '%1'.").arg(name);
 }
 
+QString cannotRead(const QString &path)
+{
+    return QStringLiteral("Cannot read BagOfWord temp file '%1'.").arg(path);
+}
+
 QString outOfMemory()
 {
     return QStringLiteral("Not enough memory for the words of BagOfWord.");
@@ -50,20 +56,25 @@ ActionBagOfWord::ActionBagOfWord(XMLNode node, GlobalParameters *context)
     : ActionItem(node, context)
 {
     inputPinCount = 2;
-    column = xmltoa(node.getAttribute("column"), defaultColumn);
-    prefix = xmltoa(node.getAttribute("prefix"), defaultPrefix);
-    mode = xmltoi(node.getAttribute("mode"), defaultMode);
-    stemmer = xmltoa(node.getAttribute("stemmer"), defaultStemmer);
-    language = xmltoa(node.getAttribute("language"), defaultLanguage);
+    column = xmltoa(node.getAttribute("column"), kColumn);
+    prefix = xmltoa(node.getAttribute("prefix"), kPrefix);
+    mode = xmltoi(node.getAttribute("mode"), kMode);
+    stemmer = xmltoa(node.getAttribute("stemmer"), kStemmer);
+    language = xmltoa(node.getAttribute("language"), kLanguage);
     tfidf = xmltob(node.getAttribute("tfidf"), 0) != 0;
     eol = xmltob(node.getAttribute("eol"), 0) != 0;
-    minCount = xmltoi(node.getAttribute("minCount"), defaultMinCount);
-    maxWordLen = xmltoi(node.getAttribute("maxWordLen"), defaultMaxWordLen);
+    minCount = xmltoi(node.getAttribute("minCount"), kMinCount);
+    maxWordLen = xmltoi(node.getAttribute("maxWordLen"), kMaxWordLen);
 }
 
 ActionBagOfWord::~ActionBagOfWord()
 {
     close();
+}
+
+const char *ActionBagOfWord::getTypeName()
+{
+    return "BagOfWord";
 }
 
 ActionItem *ActionBagOfWord::createFromXML(XMLNode node, GlobalParameters *context)
@@ -104,16 +115,16 @@ QStringList ActionBagOfWord::getKeywords()
 void ActionBagOfWord::saveXML(XmlOutStream &out, QString tag)
 {
     using ActionSupport::writeAttribute;
-    saveAI(out, tag, xmlVersion);
-    writeAttribute(out, "column", column, defaultColumn);
-    writeAttribute(out, "prefix", prefix, defaultPrefix);
-    writeAttribute(out, "mode", mode, defaultMode);
-    writeAttribute(out, "stemmer", stemmer, defaultStemmer);
-    writeAttribute(out, "language", language, defaultLanguage);
+    saveAI(out, tag, kXmlVersion);
+    writeAttribute(out, "column", column, kColumn);
+    writeAttribute(out, "prefix", prefix, kPrefix);
+    writeAttribute(out, "mode", mode, kMode);
+    writeAttribute(out, "stemmer", stemmer, kStemmer);
+    writeAttribute(out, "language", language, kLanguage);
     ActionSupport::writeFlag(out, "tfidf", tfidf, false);
     ActionSupport::writeFlag(out, "eol", eol, false);
-    writeAttribute(out, "minCount", minCount, defaultMinCount);
-    writeAttribute(out, "maxWordLen", maxWordLen, defaultMaxWordLen);
+    writeAttribute(out, "minCount", minCount, kMinCount);
+    writeAttribute(out, "maxWordLen", maxWordLen, kMaxWordLen);
     out << "/>\n";
     ActionSupport::xmlStringTool.freeBuffer();
 }
@@ -200,7 +211,9 @@ bool ActionBagOfWord::processNextRow()
     const OneRow *row = getNextRowFromInPin(0);
     if (!row) {
         counting = false;
-        return selectColumns(*out) || mapNextRow(*out);
+        if (!selectColumns(*out))
+            return true;
+        return mapNextRow(*out);
     }
     if (!tempWriter.isOpen() && !setUpRun(*row))
         return true;
@@ -242,10 +255,8 @@ bool ActionBagOfWord::setUpRun(const OneRow &first)
                                           .arg(column));
         return false;
     }
-    if (!readPhraseList()) {
-        ActionSupport::failRun(*this, outOfMemory());
+    if (!readPhraseList())
         return false;
-    }
     tokenizer.maxWordLen = maxWordLen;
     tokenizer.eol = eol;
     const QString path = tempFilePath();
@@ -260,7 +271,7 @@ bool ActionBagOfWord::setUpRun(const OneRow &first)
 }
 
 // Reads input pin 1 to its end; no rows, no phrase list. The entries are stored as they are,
-// without folding. False when the list did not fit in memory.
+// without folding. False when the list did not fit in memory, a failure that has been recorded.
 bool ActionBagOfWord::readPhraseList()
 {
     phraseDictionary.reset();
@@ -272,8 +283,10 @@ bool ActionBagOfWord::readPhraseList()
             continue;
         QByteArray phrase = detach(row->col(0, scratch)).toUtf8();
         const int result = phraseDictionary->insert(phrase.data(), phrase.size());
-        if (result < 0 && result != StringVectorRBT::Added)
+        if (result < 0 && result != StringVectorRBT::Added) {
+            ActionSupport::failRun(*this, outOfMemory());
             return false;
+        }
     }
     tokenizer.phrases = phraseDictionary.get();
     return true;
@@ -314,18 +327,19 @@ void ActionBagOfWord::collectWords(WordBag::Pass pass, const OneRow &row)
 }
 
 // The end of input pin 0: the words in at least minCount rows become columns, and the
-// temporary file is reopened for reading. True when the run has failed.
+// temporary file is reopened for reading. False after a failure, which has been recorded.
 bool ActionBagOfWord::selectColumns(OneRow &out)
 {
     const QVector<int> kept = wordBag->keepWords(minCount);
     const int words = wordBag->wordCount();
     inputColumns = out.getNumberOfColumns();
     qDebug("keeping %i out of %i columns (minUsrParam=%i)", int(kept.size()), words, minCount);
-    if (kept.isEmpty())
-        return ActionSupport::failRun(
-            *this, QStringLiteral("No columns remaining. No word appears in more than %1 "
-                                  "documents.")
-                       .arg(minCount));
+    if (kept.isEmpty()) {
+        ActionSupport::failRun(*this, QStringLiteral("No columns remaining. No word appears in "
+                                                     "more than %1 documents.")
+                                          .arg(minCount));
+        return false;
+    }
 
     out.setNumberOfColumns(inputColumns + kept.size());
     idf.clear();
@@ -338,28 +352,33 @@ bool ActionBagOfWord::selectColumns(OneRow &out)
     }
 
     const QString path = tempFilePath();
-    if (!tempWriter.closeHD(0))
-        return ActionSupport::failRun(
-            *this, QStringLiteral("Cannot write BagOfWord temp file '%1'.").arg(path));
+    if (!tempWriter.closeHD(0)) {
+        ActionSupport::failRun(*this,
+                               QStringLiteral("Cannot write BagOfWord temp file '%1'.").arg(path));
+        return false;
+    }
     tempReader = std::make_unique<CItemHDReader>(&tempMeta, false);
-    if (!tempReader->init(globalParameters, path, -1, 1, false, false))
-        return ActionSupport::failRun(
-            *this, QStringLiteral("Cannot read BagOfWord temp file '%1'.").arg(path));
+    if (!tempReader->init(globalParameters, path, -1, 1, false, false)) {
+        ActionSupport::failRun(*this, cannotRead(path));
+        return false;
+    }
     zeroCells.reset();
     zeroCell = tfidf ? bytesFromDouble(zeroCells, 0.0, 6) : bytesFromInt64(zeroCells, 0);
-    if (!zeroCell)
-        return ActionSupport::failRun(*this, outOfMemory());
-    return false;
+    if (!zeroCell) {
+        ActionSupport::failRun(*this, outOfMemory());
+        return false;
+    }
+    return true;
 }
 
-// One row of the mapping pass: the stored row's cells, then one cell per kept word.
+// One row of the mapping pass: the stored row's cells, then one cell per kept word. Answers
+// as a step function does: true when the run has finished or failed.
 bool ActionBagOfWord::mapNextRow(OneRow &out)
 {
     const OneRow *row = tempReader->readFromHD();
     if (!row) {
         if (tempReader->hasError() || rowsOut != rowsIn)
-            return ActionSupport::failRun(
-                *this, QStringLiteral("Cannot read BagOfWord temp file '%1'.").arg(tempFilePath()));
+            return ActionSupport::failRun(*this, cannotRead(tempFilePath()));
         return true;
     }
     ActionSupport::passThroughCells(*row, out);

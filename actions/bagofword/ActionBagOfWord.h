@@ -39,7 +39,7 @@ public:
     ActionBagOfWord(XMLNode node, GlobalParameters *context);
     ~ActionBagOfWord() override;
 
-    const char *getTypeName() override { return "BagOfWord"; }
+    const char *getTypeName() override;
     UpdateClassWidget *createPropertiesWidget(QWidget *parent) override;
     QPixmap *getIcon(double size) override;
     QString getDescription() override;

@@ -127,15 +127,9 @@ void trimNumber(const T *&start, const T *&end, IsDigit isDigit, IsSign isSign)
     }
 }
 
-} // namespace
-
-int BagOfWordTokenizer::nextFoldedCodePoints(const QChar *&cursor, const QChar *end, char32_t *out)
+// A character beyond ASCII: its decomposition without non-spacing marks, or itself, folded.
+int foldThroughQt(const QChar *&cursor, const QChar *end, char32_t *out)
 {
-    if (cursor->unicode() < 128) {
-        out[0] = foldCase(cursor->unicode());
-        ++cursor;
-        return 1;
-    }
     const char32_t cp = decodeUtf16(cursor, end);
     const QString decomposition = QChar::decomposition(uint(cp));
     if (decomposition.isEmpty()) {
@@ -151,6 +145,19 @@ int BagOfWordTokenizer::nextFoldedCodePoints(const QChar *&cursor, const QChar *
             out[written++] = foldCase(c);
     }
     return written;
+}
+
+} // namespace
+
+// ASCII by table, anything else through Qt.
+int BagOfWordTokenizer::nextFoldedCodePoints(const QChar *&cursor, const QChar *end, char32_t *out)
+{
+    if (cursor->unicode() < 128) {
+        out[0] = foldCase(cursor->unicode());
+        ++cursor;
+        return 1;
+    }
+    return foldThroughQt(cursor, end, out);
 }
 
 void BagOfWordTokenizer::trimNumberToken(const char32_t *&start, const char32_t *&end)
@@ -205,21 +212,9 @@ int BagOfWordTokenizer::encodeUtf8(char32_t *codePoints, int n, int *positions, 
 
 char32_t *BagOfWordTokenizer::reserve(std::size_t codePoints)
 {
-    if (buffer.size() < codePoints)
-        buffer.resize(std::max(codePoints, buffer.size() * 2));
-    return buffer.data();
-}
-
-// One character, folded: ASCII by table, anything else through Qt.
-inline int BagOfWordTokenizer::foldNext(const QChar *&cursor, const QChar *end, char32_t *out)
-{
-    const char16_t unit = cursor->unicode();
-    if (unit < 128) {
-        ++cursor;
-        out[0] = foldCase(unit);
-        return 1;
-    }
-    return nextFoldedCodePoints(cursor, end, out);
+    if (scratchCells.size() < codePoints)
+        scratchCells.resize(std::max(codePoints, scratchCells.size() * 2));
+    return scratchCells.data();
 }
 
 void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &sink)
@@ -235,7 +230,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
     };
     while (cursor < end) {
         char32_t *cps = room(0);
-        int got = foldNext(cursor, end, cps);
+        int got = nextFoldedCodePoints(cursor, end, cps);
         if (got == 0 || (got == 1 && has(cps[0], Skipped)))
             continue;
         breakPositions.resize(1);
@@ -250,7 +245,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
                 break;
             if (cursor->unicode() >= 128)
                 cps = room(n);
-            got = foldNext(cursor, end, cps + n);
+            got = nextFoldedCodePoints(cursor, end, cps + n);
             if (got == 0 || (got == 1 && has(cps[n], EndsChunk)))
                 break;
         }
@@ -261,7 +256,7 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
 
 void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
 {
-    char32_t *cps = buffer.data();
+    char32_t *cps = scratchCells.data();
     const int m = int(breakPositions.size()) - 1;
     if (m == 0) {
         const char32_t *start = cps;
@@ -291,7 +286,7 @@ void BagOfWordTokenizer::processChunk(int n, WordSink &sink)
 // breaks right after it (the line end) leave the chunk.
 void BagOfWordTokenizer::joinLineEndHyphens(int &n)
 {
-    char32_t *cps = buffer.data();
+    char32_t *cps = scratchCells.data();
     for (int i = 1; i < int(breakPositions.size());) {
         const int q = breakPositions[i];
         if (QChar::category(uint(cps[q])) != QChar::Punctuation_Dash || q + 1 >= n ||
@@ -312,7 +307,7 @@ void BagOfWordTokenizer::joinLineEndHyphens(int &n)
 
 void BagOfWordTokenizer::addPieces(int leadingBreaks, WordSink &sink)
 {
-    char32_t *cps = buffer.data();
+    char32_t *cps = scratchCells.data();
     const int m = int(breakPositions.size()) - 2;
     for (int j = leadingBreaks; j <= m; ++j) {
         const int first = breakPositions[j] + 1;
@@ -339,8 +334,8 @@ void BagOfWordTokenizer::addPhrasePieces(int n, int leadingBreaks, WordSink &sin
         byteSpans[1 + 2 * j] = breakPositions[j] + 1;
         byteSpans[2 + 2 * j] = breakPositions[j + 1];
     }
-    const int total = encodeUtf8(buffer.data(), n, byteSpans.data(), int(byteSpans.size()));
-    char *bytes = reinterpret_cast<char *>(buffer.data());
+    const int total = encodeUtf8(scratchCells.data(), n, byteSpans.data(), int(byteSpans.size()));
+    char *bytes = reinterpret_cast<char *>(scratchCells.data());
     const auto pieceStart = [this](int j) { return byteSpans[1 + 2 * j]; };
     const auto pieceEnd = [this](int j) { return byteSpans[2 + 2 * j]; };
     const auto addSpan = [&](int from, int to) { sink.addWord(bytes + from, to - from); };

@@ -55,7 +55,6 @@ public:
 
 private:
     char32_t *reserve(std::size_t codePoints);
-    int foldNext(const QChar *&cursor, const QChar *end, char32_t *out);
     void processChunk(int n, WordSink &sink);
     void joinLineEndHyphens(int &n);
     void addPieces(int leadingBreaks, WordSink &sink);
@@ -63,7 +62,7 @@ private:
     void addCodePointWord(char32_t *start, int n, WordSink &sink);
     int findPhraseSpan(char *bytes, int length) const;
 
-    std::vector<char32_t> buffer;
+    std::vector<char32_t> scratchCells;
     // Entry 0 is -1, then the chunk's break positions, then (once complete) the chunk's end.
     std::vector<int> breakPositions;
     std::vector<int> byteSpans;

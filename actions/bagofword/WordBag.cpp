@@ -25,7 +25,7 @@ void WordBag::beginRow(Pass rowPass)
     for (int i : seenThisRow)
         seenInRow[std::size_t(i)] = 0;
     seenThisRow.clear();
-    knownWords = dictionary.count();
+    knownWords = wordDictionary.count();
     seenInRow.resize(std::size_t(knownWords), 0);
 }
 
@@ -44,12 +44,12 @@ int WordBag::indexOf(char *bytes, int length)
             failed = true;
             return -1;
         }
-        result = dictionary.insert(stem);
+        result = wordDictionary.insert(stem);
     } else {
-        result = dictionary.insert(bytes, length);
+        result = wordDictionary.insert(bytes, length);
     }
     if (result == StringVectorRBT::Added) {
-        index = dictionary.count() - 1;
+        index = wordDictionary.count() - 1;
         docFreq.append(pass == CountingPass ? 1 : 0);
     } else if (result >= 0) {
         index = result;
@@ -87,8 +87,8 @@ void WordBag::addWord(char *bytes, int length)
 QVector<int> WordBag::keepWords(int minCount)
 {
     QVector<int> kept;
-    columnOfWord.fill(-1, dictionary.count());
-    for (int i = 0; i < dictionary.count(); ++i) {
+    columnOfWord.fill(-1, wordDictionary.count());
+    for (int i = 0; i < wordDictionary.count(); ++i) {
         if (docFreq[i] >= minCount) {
             columnOfWord[i] = kept.size();
             kept.append(i);

@@ -29,7 +29,7 @@ public:
 
     // The dictionary's chunks come from allocate (the default: malloc).
     explicit WordBag(StringVectorRBT::Allocator allocate = nullptr)
-        : dictionary(1000, -1, 0, allocate)
+        : wordDictionary(1000, -1, 0, allocate)
     {
     }
 
@@ -43,8 +43,8 @@ public:
     // Set when a word could not be stemmed or stored for want of memory; the run must fail.
     bool outOfMemory() const { return failed; }
 
-    int wordCount() const { return dictionary.count(); }
-    const char *word(int i) const { return dictionary.getString(i); }
+    int wordCount() const { return wordDictionary.count(); }
+    const char *word(int i) const { return wordDictionary.getString(i); }
     int rowsWith(int i) const { return docFreq[i]; }
 
     // Keeps the words found in at least minCount rows as columns, in the order in which they
@@ -56,7 +56,7 @@ public:
 private:
     int indexOf(char *bytes, int length);
 
-    StringVectorRBT dictionary;
+    StringVectorRBT wordDictionary;
     QVector<int> docFreq;
     std::vector<std::uint8_t> seenInRow;
     std::vector<int> seenThisRow;

@@ -3,6 +3,8 @@
 #include <pelquora/MainUI.h>
 #include <pelquora/Utilities.h>
 
+#include <QSvgRenderer>
+
 namespace ActionSupport {
 
 ToXMLStringTool xmlStringTool;
@@ -25,8 +27,11 @@ void warn(const QString &message)
 void writeAttribute(XmlOutStream &out, const char *name, const QString &value,
                     const QString &defaultValue)
 {
-    if (value != defaultValue)
-        out << " " << name << "='" << xmlStringTool.toXML(value) << "'";
+    if (value == defaultValue)
+        return;
+    if (!xmlCanHold(value))
+        out.recordUnwritable(QString::fromLatin1(name));
+    out << " " << name << "='" << xmlStringTool.toXML(value) << "'";
 }
 
 void writeAttribute(XmlOutStream &out, const char *name, int value, int defaultValue)
@@ -53,9 +58,18 @@ QPixmap *PngIcon::at(double size)
     return resizeIcon(size, source_, cache_);
 }
 
+SvgIcon::SvgIcon(const char *resource) : resource_(resource) {}
+
+SvgIcon::~SvgIcon() = default;
+
+// The core parses the image into the slot on the first call; the icon takes what it put there.
 QPixmap *SvgIcon::at(double size)
 {
-    return renderSVG(size, QString::fromLatin1(resource_), pixmap_, &renderer_);
+    QSvgRenderer *slot = renderer_.get();
+    QPixmap *pixmap = renderSVG(size, QString::fromLatin1(resource_), pixmap_, &slot);
+    if (slot != renderer_.get())
+        renderer_.reset(slot);
+    return pixmap;
 }
 
 } // namespace ActionSupport

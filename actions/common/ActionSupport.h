@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSvgRenderer;
 
 // What the five text-mining actions share: failing a run, saving a setting unless it has
@@ -29,8 +31,9 @@ template <class Action> void setStep(Action &action, bool (Action::*step)())
     action.runFunction = static_cast<ActionItem::RunFunction>(step);
 }
 
-// " name='value'" unless the value equals its default. Texts are escaped; a flag is
-// written as the literal of its non-default value, "1" or "0".
+// " name='value'" unless the value equals its default. Texts are escaped, and one that XML
+// cannot hold is recorded by out under the attribute's name; a flag is written as the
+// literal of its non-default value, "1" or "0".
 void writeAttribute(XmlOutStream &out, const char *name, const QString &value,
                     const QString &defaultValue);
 void writeAttribute(XmlOutStream &out, const char *name, int value, int defaultValue);
@@ -52,17 +55,18 @@ private:
     QPixmap cache_;
 };
 
-// The same for an SVG icon resource.
+// The same for an SVG icon resource, parsed on first use; the icon owns the parsed image.
 class SvgIcon
 {
 public:
-    explicit SvgIcon(const char *resource) : resource_(resource) {}
+    explicit SvgIcon(const char *resource);
+    ~SvgIcon();
     QPixmap *at(double size);
 
 private:
     const char *resource_;
     QPixmap pixmap_;
-    QSvgRenderer *renderer_ = nullptr;
+    std::unique_ptr<QSvgRenderer> renderer_;
 };
 
 // Shares the input row's cells with the first cells of the output row.

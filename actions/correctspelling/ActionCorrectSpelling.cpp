@@ -18,6 +18,24 @@ namespace {
 constexpr double kXmlVersion = 2.08;
 constexpr int kMaxNameLength = 256;
 
+// Defaults of the settings.
+constexpr bool kMatchAgainstMostRepresentedModality = false;
+constexpr bool kRegroupWithHeavyOnly = false;
+constexpr bool kCheckSort = true;
+constexpr bool kRemovePunctuation = true;
+constexpr bool kToCapitalLetters = true;
+constexpr int kDuplicateAction = ActionCorrectSpelling::AbortOnDuplicate;
+const QString kPartitionVar;
+const QString kTextVar = QStringLiteral("Text");
+const QString kCountVar = QStringLiteral("count");
+constexpr int kSimilarityType = 0;
+constexpr int kLowCount = 200;
+constexpr int kMaxIter = 1;
+constexpr int kMinRegroup = 200;
+constexpr double kSimilarityTreshold = 0.93;
+// The older attribute that duplicateAction replaced; only read.
+constexpr bool kCheckDuplicates = true;
+
 // The sort types of a partition column that keep equal values together.
 const QByteArray kPartitionSortTypes = QByteArrayLiteral("AZ09ID");
 
@@ -55,24 +73,25 @@ void sortGroupsByText(QVector<ModalityGroup *> &groups)
 ActionCorrectSpelling::ActionCorrectSpelling(XMLNode node, GlobalParameters *context)
     : ActionItem(node, context)
 {
-    similarityType = xmltoi(node.getAttribute("similarityType"), similarityType);
-    lowCount = xmltoi(node.getAttribute("lowCount"), lowCount);
-    similarityTreshold = xmltof(node.getAttribute("similarityTreshold"), similarityTreshold);
-    maxIter = xmltoi(node.getAttribute("maxIter"), maxIter);
-    minRegroup = xmltoi(node.getAttribute("minRegroup"), minRegroup);
+    similarityType = xmltoi(node.getAttribute("similarityType"), kSimilarityType);
+    lowCount = xmltoi(node.getAttribute("lowCount"), kLowCount);
+    similarityTreshold = xmltof(node.getAttribute("similarityTreshold"), kSimilarityTreshold);
+    maxIter = xmltoi(node.getAttribute("maxIter"), kMaxIter);
+    minRegroup = xmltoi(node.getAttribute("minRegroup"), kMinRegroup);
     matchAgainstMostRepresentedModality =
-        xmltob(node.getAttribute("matchAgainstMostRepresentedModality"), 0);
-    toCapitalLetters = xmltob(node.getAttribute("toCapitalLetters"), 1);
-    duplicateAction = xmltoi(node.getAttribute("duplicateAction"), duplicateAction);
+        xmltob(node.getAttribute("matchAgainstMostRepresentedModality"),
+               kMatchAgainstMostRepresentedModality);
+    toCapitalLetters = xmltob(node.getAttribute("toCapitalLetters"), kToCapitalLetters);
+    duplicateAction = xmltoi(node.getAttribute("duplicateAction"), kDuplicateAction);
     // The older setting: a document that turned the duplicate check off keeps it off.
-    if (!xmltob(node.getAttribute("checkDuplicates"), 1))
+    if (!xmltob(node.getAttribute("checkDuplicates"), kCheckDuplicates))
         duplicateAction = LetDuplicatesThrough;
-    checkSort = xmltob(node.getAttribute("checkSort"), 1);
-    removePunctuation = xmltob(node.getAttribute("removePunctuation"), 1);
-    regroupWithHeavyOnly = xmltob(node.getAttribute("regroupWithHeavyOnly"), 0);
-    textVar = xmltoa(node.getAttribute("textVar"), textVar);
-    countVar = xmltoa(node.getAttribute("countVar"), countVar);
-    partitionVar = xmltoa(node.getAttribute("partitionVar"), partitionVar);
+    checkSort = xmltob(node.getAttribute("checkSort"), kCheckSort);
+    removePunctuation = xmltob(node.getAttribute("removePunctuation"), kRemovePunctuation);
+    regroupWithHeavyOnly = xmltob(node.getAttribute("regroupWithHeavyOnly"), kRegroupWithHeavyOnly);
+    textVar = xmltoa(node.getAttribute("textVar"), kTextVar);
+    countVar = xmltoa(node.getAttribute("countVar"), kCountVar);
+    partitionVar = xmltoa(node.getAttribute("partitionVar"), kPartitionVar);
 }
 
 ActionCorrectSpelling::~ActionCorrectSpelling()
@@ -126,19 +145,19 @@ void ActionCorrectSpelling::saveXML(XmlOutStream &out, QString tag)
     out << " similarityType='" << similarityType << "' lowCount='" << lowCount
         << "' similarityTreshold='" << similarityTreshold << "'";
     writeFlag(out, "matchAgainstMostRepresentedModality", matchAgainstMostRepresentedModality,
-              false);
-    writeAttribute(out, "maxIter", maxIter, 1);
-    writeAttribute(out, "minRegroup", minRegroup, 200);
-    writeFlag(out, "toCapitalLetters", toCapitalLetters, true);
-    writeAttribute(out, "duplicateAction", duplicateAction, AbortOnDuplicate);
-    writeFlag(out, "checkSort", checkSort, true);
+              kMatchAgainstMostRepresentedModality);
+    writeAttribute(out, "maxIter", maxIter, kMaxIter);
+    writeAttribute(out, "minRegroup", minRegroup, kMinRegroup);
+    writeFlag(out, "toCapitalLetters", toCapitalLetters, kToCapitalLetters);
+    writeAttribute(out, "duplicateAction", duplicateAction, kDuplicateAction);
+    writeFlag(out, "checkSort", checkSort, kCheckSort);
     // This attribute has always been written with a blank after its equals sign.
-    if (regroupWithHeavyOnly)
-        out << " regroupWithHeavyOnly= '1'";
-    writeFlag(out, "removePunctuation", removePunctuation, true);
-    writeAttribute(out, "textVar", textVar, QStringLiteral("Text"));
-    writeAttribute(out, "countVar", countVar, QStringLiteral("count"));
-    writeAttribute(out, "partitionVar", partitionVar, QString());
+    if (regroupWithHeavyOnly != kRegroupWithHeavyOnly)
+        out << " regroupWithHeavyOnly= '" << (regroupWithHeavyOnly ? "1" : "0") << "'";
+    writeFlag(out, "removePunctuation", removePunctuation, kRemovePunctuation);
+    writeAttribute(out, "textVar", textVar, kTextVar);
+    writeAttribute(out, "countVar", countVar, kCountVar);
+    writeAttribute(out, "partitionVar", partitionVar, kPartitionVar);
     out << "/>\n";
 }
 
@@ -294,7 +313,10 @@ QString ActionCorrectSpelling::partitionOf(const OneRow &in) const
 
 void ActionCorrectSpelling::takePartition(const OneRow &in)
 {
-    partitionValue = partitionOf(in);
+    QString scratch;
+    const QString &value = in.col(partitionColumn, scratch);
+    partitionMissing = value.isNull();
+    partitionValue = detach(value);
     bool ok = false;
     partitionNumber = in.colAsDouble(partitionColumn, &ok);
 }
@@ -497,9 +519,13 @@ void ActionCorrectSpelling::writeRow(const QString &before, const QString &after
 }
 
 // The "Partition" cell in the type its column declares: a number for a numeric partition
-// column, else text.
+// column, else text. A block without a partition value keeps it missing, whatever the type.
 void ActionCorrectSpelling::writePartitionCell(OneRow &out, bool placeholder)
 {
+    if (!placeholder && partitionMissing) {
+        out.setCol(5, nullptr);
+        return;
+    }
     if (partitionMeta.isNumeric()) {
         const double value = placeholder ? 0.0 : partitionNumber;
         if (partitionMeta.code == MetaInfo::Key)

@@ -67,20 +67,20 @@ public:
     int outGroup = 0;
     int outName = 0;
 
-    bool matchAgainstMostRepresentedModality = false;
-    bool regroupWithHeavyOnly = false;
-    bool checkSort = true;
-    bool removePunctuation = true;
-    int duplicateAction = AbortOnDuplicate;
+    bool matchAgainstMostRepresentedModality;
+    bool regroupWithHeavyOnly;
+    bool checkSort;
+    bool removePunctuation;
+    int duplicateAction; // a DuplicateAction
     QString partitionVar;
-    QString textVar = QStringLiteral("Text");
-    QString countVar = QStringLiteral("count");
-    int similarityType = 0;
-    int lowCount = 200;
-    int maxIter = 1;
-    int minRegroup = 200;
-    double similarityTreshold = 0.93;
-    bool toCapitalLetters = true;
+    QString textVar;
+    QString countVar;
+    int similarityType;
+    int lowCount;
+    int maxIter;
+    int minRegroup;
+    double similarityTreshold; // spelled so in the XML too
+    bool toCapitalLetters;
 
     RowBuffer outputCells{2000};
     RowBuffer nameCells{200};
@@ -115,9 +115,11 @@ private:
     void takePartition(const OneRow &in);
     void noteCountHeld();
 
-    // The partition column's type, and its value as a number when the type is numeric.
+    // The partition column's type, its value as a number when the type is numeric, and whether
+    // the current block has no value at all.
     MetaInfo partitionMeta;
     double partitionNumber = 0.0;
+    bool partitionMissing = false;
     // A count was held at the 32-bit limit during this run (warned once).
     bool countHeldWarned = false;
 };

@@ -142,7 +142,8 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
             ++merges;
         }
         monitor.progress(passSummaryMessage(pass, before, int(groups.size()), merges));
-        if (merges < settings.minRegroup || pass >= settings.maxIter)
+        // A pass without a merge leaves the groups as they were, so the next would do the same.
+        if (merges == 0 || merges < settings.minRegroup || pass >= settings.maxIter)
             return RegroupOutcome::Finished;
     }
 }

@@ -74,9 +74,9 @@ enum class RegroupOutcome
 // Passes over `groups` (at least one, owned by the caller): in each pass every light group, from
 // the lightest up, is merged into the most similar group standing before it in the order of
 // decreasing count when that similarity reaches the threshold. A merged group's record is deleted
-// and its slot taken by the last group of the list. The passes end when one merges fewer groups
-// than `minRegroup` or after `maxIter` passes (at least one). On a stop or a failed allocation the
-// groups keep the merges made so far.
+// and its slot taken by the last group of the list. The passes end when one merges nothing or
+// fewer groups than `minRegroup`, or after `maxIter` passes (at least one). On a stop or a failed
+// allocation the groups keep the merges made so far.
 RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const RegroupSettings &settings,
                                  SimilarityWorkspaces workspaces, RegroupingMonitor &monitor);
 

@@ -135,26 +135,31 @@ ActionItem *ActionDetectLang::createFromXML(XMLNode node, GlobalParameters *cont
     return new (std::nothrow) ActionDetectLang(node, context);
 }
 
-// The failure message of the first row's set-up: a null text when every column is there, the
-// empty text for a failure without message.
-QString ActionDetectLang::findColumns(const OneRow &in)
+// Finds the columns of the first row; false after a failure, which has been recorded. A
+// missing text column in a run that has failed already adds no message.
+bool ActionDetectLang::findColumns(const OneRow &in)
 {
     textColumn_ = in.getIndexOfColumn(col);
     if (textColumn_ < 0) {
         const bool failedAlready =
             globalParameters && globalParameters->runState == GlobalParameters::Failed;
-        return failedAlready ? QStringLiteral("") : notFound(col);
+        ActionSupport::failRun(*this, failedAlready ? QString() : notFound(col));
+        return false;
     }
     encodingColumn_ = -1;
     if (fixedEncoding) {
         fixedEncodingNumber_ = findEncoding(encoding);
-        if (fixedEncodingNumber_ < 0)
-            return QStringLiteral("Invalid Encoding: '%1'.").arg(encoding);
+        if (fixedEncodingNumber_ < 0) {
+            ActionSupport::failRun(*this, QStringLiteral("Invalid Encoding: '%1'.").arg(encoding));
+            return false;
+        }
     } else {
         fixedEncodingNumber_ = kUtf8Encoding;
         encodingColumn_ = in.getIndexOfColumn(encodingCol);
-        if (encodingColumn_ < 0)
-            return notFound(encodingCol);
+        if (encodingColumn_ < 0) {
+            ActionSupport::failRun(*this, notFound(encodingCol));
+            return false;
+        }
     }
     const struct
     {
@@ -163,18 +168,19 @@ QString ActionDetectLang::findColumns(const OneRow &in)
     } hints[] = {{httpLanguage, httpColumn_}, {tldhint, tldColumn_}, {langTag, langColumn_}};
     for (const auto &hint : hints) {
         hint.column = hint.name.isEmpty() ? -1 : in.getIndexOfColumn(hint.name);
-        if (!hint.name.isEmpty() && hint.column < 0)
-            return notFound(hint.name);
+        if (!hint.name.isEmpty() && hint.column < 0) {
+            ActionSupport::failRun(*this, notFound(hint.name));
+            return false;
+        }
     }
-    return QString();
+    return true;
 }
 
 // First row: finds the columns and sets up the output's columns; false after a failure.
 bool ActionDetectLang::setUpOutput(const OneRow &in)
 {
-    const QString failure = findColumns(in);
-    if (!failure.isNull())
-        return !ActionSupport::failRun(*this, failure);
+    if (!findColumns(in))
+        return false;
 
     OneRow &out = *getOutputRowForOutputPin(0);
     out.copyFrom(in);

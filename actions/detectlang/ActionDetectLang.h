@@ -53,7 +53,7 @@ public:
 
 private:
     bool setUpOutput(const OneRow &in);
-    QString findColumns(const OneRow &in);
+    bool findColumns(const OneRow &in);
 
     bool firstRow_ = true;
     int textColumn_ = -1;

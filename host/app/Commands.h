@@ -36,6 +36,10 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
+// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
+// is reported with its file like any failed write, instead of ending the program unseen.
+void ignoreWriteSignals();
+
 // The action's element: the text itself when it begins with '<', else the file's content.
 bool readActionElement(const QString &actionArgument, QString *xml, QString *source,
                        QString *error);

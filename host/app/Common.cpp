@@ -1,11 +1,18 @@
 #include "Commands.h"
 
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 
 void reportError(const QString &text)
 {
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
+}
+
+void ignoreWriteSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool readActionElement(const QString &actionArgument, QString *xml, QString *source, QString *error)

@@ -9,31 +9,6 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
-// How long a wait on a pipe or terminal goes between looks at the stop flag: a signal that
-// comes just before the wait begins does not interrupt it.
-constexpr int kStopCheckMs = 100;
-
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Waits until fd is ready for `events`; false once *stop is set. Without a flag, or on a
-// regular file, it returns at once and the read or write itself waits.
-bool waitUnlessStopped(int fd, short events, StopFlag stop)
-{
-    if (!stop)
-        return true;
-    for (;;) {
-        if (*stop)
-            return false;
-        pollfd p = {fd, events, 0};
-        const int ready = ::poll(&p, 1, kStopCheckMs);
-        if (ready > 0 || (ready < 0 && errno != EINTR))
-            return true; // the read or write tells what went wrong, if anything did
-    }
-}
-
 } // namespace
 
 CsvReader::CsvReader(int fd, QString name)
@@ -47,13 +22,20 @@ bool CsvReader::refill()
         return false;
     consumed_ += qint64(end_);
     pos_ = end_ = 0;
+    return readMore();
+}
+
+bool CsvReader::readMore()
+{
+    if (eof_)
+        return false;
     for (;;) {
         if (!waitUnlessStopped(fd_, POLLIN, stop_)) {
             error_ = QStringLiteral("%1: interrupted").arg(name_);
             eof_ = true;
             return false;
         }
-        ssize_t n = ::read(fd_, buffer_.get(), kReadSize);
+        ssize_t n = ::read(fd_, buffer_.get() + end_, kReadSize - end_);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -65,7 +47,7 @@ bool CsvReader::refill()
             eof_ = true;
             return false;
         }
-        end_ = std::size_t(n);
+        end_ += std::size_t(n);
         return true;
     }
 }
@@ -129,8 +111,11 @@ CsvReader::Status CsvReader::next()
             return Record;
         }
         if (!started_) {
-            // A UTF-8 byte-order mark may stand before the first record.
+            // A UTF-8 byte-order mark may stand before the first record; a pipe may hand
+            // it over in more than one read.
             started_ = true;
+            while (end_ - pos_ < 3 && readMore()) {
+            }
             if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0)
                 pos_ += 3;
             continue;
@@ -216,23 +201,8 @@ CsvWriter::~CsvWriter() = default;
 
 bool CsvWriter::flush()
 {
-    std::size_t done = 0;
-    while (done < used_ && !failed_) {
-        if (!waitUnlessStopped(fd_, POLLOUT, stop_)) {
-            failed_ = true;
-            error_ = QStringLiteral("interrupted");
-            break;
-        }
-        ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            error_ = errnoText();
-            break;
-        }
-        done += std::size_t(n);
-    }
+    if (!failed_ && !writeAll(fd_, buffer_.get(), used_, stop_, &error_))
+        failed_ = true;
     used_ = 0;
     return !failed_;
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "FileIo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
-#include <csignal>
 #include <cstdint>
 #include <memory>
-
-// While the flag is zero, a read or write waits for its file as long as it takes; once a
-// signal handler has set it, the waiting ends (within a fraction of a second) in an error.
-using StopFlag = const volatile std::sig_atomic_t *;
 
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
 // than a record in memory. A byte-order mark at the start is skipped; records end in LF or
@@ -45,7 +42,10 @@ public:
 
 private:
     int fieldStart(int i) const { return i == 0 ? 0 : fieldEnds_[i - 1]; }
+    // Reads the next bytes into the emptied buffer; false at the end or on an error.
     bool refill();
+    // The same, but after the bytes in the buffer, which stay.
+    bool readMore();
     Status fail(const QString &why, qint64 line);
     void endField(bool quoted);
     // At LF or CR: consumes LF or CRLF and answers true, or consumes a lone CR and answers false.

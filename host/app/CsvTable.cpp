@@ -66,7 +66,7 @@ QStringList CsvSource::columns() const
     return list;
 }
 
-char *CsvSource::textCell(const char *utf8, int n, bool quoted)
+char *CsvSource::textCell(const char *utf8, int n, bool quoted, TextFault *fault)
 {
     if (n == 0)
         return const_cast<char *>(
@@ -75,12 +75,16 @@ char *CsvSource::textCell(const char *utf8, int n, bool quoted)
     // prefix right before the units.
     auto *block =
         reinterpret_cast<unsigned char *>(cells_.alloc(TextCell::kMaxPrefix + 2 * std::size_t(n)));
-    if (!block)
+    if (!block) {
+        *fault = NoMemory;
         return nullptr;
+    }
     unsigned char *units = block + TextCell::kMaxPrefix;
     const long count = Utf8::toUtf16LE(utf8, n, units);
-    if (count < 0 || uint64_t(count) + 1 > TextCell::kMaxValue)
+    if (count < 0 || uint64_t(count) + 1 > TextCell::kMaxValue) {
+        *fault = count < 0 ? NotUtf8 : TooLong;
         return nullptr;
+    }
     const uint32_t value = uint32_t(count + 1);
     unsigned char *cell = units - TextCell::prefixLength(value);
     TextCell::writePrefix(cell, value);
@@ -116,12 +120,22 @@ OneRow *CsvSource::nextRow()
         const int size = reader_.fieldSize(i);
         char *cell = nullptr;
         if (kinds_[i] == 'T') {
-            cell = textCell(data, size, reader_.fieldQuoted(i));
+            TextFault fault = NotUtf8;
+            cell = textCell(data, size, reader_.fieldQuoted(i), &fault);
+            if (!cell && fault == NoMemory) {
+                fail(QStringLiteral("out of memory"));
+                return nullptr;
+            }
             if (!cell) {
-                fail(QStringLiteral("%1:%2: column '%3' is not valid UTF-8")
+                fail(QStringLiteral("%1:%2: column '%3' %4")
                          .arg(reader_.name())
                          .arg(line)
-                         .arg(row_.colName(i)));
+                         .arg(row_.colName(i),
+                              fault == TooLong
+                                  ? QStringLiteral("is longer than a text cell's limit of %1 "
+                                                   "UTF-16 units")
+                                        .arg(TextCell::kMaxValue - 1)
+                                  : QStringLiteral("is not valid UTF-8")));
                 return nullptr;
             }
         } else if (size > 0) {

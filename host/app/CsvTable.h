@@ -39,7 +39,14 @@ private:
     bool fail(const QString &why);
     // False, with the run failed, when the sorted column's value of this record was left before.
     bool checkGrouping(qint64 line);
-    char *textCell(const char *utf8, int n, bool quoted);
+    enum TextFault
+    {
+        NotUtf8,
+        TooLong, // more units than a cell's length prefix can count
+        NoMemory,
+    };
+    // The field as a text cell, or null with the reason in *fault.
+    char *textCell(const char *utf8, int n, bool quoted, TextFault *fault);
     // The field as a number cell; *ok tells whether the whole field is such a number.
     template <class Number> char *parseNumber(const char *data, int size, bool *ok)
     {

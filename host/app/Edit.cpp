@@ -48,6 +48,12 @@ bool save(ActionItem &action, const QString &file, QString *error)
 {
     XmlOutStream out;
     action.saveXML(out, QString::fromLatin1(action.getTypeName()));
+    // Written, the element would not read back: the file keeps the settings it has.
+    if (!out.unwritableSettings().isEmpty()) {
+        *error = QStringLiteral("a character that XML cannot hold is in %1")
+                     .arg(out.unwritableSettings().join(QStringLiteral(", ")));
+        return false;
+    }
     QSaveFile saveFile(file);
     if (!saveFile.open(QIODevice::WriteOnly) || saveFile.write(out.toQString().toUtf8()) < 0 ||
         !saveFile.commit()) {

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "CsvTable.h"
+#include "FileIo.h"
 #include "Plugin.h"
 #include "RunLog.h"
 
@@ -10,10 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -40,7 +39,6 @@ void installSignals(std::atomic<int> *state)
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a failed write, not a silent death
 }
 
 // An input file and its size, or standard input.
@@ -66,8 +64,7 @@ struct Input
             name = path;
             fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
-                *error = QStringLiteral("%1: %2").arg(path,
-                                                      QString::fromLocal8Bit(std::strerror(errno)));
+                *error = QStringLiteral("%1: %2").arg(path, errnoText());
                 return false;
             }
             owned = true;
@@ -79,10 +76,68 @@ struct Input
     }
 };
 
+// Where the table goes: standard output; a regular file, or one that does not exist yet,
+// replaced only once the run has succeeded; or anything else that exists (a FIFO, a terminal,
+// the null device), which cannot be replaced and is written straight into.
+struct Output
+{
+    int fd = STDOUT_FILENO;
+    std::unique_ptr<QSaveFile> replacement;
+    bool owned = false;
+
+    ~Output()
+    {
+        if (owned)
+            ::close(fd);
+    }
+
+    bool open(const QString &path, QString *error)
+    {
+        if (path.isEmpty())
+            return true;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st;
+        if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) {
+                *error = QStringLiteral("%1: %2").arg(path, errnoText());
+                return false;
+            }
+            owned = true;
+            return true;
+        }
+        replacement = std::make_unique<QSaveFile>(path);
+        if (!replacement->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *error = QStringLiteral("%1: %2").arg(path, replacement->errorString());
+            return false;
+        }
+        fd = replacement->handle();
+        return true;
+    }
+
+    // After a failed run, a file that was there stays as it was.
+    void cancel()
+    {
+        if (replacement)
+            replacement->cancelWriting();
+    }
+
+    bool commit(QString *error)
+    {
+        if (replacement && !replacement->commit()) {
+            *error =
+                QStringLiteral("%1: %2").arg(replacement->fileName(), replacement->errorString());
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 int runAction(const Plugin &plugin, const RunOptions &options)
 {
+    ignoreWriteSignals();
     QString xml, source, error;
     if (!readActionElement(options.action, &xml, &source, &error)) {
         reportError(error);
@@ -124,16 +179,12 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         }
     }
 
-    QSaveFile saveFile(options.output);
-    int outFd = STDOUT_FILENO;
-    if (!options.output.isEmpty()) {
-        if (!saveFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            reportError(QStringLiteral("%1: %2").arg(options.output, saveFile.errorString()));
-            return ExitFailed;
-        }
-        outFd = saveFile.handle();
+    Output output;
+    if (!output.open(options.output, &error)) {
+        reportError(error);
+        return ExitFailed;
     }
-    CsvSink sink(outFd, &context);
+    CsvSink sink(output.fd, &context);
     // A signal also ends a wait for input or for a reader of the output.
     rows.stopWhen(&interrupted);
     if (pin1Rows)
@@ -215,12 +266,11 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     if (code != ExitOk) {
         if (!failure.isEmpty())
             reportError(failure);
-        if (!options.output.isEmpty())
-            saveFile.cancelWriting();
+        output.cancel();
         return code;
     }
-    if (!options.output.isEmpty() && !saveFile.commit()) {
-        reportError(QStringLiteral("%1: %2").arg(options.output, saveFile.errorString()));
+    if (!output.commit(&error)) {
+        reportError(error);
         return ExitFailed;
     }
     return ExitOk;

@@ -1,20 +1,26 @@
 #include "Commands.h"
+#include "FileIo.h"
 #include "Plugin.h"
 
 #include <QFile>
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QStringList>
-#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
-QScriptValue print(QScriptContext *context, QScriptEngine *engine)
+// Writes the arguments as one line on standard output. A failed write ends the script, with
+// its cause in *writeError (a QString).
+QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *writeError)
 {
     QStringList parts;
     for (int i = 0; i < context->argumentCount(); ++i)
         parts.append(context->argument(i).toString());
-    std::fprintf(stdout, "%s\n", parts.join(QLatin1Char(' ')).toUtf8().constData());
+    const QByteArray line = parts.join(QLatin1Char(' ')).toUtf8() + '\n';
+    if (!writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size()), nullptr,
+                  static_cast<QString *>(writeError)))
+        engine->abortEvaluation();
     return engine->undefinedValue();
 }
 
@@ -29,9 +35,12 @@ int runScript(const Plugin &plugin, const QString &file)
     }
     const QString program = QString::fromUtf8(source.readAll());
 
+    ignoreWriteSignals();
+    QString writeError;
     QScriptEngine engine;
     plugin.interface()->registerScriptFunctions(&engine, 0);
-    engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print));
+    engine.globalObject().setProperty(QStringLiteral("print"),
+                                      engine.newFunction(print, &writeError));
 
     const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(program);
     if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
@@ -42,7 +51,10 @@ int runScript(const Plugin &plugin, const QString &file)
         return ExitFailed;
     }
     engine.evaluate(program, file);
-    std::fflush(stdout);
+    if (!writeError.isEmpty()) {
+        reportError(QStringLiteral("cannot write the output: %1").arg(writeError));
+        return ExitFailed;
+    }
     if (engine.hasUncaughtException()) {
         reportError(QStringLiteral("%1:%2: %3")
                         .arg(file)

@@ -57,7 +57,10 @@ ActionItem *ActionItem::clone(GlobalParameters *context)
 {
     XmlOutStream out;
     saveXML(out, QString::fromLatin1(getTypeName()));
-    return createFromXML(XMLNode::parseString(out.toQString()), context);
+    if (!out.unwritableSettings().isEmpty())
+        return nullptr;
+    const XMLNode node = XMLNode::parseString(out.toQString());
+    return node.isEmpty() ? nullptr : createFromXML(node, context);
 }
 
 void ActionItem::saveXML(XmlOutStream &out, QString tag)

@@ -2,21 +2,41 @@
 
 #include <QXmlStreamReader>
 #include <utility>
+#include <vector>
 
 struct XMLNode::Data
 {
+    ~Data();
+
     QString name;
     QString text;
     QVector<std::pair<QByteArray, QString>> attributes;
     QVector<XMLNode> children;
 };
 
+// A descendant that has no other owner gives its children to this loop before it is
+// freed, so that a deep tree is freed here rather than by destructors nested as deep.
+XMLNode::Data::~Data()
+{
+    std::vector<XMLNode> pending(children.begin(), children.end());
+    children.clear();
+    while (!pending.empty()) {
+        XMLNode node = std::move(pending.back());
+        pending.pop_back();
+        if (node.d_.use_count() == 1 && !node.d_->children.isEmpty()) {
+            QVector<XMLNode> &grandchildren = const_cast<Data &>(*node.d_).children;
+            pending.insert(pending.end(), grandchildren.begin(), grandchildren.end());
+            grandchildren.clear();
+        }
+    }
+}
+
 XMLNode::XMLNode() = default;
 
 XMLNode XMLNode::emptyNode()
 {
     XMLNode node;
-    node.d_ = std::make_shared<const Data>();
+    node.d_ = std::make_shared<Data>();
     return node;
 }
 
@@ -29,27 +49,46 @@ struct XMLNodeBuilder
         node.d_ = std::move(d);
         return node;
     }
-    static std::shared_ptr<XMLNode::Data> read(QXmlStreamReader &xml)
+    static std::shared_ptr<XMLNode::Data> startElement(const QXmlStreamReader &xml)
     {
         auto d = std::make_shared<XMLNode::Data>();
         d->name = xml.name().toString();
         for (const QXmlStreamAttribute &a : xml.attributes())
             d->attributes.append({a.name().toString().toUtf8(), a.value().toString()});
-        while (!xml.atEnd()) {
+        return d;
+    }
+    static XMLNode::Data *addChild(XMLNode::Data &parent, const QXmlStreamReader &xml)
+    {
+        std::shared_ptr<XMLNode::Data> child = startElement(xml);
+        parent.children.append(wrap(child));
+        return child.get();
+    }
+    // The element whose start tag the reader has just read, with everything inside it.
+    // The open elements are kept on a list of their own, not on the call stack.
+    static std::shared_ptr<XMLNode::Data> read(QXmlStreamReader &xml)
+    {
+        std::shared_ptr<XMLNode::Data> root = startElement(xml);
+        std::vector<XMLNode::Data *> open{root.get()};
+        while (!open.empty() && !xml.atEnd()) {
             switch (xml.readNext()) {
             case QXmlStreamReader::StartElement:
-                d->children.append(wrap(read(xml)));
+                if (open.size() == std::size_t(XMLNode::maxDepth))
+                    xml.raiseError(QStringLiteral("elements nested deeper than %1 levels")
+                                       .arg(XMLNode::maxDepth));
+                else
+                    open.push_back(addChild(*open.back(), xml));
                 break;
             case QXmlStreamReader::Characters:
-                d->text += xml.text();
+                open.back()->text += xml.text();
                 break;
             case QXmlStreamReader::EndElement:
-                return d;
+                open.pop_back();
+                break;
             default:
                 break;
             }
         }
-        return d;
+        return root;
     }
 };
 

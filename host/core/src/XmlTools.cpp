@@ -48,11 +48,33 @@ double xmltof(const char16_t *value, double defaultValue)
     return ok ? v : defaultValue;
 }
 
+bool xmlCanHold(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isLowSurrogate(c))
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 void toXML(const QStringList &list, XmlOutStream &out)
 {
     ToXMLStringTool tool;
-    for (const QString &name : list)
+    for (const QString &name : list) {
+        if (!xmlCanHold(name))
+            out.recordUnwritable(QStringLiteral("columns"));
         out << "<c>" << tool.toXML(name) << "</c>";
+    }
 }
 
 QStringList fromXMLSL(const XMLNode &node)

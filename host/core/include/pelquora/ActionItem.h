@@ -57,7 +57,8 @@ public:
     virtual QStringList getCategories();
     virtual QStringList getKeywords();
     virtual QStringList getAlternativeNames();
-    // A new action with the same settings: this one saved and built again.
+    // A new action with the same settings: this one saved and built again. Null when the
+    // saved element does not read back, as when a setting holds text XML cannot hold.
     virtual ActionItem *clone(GlobalParameters *context);
     virtual void saveXML(XmlOutStream &out, QString tag);
     virtual char init();

@@ -13,10 +13,16 @@ class PELQUORACORE_EXPORT XMLNode
 public:
     XMLNode();
 
+    // The deepest nesting of elements that parseString accepts, the document element
+    // counting as one: far beyond any settings element, and a bound on what a hostile
+    // file can make the reader hold.
+    static constexpr int maxDepth = 256;
+
     // An element without attributes or children.
     static XMLNode emptyNode();
-    // The document element of text. On malformed text the result is empty and error, when
-    // given, holds the reason with its line and column.
+    // The document element of text. On malformed text, or elements nested deeper than
+    // maxDepth, the result is empty and error, when given, holds the reason with its line
+    // and column.
     static XMLNode parseString(const QString &text, QString *error = nullptr);
 
     bool isEmpty() const;

@@ -15,7 +15,13 @@ PELQUORACORE_EXPORT int xmltoi(const char16_t *value, int defaultValue);
 PELQUORACORE_EXPORT char xmltob(const char16_t *value, char defaultValue);
 PELQUORACORE_EXPORT double xmltof(const char16_t *value, double defaultValue);
 
-// A list as child elements <c>name</c>, and back.
+// False when text holds a character that XML cannot hold, escaped or not: a control
+// character other than tab, line feed and carriage return, U+FFFE, U+FFFF, or half of a
+// surrogate pair.
+PELQUORACORE_EXPORT bool xmlCanHold(QStringView text);
+
+// A list of columns as child elements <c>name</c>, and back. A name that XML cannot hold
+// is recorded by out as the setting "columns".
 PELQUORACORE_EXPORT void toXML(const QStringList &list, XmlOutStream &out);
 PELQUORACORE_EXPORT QStringList fromXMLSL(const XMLNode &node);
 
