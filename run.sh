@@ -27,6 +27,7 @@ show ../$host run transliterate/replace.xml transliterate/names.csv
 show ../$host run detectlang/plain.xml detectlang/paragraphs.csv
 show ../$host run detectlang/html.xml detectlang/pages.csv
 show ../$host run correctspelling/correctspelling.xml correctspelling/spellings.csv --type count=K
+show ../$host run correctspelling/by-country.xml correctspelling/by-country.csv --type count=K --sorted-by country
 echo
 echo "\$ ../$host run detectlang/plain.xml bagofword/reviews.csv | ../$host run bagofword/bagofword.xml"
 ../$host run detectlang/plain.xml bagofword/reviews.csv | ../$host run bagofword/bagofword.xml

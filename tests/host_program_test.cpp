@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,26 +49,54 @@ TEST(HostProgramTest, ListsTheInterfaceVersion)
 
 TEST(HostProgramTest, HelpShowsAnExample)
 {
-    Result r = run({"--help"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.contains("Example:"));
+    for (const char *option : {"--help", "--help-all"}) {
+        Result r = run({option});
+        EXPECT_EQ(r.code, 0) << option << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Example:")) << option;
+    }
 }
 
-TEST(HostProgramTest, WrongUsageExitsWithTwo)
+TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
 {
-    const QStringList cases[] = {
-        {},
-        {"frobnicate"},
-        {"list", "extra"},
-        {"run"},
-        {"list", "-o", "x.csv"},
-        {"run", "<A/>", "--type", "x=Q"},
-        {"run", "<A/>", "--sorted-by", "x:Z"},
-        {"script"},
-        {"--no-such-option"},
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "'frobnicate' is not a command"},
+        {{"list", "extra"}, "'list' takes no arguments"},
+        {{"run"}, "'run' takes ACTION [INPUT]"},
+        {{"run", "<A/>", "in.csv", "extra"}, "'run' takes ACTION [INPUT]"},
+        {{"edit"}, "'edit' takes FILE [INPUT]"},
+        {{"script"}, "'script' takes FILE"},
+        {{"list", "-o", "x.csv"}, "those options go with 'run'"},
+        {{"run", "<A/>", "--type", "x=Q"}, "--type takes COLUMN=F or COLUMN=K"},
+        {{"run", "<A/>", "--sorted-by", "x:F"}, "TYPE one of A, Z, 0, 9, I and D, not 'x:F'"},
+        {{"run", "<A/>", "--sorted-by", "x:AZ"}, "not 'x:AZ'"},
+        {{"--no-such-option"}, "no-such-option"},
     };
-    for (const QStringList &args : cases)
-        EXPECT_EQ(run(args).code, 2) << args.join(' ').toStdString();
+    for (const auto &c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("pelquora-host: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+// Without a display Qt cannot start the settings window: a plain failure, not an abort.
+TEST(HostProgramTest, EditWithoutADisplayFails)
+{
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    p.setProcessEnvironment(environment);
+    p.start(QStringLiteral(PELQUORA_HOST), {"edit", "<PhoneticEncoding/>"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("pelquora-host: 'edit' needs a display"));
 }
 
 TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
@@ -132,6 +162,165 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
         run({"run", "<CorrectSpelling/>", "--type", "count=K"}, "Text,count\nPARIS,5\nLONDON,7\n");
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
+}
+
+} // namespace
+
+namespace {
+
+// BagOfWord knows its columns only at the end of its input: it runs in full, and the host
+// writes the header alone.
+TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAloneForAWholeTableAction)
+{
+    const QString action = QStringLiteral("<BagOfWord mode='0' minCount='1'/>");
+    const QByteArray table = "id,text\n1,red apple\n2,green apple\n";
+    Result full = run({"run", action}, table);
+    ASSERT_EQ(full.code, 0) << full.err.toStdString();
+    const QString header = full.out.left(full.out.indexOf('\n') + 1);
+    EXPECT_TRUE(header.contains("apple")) << header.toStdString();
+
+    Result columns = run({"run", action, "--columns-only"}, table);
+    EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
+    EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// A column declared sorted must hold the rows of each value together; the order of the groups
+// is not checked. Numbers compare by value.
+TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
+{
+    const QString action = QStringLiteral("<CorrectSpelling partitionVar='p'/>");
+    const struct
+    {
+        QByteArray rows;
+        QStringList options;
+        int badLine; // 0: the run succeeds
+        QString value;
+    } cases[] = {
+        {"FR,PARIS,5\nDE,BERLIN,7\nDE,BERLN,1\n", {"--sorted-by", "p"}, 0, {}},
+        {"FR,PARIS,5\nDE,BERLIN,7\nDE,BERLN,1\n", {"--sorted-by", "p:Z"}, 0, {}},
+        {"2,PARIS,5\n1,BERLIN,7\n1.0,BERLN,1\n", {"--sorted-by", "p:9", "--type", "p=F"}, 0, {}},
+        {"FR,PARIS,5\nDE,BERLIN,7\nFR,PARIIS,1\n", {"--sorted-by", "p"}, 4, "FR"},
+        {"1,PARIS,5\n2,BERLIN,7\n1.0,PARIIS,1\n",
+         {"--sorted-by", "p:0", "--type", "p=F"},
+         4,
+         "1.0"},
+        {"FR,PARIS,5\n,LONDON,2\nDE,BERLIN,7\n,LONDN,1\n", {"--sorted-by", "p:I"}, 5, ""},
+    };
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.csv");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("p,Text,count\n" + c.rows);
+        f.close();
+        Result r = run(QStringList{"run", action, input, "--type", "count=K"} + c.options);
+        if (c.badLine == 0) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.startsWith("VariableName,")) << r.out.toStdString();
+            continue;
+        }
+        // The blocks before the fault have been regrouped and have said so.
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.endsWith(
+            QStringLiteral("\npelquora-host: %1:%2: the table is declared sorted on column "
+                           "'p', but its value '%3' comes back here after other values\n")
+                .arg(input)
+                .arg(c.badLine)
+                .arg(c.value)))
+            << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The program with its standard error on a terminal: a pseudo-terminal whose other side the
+// test reads, raw so that the bytes come as written.
+class OnATerminal : public QProcess
+{
+public:
+    int master = -1, slave = -1;
+
+    OnATerminal()
+    {
+        struct termios raw;
+        cfmakeraw(&raw);
+        EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+    }
+    ~OnATerminal() override { ::close(master); }
+
+    // The run's standard error.
+    QByteArray run(const QStringList &args, const QByteArray &input)
+    {
+        start(QStringLiteral(PELQUORA_HOST), args);
+        waitForStarted();
+        ::close(slave);
+        write(input);
+        waitForBytesWritten();
+        closeWriteChannel();
+        QByteArray log;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                log.append(buffer, int(n));
+            else if (n == 0 || errno != EINTR)
+                break; // the last writer has gone
+        }
+        waitForFinished(60000);
+        return log;
+    }
+
+protected:
+    void setupChildProcess() override { dup2(slave, STDERR_FILENO); }
+};
+
+// On a terminal, one-line information replaces the line in use and a repeated warning is shown
+// once, with its count at the end; into a pipe every message is written as it comes.
+TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCounted)
+{
+    const QByteArray xx =
+        "Cannot initialize stemmer 'XX' with 'UTF_8' encoding.Continuing without stemmer.\n";
+    const QByteArray yy = QByteArray(xx).replace("XX", "YY");
+    const QByteArray kept = "keeping 4 out of 4 columns (minUsrParam=1)\n";
+    const QByteArray pass = "CorrectSpelling: Pass 1:\n"
+                            "    Original number of different modalities:2\n"
+                            "    Number of different modalities after aggregation:1 (50 %)\n"
+                            "    Number of re-groupments on last pass:1\n";
+    const struct
+    {
+        const char *what;
+        QStringList args;
+        QByteArray input, onATerminal, intoAPipe;
+    } cases[] = {
+        {"BagOfWord's warning on each row, in both passes",
+         {"run", "<BagOfWord mode='2' language='lang' minCount='1'/>"},
+         "id,lang,text\n1,xx,red apple\n2,xx,green apple\n3,yy,red pear\n",
+         xx + yy + kept + "(this warning came 4 times) " + xx + "(this warning came 2 times) " + yy,
+         xx + xx + yy + kept + xx + xx + yy},
+        {"CorrectSpelling's progress",
+         {"run", "<CorrectSpelling/>", "--type", "count=K"},
+         "Text,count\nPARIS,500\nPARRIS,3\n",
+         "\r\033[KCorrectSpelling: Starting computation of correction table"
+         "\r\033[KPass 1/1: 200.00 %\r\033[K" +
+             pass + "\n",
+         "CorrectSpelling: Starting computation of correction table\n\nPass 1/1: 200.00 %\n" +
+             pass + "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OnATerminal terminal;
+        EXPECT_EQ(terminal.run(c.args, c.input).toStdString(), c.onATerminal.toStdString());
+        EXPECT_EQ(terminal.exitCode(), 0);
+        EXPECT_EQ(run(c.args, c.input).err.toStdString(), c.intoAPipe.toStdString());
+    }
 }
 
 } // namespace

@@ -53,6 +53,7 @@ bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy,
             return fail(
                 QStringLiteral("%1: no column '%2' to be sorted by").arg(reader_.name(), sortedBy));
         row_.sortInfos = {SortInfo{c, sortType}};
+        sortedColumn_ = c;
     }
     return true;
 }
@@ -157,7 +158,38 @@ OneRow *CsvSource::nextRow()
         }
         row_.setCol(i, cell);
     }
+    if (sortedColumn_ >= 0 && !checkGrouping(line))
+        return nullptr;
     return &row_;
+}
+
+bool CsvSource::checkGrouping(qint64 line)
+{
+    const int c = sortedColumn_;
+    const char *data = reader_.fieldData(c);
+    const int size = reader_.fieldSize(c);
+    // Numbers compare by value, so that "1" and "1.0" are one value of a column of doubles.
+    QByteArray value;
+    if (size == 0 && (kinds_[c] != 'T' || !reader_.fieldQuoted(c)))
+        value = QByteArrayLiteral("m");
+    else if (kinds_[c] == 'T')
+        value = QByteArrayLiteral("t") + QByteArray(data, size);
+    else
+        value =
+            QByteArrayLiteral("n") +
+            QByteArray(row_.cell(c), kinds_[c] == 'F' ? int(sizeof(double)) : int(sizeof(qint32)));
+    if (value == sortedValue_)
+        return true;
+    if (!sortedValue_.isEmpty())
+        sortedValuesLeft_.insert(sortedValue_);
+    sortedValue_ = value;
+    if (!sortedValuesLeft_.contains(value))
+        return true;
+    return fail(QStringLiteral("%1:%2: the table is declared sorted on column '%3', but its value "
+                               "'%4' comes back here after other values")
+                    .arg(reader_.name())
+                    .arg(line)
+                    .arg(row_.colName(c), QString::fromUtf8(data, qMin(size, 40))));
 }
 
 float CsvSource::computeCompletion() const
@@ -220,6 +252,8 @@ void CsvSink::writeRow(const OneRow &row)
     const int n = row.getNumberOfColumns();
     if (!headerDone_)
         writeHeader(row);
+    if (dropRows_)
+        return;
     for (int i = 0; i < n; ++i)
         writeCell(row, i);
     writer_.endRecord();

@@ -6,6 +6,7 @@
 #include <pelquora/RowBuffer.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <charconv>
 #include <cstring>
@@ -13,7 +14,8 @@
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
 // some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
-// An unquoted empty field is a missing value, a quoted one an empty text. On bad input the
+// An unquoted empty field is a missing value, a quoted one an empty text. A column declared
+// sorted must hold its values grouped: once left, a value never comes back. On bad input the
 // source records the error, sets the run state to Failed and ends the input.
 class CsvSource : public ActionItem, public RowSource
 {
@@ -35,6 +37,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // False, with the run failed, when the sorted column's value of this record was left before.
+    bool checkGrouping(qint64 line);
     enum TextFault
     {
         NotUtf8,
@@ -61,6 +65,11 @@ private:
     RowBuffer cells_{64 * 1024};
     QVector<char> kinds_;
     QString error_;
+    // The declared sorted column, its current value (empty before the first record; a field's
+    // bytes after a marker of missing, text or number) and the values left behind.
+    int sortedColumn_ = -1;
+    QByteArray sortedValue_;
+    QSet<QByteArray> sortedValuesLeft_;
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one
@@ -73,6 +82,8 @@ public:
     void writeRow(const OneRow &row) override;
     // The header alone, for a table without rows; nothing when a row has been written.
     void writeHeaderOnly(const OneRow &columns);
+    // From now on, rows give the header and no record: only the columns are wanted.
+    void dropRows() { dropRows_ = true; }
     // Flushes; false when any write failed (the cause in error()).
     bool finish();
     // See CsvWriter::stopWhen.
@@ -96,6 +107,7 @@ private:
     CsvWriter writer_;
     GlobalParameters *context_;
     bool headerDone_ = false;
+    bool dropRows_ = false;
     quint64 rows_ = 0;
     std::string scratch_;
 };

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "CsvTable.h"
+#include "FormWindow.h"
 #include "Plugin.h"
 
 #include <pelquora/MainUI.h>
@@ -15,8 +16,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
@@ -117,11 +116,7 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
     UpdateClassWidget *settings = action->createPropertiesWidget(&window);
     if (settings) {
         settings->setChangeListener([&] { MainUI::setDocumentModified(true); });
-        auto *scroll = new QScrollArea(&window);
-        scroll->setWidget(settings);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        layout->addWidget(scroll, 1);
+        layout->addWidget(newFormArea(window, settings), 1);
     } else {
         layout->addWidget(new QLabel(QObject::tr("This action has no settings form."), &window), 1);
     }
@@ -142,12 +137,7 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
         }
         window.accept();
     });
-    // Room for the largest form (CorrectSpelling's) without clipping; the scroll area
-    // takes over on a smaller screen.
-    QSize size = window.sizeHint().expandedTo(QSize(760, 600));
-    if (const QScreen *screen = window.screen())
-        size = size.boundedTo(screen->availableSize());
-    window.resize(size);
+    pressNoButtonOnReturn(window);
     window.exec();
     return ExitOk;
 }

@@ -8,9 +8,8 @@ QString Plugin::modulePath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/libPelquoraTextMining.so");
 }
 
-bool Plugin::load()
+bool Plugin::load(const QString &path)
 {
-    const QString path = modulePath();
     if (!QFileInfo::exists(path)) {
         error_ = QStringLiteral("cannot find the plug-in %1").arg(path);
         return false;

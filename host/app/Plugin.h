@@ -12,8 +12,9 @@
 class Plugin
 {
 public:
-    // Loads the module; false with error() when it can't.
-    bool load();
+    // Loads the module, by default the one beside the program; false with error() when it
+    // can't.
+    bool load(const QString &path = modulePath());
     QString error() const { return error_; }
 
     PelquoraPluginInterface *interface() const { return interface_; }

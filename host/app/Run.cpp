@@ -2,11 +2,11 @@
 #include "CsvTable.h"
 #include "FileIo.h"
 #include "Plugin.h"
+#include "RunLog.h"
 
 #include <pelquora/MainUI.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -133,42 +133,6 @@ struct Output
     }
 };
 
-// One line of progress on a terminal, cleared before each log message.
-class Progress
-{
-public:
-    explicit Progress(const char *action) : action_(action), enabled_(isatty(STDERR_FILENO))
-    {
-        clock_.start();
-    }
-
-    void show(float completion, quint64 rows)
-    {
-        if (!enabled_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
-            return;
-        last_ = clock_.elapsed();
-        if (completion >= 0)
-            std::fprintf(stderr, "\r\033[K%s: %5.1f %%", action_, double(completion) * 100.0);
-        else
-            std::fprintf(stderr, "\r\033[K%s: %llu rows", action_,
-                         static_cast<unsigned long long>(rows));
-        shown_ = true;
-    }
-    void clear()
-    {
-        if (shown_)
-            std::fputs("\r\033[K", stderr);
-        shown_ = false;
-    }
-
-private:
-    const char *action_;
-    bool enabled_;
-    bool shown_ = false;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-};
-
 } // namespace
 
 int runAction(const Plugin &plugin, const RunOptions &options)
@@ -228,7 +192,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     sink.stopWhen(&interrupted);
 
     const char *typeName = action->getTypeName();
-    Progress progress(typeName);
+    RunLog runLog(typeName);
     // The failure that the host has seen itself: a signal, bad input or a failed write.
     const auto hostFailure = [&]() -> QString {
         if (interrupted)
@@ -249,17 +213,22 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         // like its end), and the cause is reported on its own at the end.
         if (!hostFailure().isEmpty())
             return;
-        progress.clear();
         if (level == MainUI::LogError)
             ++errors;
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        runLog.message(level, text);
     });
 
     action->connectInPin(0, &rows, &rows);
     if (pin1Rows)
         action->connectInPin(1, pin1Rows.get(), pin1Rows.get());
     action->connectOutPin(&sink);
-    action->setMustComputeFull(!options.columnsOnly);
+    // An action that knows its columns only at the end of its input runs in full, and its
+    // rows are left out.
+    bool columnsNeedWholeTable = false;
+    action->fullTableRequiredToComputeMetas(0, &columnsNeedWholeTable);
+    action->setMustComputeFull(!options.columnsOnly || columnsNeedWholeTable);
+    if (options.columnsOnly && columnsNeedWholeTable)
+        sink.dropRows();
     context.runState = GlobalParameters::Running;
     installSignals(&context.runState);
 
@@ -271,7 +240,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         if (action->step())
             break;
         if ((steps & 1023) == 0)
-            progress.show(action->computeCompletion(), sink.rows());
+            runLog.progress(action->computeCompletion(), sink.rows());
     }
     action->close();
     const bool actionFailed = action->errorFlag != 0;
@@ -280,7 +249,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
     sink.finish();
-    progress.clear();
+    runLog.finish();
     MainUI::setLogHandler(nullptr);
     installSignals(nullptr);
 

@@ -35,6 +35,52 @@ int usage(const QString &message)
     return ExitUsage;
 }
 
+// The commands and the arguments each takes.
+struct Command
+{
+    const char *name;
+    int least, most;
+    const char *arguments; // as the usage message shows them
+};
+const Command kCommands[] = {
+    {"list", 0, 0, nullptr},
+    {"run", 1, 2, "ACTION [INPUT]"},
+    {"edit", 1, 2, "FILE [INPUT]"},
+    {"script", 1, 1, "FILE"},
+};
+
+// Why the arguments don't make a command; empty when they do.
+QString commandError(const QStringList &args)
+{
+    for (const Command &c : kCommands) {
+        if (args.first() != QLatin1String(c.name))
+            continue;
+        const int n = args.size() - 1;
+        if (n >= c.least && n <= c.most)
+            return QString();
+        return c.arguments ? QStringLiteral("'%1' takes %2").arg(args.first(), c.arguments)
+                           : QStringLiteral("'%1' takes no arguments").arg(args.first());
+    }
+    return QStringLiteral("'%1' is not a command").arg(args.first());
+}
+
+// The sort types that --sorted-by declares.
+const QString kSortTypes = QStringLiteral("AZ09ID");
+
+// Without a display Qt can start no platform plug-in and ends the program with an abort:
+// 'edit' says so and fails instead.
+QtMessageHandler qtMessageHandler = nullptr;
+void onQtMessageWhileStarting(QtMsgType type, const QMessageLogContext &context,
+                              const QString &text)
+{
+    if (type == QtFatalMsg) {
+        reportError(QStringLiteral("'edit' needs a display, and none could be opened"));
+        std::fflush(stderr);
+        std::_Exit(ExitFailed);
+    }
+    qtMessageHandler(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,8 +93,10 @@ int main(int argc, char **argv)
             break;
         }
     }
+    qtMessageHandler = qInstallMessageHandler(onQtMessageWhileStarting);
     std::unique_ptr<QCoreApplication> app(edit ? new QApplication(argc, argv)
                                                : new QCoreApplication(argc, argv));
+    qInstallMessageHandler(qtMessageHandler);
     QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
 
     QCommandLineParser parser;
@@ -71,7 +119,8 @@ int main(int argc, char **argv)
     const QCommandLineOption sortedBy(
         QStringLiteral("sorted-by"),
         QStringLiteral(
-            "run: the input is sorted on COLUMN, by a key of TYPE (A text, F, K; A if not given)."),
+            "run: the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not "
+            "given). The rows of one value must stand together."),
         QStringLiteral("COLUMN[:TYPE]"));
     const QCommandLineOption columnsOnly(QStringLiteral("columns-only"),
                                          QStringLiteral("run: compute only the output columns."));
@@ -89,6 +138,9 @@ int main(int argc, char **argv)
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
         return ExitOk;
     }
+    // The help with Qt's own options: the parser prints it and exits.
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(QCoreApplication::arguments());
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
@@ -102,16 +154,9 @@ int main(int argc, char **argv)
     if (command != QLatin1String("edit") && parser.isSet(userMode))
         return usage(QStringLiteral("--user-mode goes with 'edit'"));
 
-    auto arity = [&](int least, int most) {
-        return args.size() - 1 >= least && args.size() - 1 <= most;
-    };
-    if (command == QLatin1String("list")                                      ? !arity(0, 0)
-        : command == QLatin1String("run") || command == QLatin1String("edit") ? !arity(1, 2)
-        : command == QLatin1String("script")                                  ? !arity(1, 1)
-                                                                              : true) {
-        return usage(
-            QStringLiteral("'%1' is not a command, or has the wrong arguments").arg(command));
-    }
+    const QString wrongCommand = commandError(args);
+    if (!wrongCommand.isEmpty())
+        return usage(wrongCommand);
 
     RunOptions run;
     if (command == QLatin1String("run")) {
@@ -132,11 +177,10 @@ int main(int argc, char **argv)
             const QString s = parser.value(sortedBy);
             const int colon = s.lastIndexOf(QLatin1Char(':'));
             const QString kind = colon >= 0 ? s.mid(colon + 1) : QStringLiteral("A");
-            if (kind != QLatin1String("A") && kind != QLatin1String("F") &&
-                kind != QLatin1String("K"))
-                return usage(
-                    QStringLiteral("--sorted-by takes COLUMN or COLUMN:A, :F or :K, not '%1'")
-                        .arg(s));
+            if (kind.size() != 1 || !kSortTypes.contains(kind.at(0)))
+                return usage(QStringLiteral("--sorted-by takes COLUMN or COLUMN:TYPE, TYPE one of "
+                                            "A, Z, 0, 9, I and D, not '%1'")
+                                 .arg(s));
             run.sortedBy = colon >= 0 ? s.left(colon) : s;
             run.sortType = kind.at(0).toLatin1();
         }

@@ -1,0 +1,14 @@
+#pragma once
+
+class QDialog;
+class QWidget;
+
+// An action's settings form in a window of its own.
+
+// The area that shows the form in the window: when the window is first shown, it opens at the
+// size that the form's fields need, as far as the screen allows, and can't be made smaller
+// than their least size; what the screen can't hold scrolls.
+QWidget *newFormArea(QDialog &window, QWidget *form);
+
+// Return in a field confirms that field alone: it presses no button of the window.
+void pressNoButtonOnReturn(QDialog &window);

@@ -1,0 +1,177 @@
+// The settings window of each action, as 'edit' opens it: its size, and the keys that must
+// not close it.
+
+#include "Commands.h"
+#include "Plugin.h"
+
+#include <pelquora/MainUI.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#ifndef PELQUORA_PLUGIN
+#error "PELQUORA_PLUGIN names the plug-in module"
+#endif
+
+namespace {
+
+class HostEditTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qApp)
+            return;
+        static int argc = 1;
+        static char name[] = "host_edit_test";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin.load(QStringLiteral(PELQUORA_PLUGIN))) << plugin.error().toStdString();
+    }
+
+    // Runs 'edit' on the element, with look() called on its window once it shows; look()
+    // leaves the window open or closes it.
+    int edit(const QByteArray &element, const std::function<void(QDialog &)> &look)
+    {
+        file = dir.filePath("action.xml");
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(element);
+        f.close();
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            EXPECT_NE(window, nullptr);
+            if (!window)
+                return;
+            looked = true;
+            look(*window);
+            if (window->isVisible())
+                window->reject();
+        });
+        const int code = editAction(plugin, file, QString(), 1);
+        EXPECT_TRUE(looked);
+        return code;
+    }
+
+    QByteArray saved() const
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    Plugin plugin;
+    QTemporaryDir dir;
+    QString file;
+};
+
+const QByteArray kElements[] = {
+    "<BagOfWord/>",
+    "<CorrectSpelling/>",
+    "<DetectLang/>",
+    "<PhoneticEncoding><c>name</c></PhoneticEncoding>",
+    "<Transliterate><c>name</c></Transliterate>",
+};
+
+QScrollArea *formAreaOf(QDialog &window)
+{
+    return window.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Return confirms the field it is typed in: it presses no button, so neither Save nor a
+// column chooser.
+TEST_F(HostEditTest, ReturnInAFieldKeepsTheWindowOpen)
+{
+    int choosers = 0;
+    MainUI::setColumnChoosers(
+        [&](const QString &, bool *ok) {
+            ++choosers;
+            *ok = false;
+            return QString();
+        },
+        [&](const QStringList &, bool *ok) {
+            ++choosers;
+            *ok = false;
+            return QStringList();
+        });
+    for (const QByteArray &element : kElements) {
+        SCOPED_TRACE(element.toStdString());
+        EXPECT_EQ(edit(element,
+                       [&](QDialog &window) {
+                           const auto fields =
+                               formAreaOf(window)->widget()->findChildren<QLineEdit *>();
+                           EXPECT_FALSE(fields.isEmpty());
+                           for (QLineEdit *field : fields) {
+                               QTest::keyClick(field, Qt::Key_Return);
+                               EXPECT_TRUE(window.isVisible()) << field->objectName().toStdString();
+                           }
+                       }),
+                  0);
+        EXPECT_EQ(saved().toStdString(), element.toStdString());
+    }
+    EXPECT_EQ(choosers, 0);
+    MainUI::setColumnChoosers(nullptr, nullptr);
+}
+
+// Lets the layouts settle, as they do before the user sees the window.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The window opens at the size its fields ask for, as far as the screen allows, with no room to
+// spare; at its least size every field still has its own least size, and what does not fit
+// scrolls.
+TEST_F(HostEditTest, TheWindowFitsItsFormAndCannotBeShrunkBelowIt)
+{
+    for (const QByteArray &element : kElements) {
+        SCOPED_TRACE(element.toStdString());
+        edit(element, [&](QDialog &window) {
+            settle();
+            // Where the fields are shown, and the fields: a form's own scroll area, or the form.
+            QWidget *form = formAreaOf(window)->widget();
+            QVector<QPair<QWidget *, QWidget *>> shown;
+            for (QScrollArea *inner : form->findChildren<QScrollArea *>())
+                shown.append(qMakePair(inner->viewport(), inner->widget()));
+            if (shown.isEmpty())
+                shown.append(qMakePair(form, form));
+
+            const QSize screen = window.screen()->availableSize();
+            for (const auto &[area, fields] : shown) {
+                // The preferred width, and the least height: a spacer's room is not needed.
+                const QSize wanted(fields->sizeHint().width(), fields->minimumSizeHint().height());
+                if (window.width() < screen.width()) {
+                    EXPECT_GE(area->width(), wanted.width()) << "as it opens";
+                }
+                if (window.height() < screen.height()) {
+                    EXPECT_GE(area->height(), wanted.height()) << "as it opens";
+                    EXPECT_LE(area->height(), wanted.height() + 4) << "as it opens";
+                }
+            }
+            window.resize(1, 1);
+            settle();
+            for (const auto &[area, fields] : shown) {
+                const QSize least = fields->minimumSizeHint();
+                EXPECT_GE(area->width(), least.width()) << "at its least size";
+                EXPECT_GE(area->height(), least.height()) << "at its least size";
+            }
+        });
+    }
+}
+
+} // namespace
