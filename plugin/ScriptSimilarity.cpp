@@ -82,9 +82,8 @@ QString cutPrefix(QScriptValue substring, const QScriptValue &text, qint64 lengt
 // The argument as the measure sees it: as text, simplified, and cut to its first `cut` units when
 // `cut` is positive. A string longer than a chunk is read only as far as the cut; a shorter one,
 // or a value of another type, is converted whole, which costs less than reading it in chunks.
-QString argumentText(QScriptContext *context, int index, int cut)
+QString argumentText(QScriptContext *context, const QScriptValue &value, int cut)
 {
-    const QScriptValue value = context->argument(index);
     if (cut > 0 && value.isString()) {
         QScriptEngine *engine = context->engine();
         const QScriptValue text = engine->toObject(value);
@@ -119,8 +118,10 @@ bool readCall(QScriptContext *context, const char *missing, int cut, MethodCall<
                                 .arg(QLatin1String(ScriptName<Workspace>::constructor)));
         return false;
     }
-    call.a = argumentText(context, 0, cut);
-    call.b = argumentText(context, 1, cut);
+    // Both from one arguments object, which `argument` would look up again for each.
+    const QScriptValue arguments = context->argumentsObject();
+    call.a = argumentText(context, arguments.property(0), cut);
+    call.b = argumentText(context, arguments.property(1), cut);
     return true;
 }
 
