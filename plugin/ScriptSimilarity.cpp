@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QScriptContext>
 #include <QScriptEngine>
+#include <QScriptString>
 #include <QScriptValue>
 #include <QVariant>
 
@@ -53,28 +54,48 @@ template <typename Workspace> struct MethodCall
     QString b;
 };
 
-// The argument as the measure sees it: as text, simplified, and cut to its first `cut` units when
-// `cut` is positive. A string to be cut is read a chunk at a time, until the cut is reached, so
-// that a long one is never copied whole; the chunks come from the engine's own substring, which
-// the method holds as its data (a script cannot replace it).
-QString argumentText(QScriptContext *context, int index, int cut)
+// The name "length" as a handle of `engine`. Looking a name up from its text costs more than a
+// short comparison, so the handle is made once and kept while the same engine asks; a handle
+// turns invalid with its engine, so an engine made later at the same address gets its own.
+const QScriptString &lengthName(QScriptEngine *engine)
 {
-    const QScriptValue value = context->argument(index);
-    if (cut <= 0)
-        return value.toString().simplified();
-    SimplifiedPrefix prefix(cut);
-    QScriptValue substring = context->callee().data();
-    const QScriptValue text =
-        value.isString() ? context->engine()->toObject(value) : QScriptValue();
-    const qint64 length = text.isObject() ? text.property(QStringLiteral("length")).toUInt32() : 0;
-    // A short string, or a value of another type, is converted whole.
-    if (length <= kChunk || !substring.isFunction()) {
-        prefix.add(value.toString());
-        return prefix.text();
+    thread_local QScriptEngine *owner = nullptr;
+    thread_local QScriptString name;
+    if (owner != engine || !name.isValid()) {
+        name = engine->toStringHandle(QStringLiteral("length"));
+        owner = engine;
     }
+    return name;
+}
+
+// The first `cut` units of a long string's simplified form, read a chunk at a time until the cut
+// is reached, so that the string is never copied whole. The chunks come from the engine's own
+// `substring`, which the method holds as its data (a script cannot replace it).
+QString cutPrefix(QScriptValue substring, const QScriptValue &text, qint64 length, int cut)
+{
+    SimplifiedPrefix prefix(cut);
     for (qint64 from = 0; from < length && !prefix.full(); from += kChunk)
         prefix.add(substring.call(text, {double(from), double(from + kChunk)}).toString());
     return prefix.text();
+}
+
+// The argument as the measure sees it: as text, simplified, and cut to its first `cut` units when
+// `cut` is positive. A string longer than a chunk is read only as far as the cut; a shorter one,
+// or a value of another type, is converted whole, which costs less than reading it in chunks.
+QString argumentText(QScriptContext *context, const QScriptValue &value, int cut)
+{
+    if (cut > 0 && value.isString()) {
+        QScriptEngine *engine = context->engine();
+        const QScriptValue text = engine->toObject(value);
+        const qint64 length = text.property(lengthName(engine)).toUInt32();
+        const QScriptValue substring = length > kChunk ? context->callee().data() : QScriptValue();
+        if (substring.isFunction())
+            return cutPrefix(substring, text, length, cut);
+    }
+    QString text = value.toString().simplified();
+    if (cut > 0)
+        text.truncate(cut);
+    return text;
 }
 
 // Reads the call's workspace and its first two arguments, cut to `cut` units when `cut` is
@@ -97,8 +118,10 @@ bool readCall(QScriptContext *context, const char *missing, int cut, MethodCall<
                                 .arg(QLatin1String(ScriptName<Workspace>::constructor)));
         return false;
     }
-    call.a = argumentText(context, 0, cut);
-    call.b = argumentText(context, 1, cut);
+    // Both from one arguments object, which `argument` would look up again for each.
+    const QScriptValue arguments = context->argumentsObject();
+    call.a = argumentText(context, arguments.property(0), cut);
+    call.b = argumentText(context, arguments.property(1), cut);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMetaType>
 #include <QScriptEngine>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,28 @@ TEST_F(ScriptSimilarity, MemoryThatCannotBeHadIsAScriptError)
     EXPECT_TRUE(failed);
     EXPECT_EQ(similarity.toString().toStdString(), "Error: not enough memory");
     EXPECT_EQ(run("dc.similarity('ABC', 'ABD')").toNumber(), 0.5);
+}
+
+TEST_F(ScriptSimilarity, EachOfTwoEnginesReadsOnlyAsFarAsTheCut)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    // Calls that take turns between engines, each with a string twice the room it is left.
+    QScriptEngine other;
+    registerSimilarityScriptFunctions(&other);
+    const QString setup = QStringLiteral(
+        "var big = new Array(1 << 22).join('A') + 'B'; var head = big.substring(0, 255) + 'C';"
+        "var dl = new DamerauLeven(); dl.distance('A', 'A');");
+    run(setup);
+    other.evaluate(setup);
+    QStringList distances;
+    {
+        const AddressSpaceLimit limit(4 << 20);
+        for (QScriptEngine *turn : {&engine, &other, &engine})
+            distances << turn->evaluate(QStringLiteral("dl.distance(big, head)")).toString();
+    }
+    EXPECT_EQ(distances.join(' ').toStdString(), "1 1 1");
 }
 
 TEST_F(ScriptSimilarity, WorksWithoutNew)
