@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // While the flag is zero, a read or write waits for its file as long as it takes; once a
 // signal handler has set it, the waiting ends (within a fraction of a second) in an error.
@@ -79,6 +80,9 @@ public:
     void stopWhen(StopFlag stop) { stop_ = stop; }
 
     void field(const char *utf8, std::size_t n, bool emptyText);
+    // A text field given as n little-endian UTF-16 units, encoded straight into the buffer
+    // (a lone surrogate becomes U+FFFD); the same bytes as field() on their UTF-8.
+    void textField(const unsigned char *units, std::size_t n);
     void missing() { separator(); }
     void endRecord();
     // False once a write has failed; error() tells why.
@@ -102,6 +106,7 @@ private:
             flush();
         buffer_[used_++] = c;
     }
+    void quoted(const char *utf8, std::size_t n);
 
     static constexpr std::size_t kSize = 1 << 20;
     int fd_;
@@ -111,6 +116,7 @@ private:
     bool atRecordStart_ = true;
     bool failed_ = false;
     QString error_;
+    std::string scratch_; // a text too long to be encoded in the buffer
 
     friend class CsvCells;
 };

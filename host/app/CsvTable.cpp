@@ -176,8 +176,7 @@ void CsvSink::writeCell(const OneRow &row, int i)
         writer_.missing();
         return;
     }
-    Utf8::fromUtf16LE(units, n, &scratch_);
-    writer_.field(scratch_.data(), scratch_.size(), true);
+    writer_.textField(units, std::size_t(n));
 }
 
 void CsvSink::writeHeader(const OneRow &row)

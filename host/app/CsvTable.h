@@ -9,7 +9,6 @@
 #include <QString>
 #include <charconv>
 #include <cstring>
-#include <string>
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
 // some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
@@ -90,5 +89,4 @@ private:
     GlobalParameters *context_;
     bool headerDone_ = false;
     quint64 rows_ = 0;
-    std::string scratch_;
 };

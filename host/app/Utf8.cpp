@@ -94,10 +94,26 @@ bool toQString(const char *utf8, long n, QString *out)
 void fromUtf16LE(const unsigned char *units, long n, std::string *out)
 {
     out->resize(std::size_t(3 * n));
-    char *o = &(*out)[0];
-    char *start = o;
+    out->resize(fromUtf16LE(units, n, &(*out)[0]));
+}
+
+std::size_t fromUtf16LE(const unsigned char *units, long n, char *out)
+{
+    char *o = out;
     auto unit = [units](long i) { return uint32_t(units[2 * i] | (units[2 * i + 1] << 8)); };
     for (long i = 0; i < n; ++i) {
+        // Four ASCII units at a time.
+        while (n - i >= 4) {
+            uint64_t w;
+            std::memcpy(&w, units + 2 * i, 8);
+            if (w & 0xFF80FF80FF80FF80ull)
+                break;
+            for (int k = 0; k < 4; ++k)
+                *o++ = char(units[2 * (i + k)]);
+            i += 4;
+        }
+        if (i == n)
+            break;
         uint32_t u = unit(i);
         if (u < 0x80) {
             *o++ = char(u);
@@ -124,7 +140,7 @@ void fromUtf16LE(const unsigned char *units, long n, std::string *out)
         *o++ = char(0x80 | ((u >> 6) & 0x3F));
         *o++ = char(0x80 | (u & 0x3F));
     }
-    out->resize(std::size_t(o - start));
+    return std::size_t(o - out);
 }
 
 } // namespace Utf8
