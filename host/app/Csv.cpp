@@ -16,15 +16,6 @@ constexpr std::size_t kReadSize = 1 << 20;
 // comes just before the wait begins does not interrupt it.
 constexpr int kStopCheckMs = 100;
 
-// The bytes that make a field need quotes: LF, CR, '"' and ',', all below 64.
-constexpr uint64_t kQuotedBytes = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
-
-inline bool needsQuotes(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return b < 64 && ((kQuotedBytes >> b) & 1);
-}
-
 // Whether any of the n bytes needs quotes: eight at a time, each compared with the four.
 bool anyNeedsQuotes(const char *bytes, std::size_t n)
 {
@@ -42,7 +33,7 @@ bool anyNeedsQuotes(const char *bytes, std::size_t n)
             return true;
     }
     for (; i < n; ++i)
-        if (needsQuotes(bytes[i]))
+        if (CsvWriter::needsQuotes(bytes[i]))
             return true;
     return false;
 }
@@ -312,7 +303,7 @@ void CsvWriter::quoted(const char *utf8, std::size_t n)
     put('"');
 }
 
-void CsvWriter::textField(const unsigned char *units, std::size_t n)
+void CsvWriter::encodedField(const unsigned char *units, std::size_t n)
 {
     // A unit takes at most three bytes, and quoting at most doubles them; a text that might
     // not fit an empty buffer goes through scratch memory.

@@ -170,13 +170,14 @@ void CsvSink::writeCell(const OneRow &row, int i)
     default:
         break;
     }
-    const unsigned char *units;
-    const int n = row.col(i, &units);
-    if (!units) {
+    // A text cell, read as CsvSource::textCell builds one, without a call into the core.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(cell);
+    uint32_t value;
+    const int prefix = TextCell::readPrefix(bytes, &value);
+    if (value == TextCell::kMissing)
         writer_.missing();
-        return;
-    }
-    writer_.textField(units, std::size_t(n));
+    else
+        writer_.textField(bytes + prefix, value - 1);
 }
 
 void CsvSink::writeHeader(const OneRow &row)
