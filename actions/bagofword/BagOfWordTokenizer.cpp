@@ -246,10 +246,22 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
                 if (!has(cps[p], WordPart))
                     breakPositions.push_back(p);
             n += got;
-            if (cursor >= end)
+            // A run of ASCII units, the common case: one table look-up each, and the room
+            // taken for the rest of the text holds them.
+            bool endsChunk = false;
+            while (cursor < end && cursor->unicode() < 128) {
+                const char32_t cp = foldCase(cursor++->unicode());
+                const unsigned char flags = asciiClasses[cp];
+                endsChunk = flags & EndsChunk;
+                if (endsChunk)
+                    break;
+                if (!(flags & WordPart))
+                    breakPositions.push_back(n);
+                cps[n++] = cp;
+            }
+            if (endsChunk || cursor >= end)
                 break;
-            if (cursor->unicode() >= 128)
-                cps = room(n);
+            cps = room(n);
             got = foldNext(cursor, end, cps + n);
             if (got == 0 || (got == 1 && has(cps[n], EndsChunk)))
                 break;
