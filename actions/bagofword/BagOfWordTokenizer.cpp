@@ -168,10 +168,16 @@ void BagOfWordTokenizer::trimNumberBytes(const char *&start, const char *&end)
 int BagOfWordTokenizer::encodeUtf8(char32_t *codePoints, int n, int *positions, int positionCount)
 {
     auto *out = reinterpret_cast<unsigned char *>(codePoints);
-    int written = 0;
+    int i = 0;
+    // Without positions, the ASCII start that is most often the whole word goes first, one
+    // store a code point; byte i lies in code point i / 4, which has been read by then.
+    if (!positions)
+        for (; i < n && codePoints[i] < 0x80; ++i)
+            out[i] = static_cast<unsigned char>(codePoints[i]);
+    int written = i;
     int next = 1;
     const int lastPosition = positionCount - 1;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         while (positions && next < lastPosition && positions[next] == i)
             positions[next++] = written;
         char32_t cp = codePoints[i];
