@@ -326,6 +326,12 @@ void CsvWriter::encodedField(const unsigned char *units, std::size_t n)
         used_ += length;
         return;
     }
+    if (!std::memchr(text, '"', length)) {
+        std::memmove(text + 1, text, length);
+        text[0] = text[length + 1] = '"';
+        used_ += length + 2;
+        return;
+    }
     const auto quotes = std::size_t(std::count(text, text + length, '"'));
     // Quoted in place, from the back: every byte moves right by the quotes before it, plus
     // one for the opening quote, so none is overwritten before it has been moved.
