@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -157,7 +158,8 @@ double processSeconds(const QString &program, const QStringList &arguments)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Both whole processes, start-up included, one after the other on each iteration.
+// Both whole processes, start-up included, one after the other on each iteration; the ratio
+// is that of their best times, which a busy machine disturbs least.
 void BM_HostOverBareProcess(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -171,7 +173,7 @@ void BM_HostOverBareProcess(benchmark::State &state)
         QStringLiteral("run"),
         QStringLiteral("<DetectLang httpLanguage='' tldhint='' langTag=''/>"), csv,
         QStringLiteral("-o"), dir.filePath(QStringLiteral("languages.csv"))};
-    double host = 0, bare = 0;
+    double host = 1e300, bare = 1e300;
     for (auto _ : state) {
         const double b = processSeconds(QStringLiteral(PELQUORA_DETECTLANG_BARE), {lines});
         const double h = processSeconds(QStringLiteral(PELQUORA_HOST), hostArguments);
@@ -179,13 +181,13 @@ void BM_HostOverBareProcess(benchmark::State &state)
             state.SkipWithError("a process failed");
             return;
         }
-        bare += b;
-        host += h;
+        bare = std::min(bare, b);
+        host = std::min(host, h);
     }
     state.counters["host_over_bare"] = host / bare;
-    state.counters["host_s"] = host / double(state.iterations());
+    state.counters["host_s"] = host;
 }
-BENCHMARK(BM_HostOverBareProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostOverBareProcess)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
