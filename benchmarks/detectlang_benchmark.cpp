@@ -1,4 +1,5 @@
-// DetectLang's step against the bare detector, on the same paragraphs.
+// DetectLang's step against the bare detector, on the same paragraphs; and CSV to CSV through
+// the host program against the bare detector's own process.
 
 #include "cycling_rows.h"
 #include "detectlang/ActionDetectLang.h"
@@ -9,6 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -117,6 +123,71 @@ void BM_StepOverBareDetector(benchmark::State &state)
         std::chrono::duration<double, std::micro>(step).count() / paragraphs;
 }
 BENCHMARK(BM_StepOverBareDetector)->MinTime(2.0);
+
+constexpr int kProcessParagraphs = 208000;
+
+// The paragraphs over and over, one a line for the bare detector and as a CSV column for the
+// host; false when they could not be written.
+bool writeTexts(const QString &lines, const QString &csv)
+{
+    QFile text(lines), table(csv);
+    if (!text.open(QIODevice::WriteOnly) || !table.open(QIODevice::WriteOnly))
+        return false;
+    const std::vector<QByteArray> texts = utf8Paragraphs();
+    table.write("text\n");
+    for (int i = 0; i < kProcessParagraphs; ++i) {
+        QByteArray paragraph = texts[std::size_t(i) % texts.size()];
+        text.write(paragraph + '\n');
+        table.write('"' + paragraph.replace('"', "\"\"") + "\"\n");
+    }
+    return text.error() == QFile::NoError && table.error() == QFile::NoError;
+}
+
+// The seconds that a program took from its start to its end; -1 when it failed.
+double processSeconds(const QString &program, const QStringList &arguments)
+{
+    using Clock = std::chrono::steady_clock;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const auto start = Clock::now();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Both whole processes, start-up included, one after the other on each iteration; the ratio
+// is that of their best times, which a busy machine disturbs least.
+void BM_HostOverBareProcess(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString lines = dir.filePath(QStringLiteral("texts.txt"));
+    const QString csv = dir.filePath(QStringLiteral("texts.csv"));
+    if (!writeTexts(lines, csv)) {
+        state.SkipWithError("cannot write the texts");
+        return;
+    }
+    const QStringList hostArguments = {
+        QStringLiteral("run"),
+        QStringLiteral("<DetectLang httpLanguage='' tldhint='' langTag=''/>"), csv,
+        QStringLiteral("-o"), dir.filePath(QStringLiteral("languages.csv"))};
+    double host = 1e300, bare = 1e300;
+    for (auto _ : state) {
+        const double b = processSeconds(QStringLiteral(PELQUORA_DETECTLANG_BARE), {lines});
+        const double h = processSeconds(QStringLiteral(PELQUORA_HOST), hostArguments);
+        if (b < 0 || h < 0) {
+            state.SkipWithError("a process failed");
+            return;
+        }
+        bare = std::min(bare, b);
+        host = std::min(host, h);
+    }
+    state.counters["host_over_bare"] = host / bare;
+    state.counters["host_s"] = host;
+}
+BENCHMARK(BM_HostOverBareProcess)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -45,6 +45,12 @@ if detect:
     row("DetectLang", "step", f"{detect['step_us']:.1f} us/paragraph", "the bare detector",
         detect["step_over_bare"], "at most 1.15", detect["step_over_bare"] <= 1.15)
 
+process = results("detectlang_benchmark").get("BM_HostOverBareProcess/iterations:5")
+if process:
+    row("DetectLang", "CSV to CSV through the host", f"{process['host_s']:.2f} s",
+        "the bare detector process", process["host_over_bare"], "at most 1.3",
+        process["host_over_bare"] <= 1.3)
+
 translit = results("transliterate_benchmark").get("BM_IconvOverStep/min_time:2.000")
 if translit:
     row("Transliterate", "step", f"{translit['step_ns']:.0f} ns/text", "iconv ASCII//TRANSLIT",

@@ -4,9 +4,12 @@
 #include "CsvTable.h"
 #include "failing_allocation.h"
 
+#include <pelquora/Cells.h>
+
 #include <QTemporaryFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -217,6 +220,132 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.in, c.types), c.error) << c.in;
+}
+
+// The rows as CSV, header included, as the sink writes them.
+std::string written(const std::vector<OneRow *> &rows)
+{
+    QTemporaryFile out;
+    out.open();
+    CsvSink sink(out.handle(), nullptr);
+    for (const OneRow *row : rows)
+        sink.writeRow(*row);
+    sink.finish();
+    QFile back(out.fileName());
+    back.open(QIODevice::ReadOnly);
+    return back.readAll().toStdString();
+}
+
+// The writer's twin: each unit's UTF-8 on its own, a lone surrogate as U+FFFD, and quotes
+// around the whole when a byte needs them.
+std::string naiveTextField(const std::u16string &units)
+{
+    std::string utf8;
+    const auto put = [&](char32_t cp) {
+        if (cp < 0x80) {
+            utf8 += char(cp);
+        } else if (cp < 0x800) {
+            utf8 += char(0xC0 | (cp >> 6));
+            utf8 += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            utf8 += char(0xE0 | (cp >> 12));
+            utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += char(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += char(0xF0 | (cp >> 18));
+            utf8 += char(0x80 | ((cp >> 12) & 0x3F));
+            utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += char(0x80 | (cp & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        const bool high = u >= 0xD800 && u <= 0xDBFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            put(0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            put(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+        }
+    }
+    if (utf8.empty())
+        return "\"\"";
+    if (utf8.find_first_of(",\"\n\r") == std::string::npos)
+        return utf8;
+    std::string quoted = "\"";
+    for (char c : utf8) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+TEST(CsvTest, EveryKindOfCellIsWrittenAsItsText)
+{
+    OneRow row;
+    row.setColName(QVector<QString>{"missing", "missingCell", "empty", "text", "f", "k", "n48",
+                                    "pair", "lone"});
+    row.setMetaType(4, MetaInfo(MetaInfo::Double, -1));
+    row.setMetaType(5, MetaInfo(MetaInfo::Key, -1));
+    row.setMetaType(6, MetaInfo(MetaInfo::NumbersAsText, -1));
+    RowBuffer cells;
+    const auto text = [&](const char16_t *units) {
+        return bytesFromQString(cells, QStringView(units));
+    };
+    const double f = 0.1;
+    const qint32 k = -7;
+    row.setCol(0, nullptr);
+    row.setCol(1, const_cast<char *>(reinterpret_cast<const char *>(TextCell::missingCell)));
+    row.setCol(2, const_cast<char *>(reinterpret_cast<const char *>(TextCell::emptyCell)));
+    row.setCol(3, text(u"say \"hi\", then\nleave\r"));
+    row.setCol(4, reinterpret_cast<char *>(const_cast<double *>(&f)));
+    row.setCol(5, reinterpret_cast<char *>(const_cast<qint32 *>(&k)));
+    row.setCol(6, bytesFromInt64(cells, 12));
+    row.setCol(7, text(u"\u00e9\U0001F600\u20ac"));
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
+    row.setCol(8, text(lone));
+    EXPECT_EQ(written({&row}), "missing,missingCell,empty,text,f,k,n48,pair,lone\n"
+                               ",,\"\",\"say \"\"hi\"\", then\nleave\r\",0.1,-7,12,"
+                               "\xC3\xA9\xF0\x9F\x98\x80\xE2\x82\xAC,"
+                               "a\xEF\xBF\xBD"
+                               "b\xEF\xBF\xBD\n");
+}
+
+// Random texts, some long enough to take the writer's other path, across many buffer fills.
+TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
+{
+    std::mt19937 random(7);
+    const char16_t alphabet[] = {u'a', u'0',   u' ',   u',',   u'"',   u'\n', u'\r',
+                                 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xD800, 0xDC00};
+    const auto randomText = [&](std::size_t length) {
+        std::u16string units(length, u'x');
+        for (char16_t &u : units) // mostly letters, as in real text
+            if (random() % 4 == 0)
+                u = alphabet[random() % std::size(alphabet)];
+        return units;
+    };
+    // Around the longest text that is encoded in the megabyte buffer itself (six bytes a unit
+    // at most, quoted, and two quotes), then many short ones.
+    constexpr std::size_t longest = ((1 << 20) - 2) / 6;
+    std::vector<std::size_t> lengths = {longest - 1, longest, longest + 1, 0, 1, 3, 4, 5, 7, 8, 9};
+    for (int i = 0; i < 3000; ++i)
+        lengths.push_back(random() % 700);
+
+    std::vector<std::unique_ptr<OneRow>> rows;
+    std::vector<OneRow *> pointers;
+    std::string expected = "t\n";
+    RowBuffer cells;
+    for (std::size_t length : lengths) {
+        const std::u16string units = randomText(length);
+        auto row = std::make_unique<OneRow>();
+        row->setColName(QVector<QString>{"t"});
+        row->setCol(0, bytesFromQString(cells, QStringView(units.data(), qsizetype(length))));
+        expected += naiveTextField(units) + "\n";
+        pointers.push_back(row.get());
+        rows.push_back(std::move(row));
+    }
+    EXPECT_EQ(written(pointers), expected);
 }
 
 } // namespace

@@ -175,10 +175,16 @@ void BagOfWordTokenizer::trimNumberBytes(const char *&start, const char *&end)
 int BagOfWordTokenizer::encodeUtf8(char32_t *codePoints, int n, int *positions, int positionCount)
 {
     auto *out = reinterpret_cast<unsigned char *>(codePoints);
-    int written = 0;
+    int i = 0;
+    // Without positions, the ASCII start that is most often the whole word goes first, one
+    // store a code point; byte i lies in code point i / 4, which has been read by then.
+    if (!positions)
+        for (; i < n && codePoints[i] < 0x80; ++i)
+            out[i] = static_cast<unsigned char>(codePoints[i]);
+    int written = i;
     int next = 1;
     const int lastPosition = positionCount - 1;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         while (positions && next < lastPosition && positions[next] == i)
             positions[next++] = written;
         char32_t cp = codePoints[i];
@@ -241,10 +247,22 @@ void BagOfWordTokenizer::collectWords(const QChar *text, int units, WordSink &si
                 if (!has(cps[p], WordPart))
                     breakPositions.push_back(p);
             n += got;
-            if (cursor >= end)
+            // A run of ASCII units, the common case: one table look-up each, and the room
+            // taken for the rest of the text holds them.
+            bool endsChunk = false;
+            while (cursor < end && cursor->unicode() < 128) {
+                const char32_t cp = foldCase(cursor++->unicode());
+                const unsigned char flags = asciiClasses[cp];
+                endsChunk = flags & EndsChunk;
+                if (endsChunk)
+                    break;
+                if (!(flags & WordPart))
+                    breakPositions.push_back(n);
+                cps[n++] = cp;
+            }
+            if (endsChunk || cursor >= end)
                 break;
-            if (cursor->unicode() >= 128)
-                cps = room(n);
+            cps = room(n);
             got = nextFoldedCodePoints(cursor, end, cps + n);
             if (got == 0 || (got == 1 && has(cps[n], EndsChunk)))
                 break;

@@ -1,5 +1,8 @@
 #include "Csv.h"
 
+#include "Utf8.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -8,6 +11,28 @@
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
+
+// Whether any of the n bytes needs quotes: eight at a time, each compared with the four.
+bool anyNeedsQuotes(const char *bytes, std::size_t n)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    const auto hasByte = [](uint64_t w, char c) {
+        const uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
+        return (x - ones) & ~x & highs;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        if (hasByte(w, '\n') | hasByte(w, '\r') | hasByte(w, '"') | hasByte(w, ','))
+            return true;
+    }
+    for (; i < n; ++i)
+        if (CsvWriter::needsQuotes(bytes[i]))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -228,15 +253,14 @@ void CsvWriter::field(const char *utf8, std::size_t n, bool emptyText)
             raw("\"\"", 2);
         return;
     }
-    bool quote = false;
-    for (std::size_t i = 0; i < n && !quote; ++i) {
-        char c = utf8[i];
-        quote = c == ',' || c == '"' || c == '\n' || c == '\r';
-    }
-    if (!quote) {
+    if (anyNeedsQuotes(utf8, n))
+        quoted(utf8, n);
+    else
         raw(utf8, n);
-        return;
-    }
+}
+
+void CsvWriter::quoted(const char *utf8, std::size_t n)
+{
     put('"');
     const char *start = utf8;
     for (std::size_t i = 0; i < n; ++i) {
@@ -247,6 +271,49 @@ void CsvWriter::field(const char *utf8, std::size_t n, bool emptyText)
     }
     raw(start, std::size_t(utf8 + n - start));
     put('"');
+}
+
+void CsvWriter::encodedField(const unsigned char *units, std::size_t n)
+{
+    // A unit takes at most three bytes, and quoting at most doubles them; a text that might
+    // not fit an empty buffer goes through scratch memory.
+    const std::size_t most = 6 * n + 2;
+    if (most > kSize) {
+        Utf8::fromUtf16LE(units, long(n), &scratch_);
+        field(scratch_.data(), scratch_.size(), true);
+        return;
+    }
+    separator();
+    if (kSize - used_ < most)
+        flush();
+    char *text = buffer_.get() + used_;
+    const std::size_t length = Utf8::fromUtf16LE(units, long(n), text);
+    if (length == 0) {
+        raw("\"\"", 2);
+        return;
+    }
+    if (!anyNeedsQuotes(text, length)) {
+        used_ += length;
+        return;
+    }
+    if (!std::memchr(text, '"', length)) {
+        std::memmove(text + 1, text, length);
+        text[0] = text[length + 1] = '"';
+        used_ += length + 2;
+        return;
+    }
+    const auto quotes = std::size_t(std::count(text, text + length, '"'));
+    // Quoted in place, from the back: every byte moves right by the quotes before it, plus
+    // one for the opening quote, so none is overwritten before it has been moved.
+    char *to = text + length + quotes + 2;
+    *--to = '"';
+    for (std::size_t i = length; i-- > 0;) {
+        *--to = text[i];
+        if (text[i] == '"')
+            *--to = '"';
+    }
+    *--to = '"';
+    used_ += length + quotes + 2;
 }
 
 void CsvWriter::endRecord()

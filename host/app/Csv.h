@@ -7,6 +7,7 @@
 #include <QVector>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
 // than a record in memory. A byte-order mark at the start is skipped; records end in LF or
@@ -79,6 +80,38 @@ public:
     void stopWhen(StopFlag stop) { stop_ = stop; }
 
     void field(const char *utf8, std::size_t n, bool emptyText);
+    // A text field given as n little-endian UTF-16 units, encoded straight into the buffer
+    // (a lone surrogate becomes U+FFFD); the same bytes as field() on their UTF-8.
+    void textField(const unsigned char *units, std::size_t n)
+    {
+        // A short ASCII text that needs no quotes, such as a count, is copied as it is read;
+        // bytes written past the end of the data are overwritten later.
+        const std::size_t separatorBytes = atRecordStart_ ? 0 : 1;
+        if (n - 1 < kShortText && kSize - used_ > kShortText + 1) {
+            char *out = buffer_.get() + used_;
+            out[0] = ',';
+            std::size_t i = 0;
+            while (i < n && units[2 * i + 1] == 0 && !needsQuotes(char(units[2 * i])) &&
+                   units[2 * i] < 0x80) {
+                out[separatorBytes + i] = char(units[2 * i]);
+                ++i;
+            }
+            if (i == n) {
+                used_ += separatorBytes + n;
+                atRecordStart_ = false;
+                return;
+            }
+        }
+        encodedField(units, n);
+    }
+
+    // The bytes that make a field need quotes: LF, CR, '"' and ',', all below 64.
+    static bool needsQuotes(char c)
+    {
+        constexpr uint64_t quoted = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
+        const auto b = static_cast<unsigned char>(c);
+        return b < 64 && ((quoted >> b) & 1);
+    }
     void missing() { separator(); }
     void endRecord();
     // False once a write has failed; error() tells why.
@@ -102,8 +135,11 @@ private:
             flush();
         buffer_[used_++] = c;
     }
+    void quoted(const char *utf8, std::size_t n);
+    void encodedField(const unsigned char *units, std::size_t n);
 
     static constexpr std::size_t kSize = 1 << 20;
+    static constexpr std::size_t kShortText = 8;
     int fd_;
     StopFlag stop_ = nullptr;
     std::unique_ptr<char[]> buffer_;
@@ -111,6 +147,7 @@ private:
     bool atRecordStart_ = true;
     bool failed_ = false;
     QString error_;
+    std::string scratch_; // a text too long to be encoded in the buffer
 
     friend class CsvCells;
 };

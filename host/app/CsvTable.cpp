@@ -216,14 +216,14 @@ void CsvSink::writeCell(const OneRow &row, int i)
     default:
         break;
     }
-    const unsigned char *units;
-    const int n = row.col(i, &units);
-    if (!units) {
+    // A text cell, read as CsvSource::textCell builds one, without a call into the core.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(cell);
+    uint32_t value;
+    const int prefix = TextCell::readPrefix(bytes, &value);
+    if (value == TextCell::kMissing)
         writer_.missing();
-        return;
-    }
-    Utf8::fromUtf16LE(units, n, &scratch_);
-    writer_.field(scratch_.data(), scratch_.size(), true);
+    else
+        writer_.textField(bytes + prefix, value - 1);
 }
 
 void CsvSink::writeHeader(const OneRow &row)

@@ -10,7 +10,6 @@
 #include <QString>
 #include <charconv>
 #include <cstring>
-#include <string>
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
 // some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
@@ -109,5 +108,4 @@ private:
     bool headerDone_ = false;
     bool dropRows_ = false;
     quint64 rows_ = 0;
-    std::string scratch_;
 };

@@ -27,24 +27,24 @@ long toUtf16LE(const char *utf8, long n, unsigned char *out)
     const auto *end = p + n;
     unsigned char *start = out;
     while (p < end) {
-        // Eight ASCII bytes at a time.
-        while (end - p >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (w & 0x8080808080808080ull)
-                break;
-            for (int k = 0; k < 8; ++k)
-                putUnit(out, p[k]);
-            p += 8;
-        }
-        if (p == end)
-            break;
         const unsigned char c = *p;
         uint32_t cp;
         if (c < 0x80) {
-            cp = c;
-            p += 1;
-        } else if (c >= 0xC2 && c <= 0xDF) {
+            putUnit(out, c);
+            ++p;
+            // After an ASCII byte, eight at a time while they last.
+            while (end - p >= 8) {
+                uint64_t w;
+                std::memcpy(&w, p, 8);
+                if (w & 0x8080808080808080ull)
+                    break;
+                for (int k = 0; k < 8; ++k)
+                    putUnit(out, p[k]);
+                p += 8;
+            }
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
             if (end - p < 2 || !continuation(p[1]))
                 return -1;
             cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
@@ -94,13 +94,27 @@ bool toQString(const char *utf8, long n, QString *out)
 void fromUtf16LE(const unsigned char *units, long n, std::string *out)
 {
     out->resize(std::size_t(3 * n));
-    char *o = &(*out)[0];
-    char *start = o;
+    out->resize(fromUtf16LE(units, n, &(*out)[0]));
+}
+
+std::size_t fromUtf16LE(const unsigned char *units, long n, char *out)
+{
+    char *o = out;
     auto unit = [units](long i) { return uint32_t(units[2 * i] | (units[2 * i + 1] << 8)); };
     for (long i = 0; i < n; ++i) {
         uint32_t u = unit(i);
         if (u < 0x80) {
             *o++ = char(u);
+            // After an ASCII unit, four at a time while they last.
+            while (n - i > 4) {
+                uint64_t w;
+                std::memcpy(&w, units + 2 * (i + 1), 8);
+                if (w & 0xFF80FF80FF80FF80ull)
+                    break;
+                for (int k = 1; k <= 4; ++k)
+                    *o++ = char(units[2 * (i + k)]);
+                i += 4;
+            }
             continue;
         }
         if (u < 0x800) {
@@ -124,7 +138,7 @@ void fromUtf16LE(const unsigned char *units, long n, std::string *out)
         *o++ = char(0x80 | ((u >> 6) & 0x3F));
         *o++ = char(0x80 | (u & 0x3F));
     }
-    out->resize(std::size_t(o - start));
+    return std::size_t(o - out);
 }
 
 } // namespace Utf8

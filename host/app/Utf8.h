@@ -16,5 +16,7 @@ bool toQString(const char *utf8, long n, QString *out);
 // Encodes n little-endian UTF-16 units as UTF-8 into out; a lone surrogate, which UTF-8
 // cannot hold, becomes U+FFFD.
 void fromUtf16LE(const unsigned char *units, long n, std::string *out);
+// The same into out, which has room for 3 * n bytes; returns the number of bytes written.
+std::size_t fromUtf16LE(const unsigned char *units, long n, char *out);
 
 } // namespace Utf8

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -81,10 +82,22 @@ void onQtMessageWhileStarting(QtMsgType type, const QMessageLogContext &context,
     qtMessageHandler(type, context, text);
 }
 
+// The language detector takes and frees some hundred kilobytes of scratch memory for every
+// text; by default the allocator hands the top of the heap back to the system after each
+// text and asks for it again on the next, which made a third of a run system time. These are
+// the limits that the allocator's own adaptive thresholds grow to at most, fixed from the
+// start: blocks up to 32 MB come from the heap, and up to 64 MB of free top stays in it.
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    keepFreedMemory();
     // Only the settings window needs a display.
     bool edit = false;
     for (int i = 1; i < argc; ++i) {

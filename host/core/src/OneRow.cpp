@@ -3,6 +3,8 @@
 #include "NumberText.h"
 #include "pelquora/Cells.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 void OneRow::setNumberOfColumns(int n)
@@ -77,8 +79,12 @@ const QString &OneRow::col(int i, QString &scratch) const
     }
     scratch.resize(n);
     QChar *out = scratch.data();
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    std::memcpy(out, units, 2 * std::size_t(n)); // the cell's units are this machine's QChars
+#else
     for (int k = 0; k < n; ++k)
         out[k] = QChar(TextCell::unitAt(units, k));
+#endif
     return scratch;
 }
 
