@@ -1,10 +1,14 @@
 // The word bag's speed and memory on about 40 MB of English. Goals, as ratios within one run:
 // both passes at most 1.5 times a bare loop that splits the same text and stems every token;
 // CSV to CSV at most twice the action alone; four times the rows and vocabulary at most five
-// times as long. The ratios and the peak memory are printed at the end.
+// times as long. The ratios and the peak memory are printed at the end. Last, the host program
+// CSV to CSV as a whole process against what users without the plug-in would run instead: a
+// Python script with scikit-learn's CountVectorizer, without stemming, the table in memory;
+// goal, that script at least as long as the host.
 #include "bagofword/ActionBagOfWord.h"
 #include "bagofword/SnowballStemmer.h"
 #include "bagofword_corpus.h"
+#include "process_seconds.h"
 
 #include "CsvTable.h"
 
@@ -202,10 +206,42 @@ void csvThroughHost(benchmark::State &state)
     }
 }
 
+// The host program and the scikit-learn script on the same CSV file, with the same fewest rows
+// a word needs, as whole processes one after the other on each iteration; the ratio is that of
+// their best times.
+void scikitOverHostProcess(benchmark::State &state)
+{
+    const QString python = QStringLiteral(PELQUORA_PYTHON);
+    if (processSeconds({python,
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import sklearn.feature_extraction.text")}}) < 0) {
+        state.SkipWithError("python3-sklearn is not installed");
+        return;
+    }
+    if (corpusMissing(state, corpus(1)))
+        return;
+    const QString input = csvFile();
+    const QString minCount = QString::number(minCountPerScale);
+    const Command host{
+        QStringLiteral(PELQUORA_HOST),
+        {QStringLiteral("run"), QStringLiteral("<BagOfWord minCount='%1'/>").arg(minCount), input,
+         QStringLiteral("-o"), workDir().filePath(QStringLiteral("host-words.csv"))}};
+    const Command scikit{python,
+                         {QStringLiteral(PELQUORA_SKLEARN_SCRIPT), input,
+                          workDir().filePath(QStringLiteral("scikit-words.csv")), minCount}};
+    std::pair<double, double> best;
+    if (!bestProcessSeconds(state, host, scikit, best))
+        return;
+    state.counters["scikit_over_host"] = best.second / best.first;
+    state.counters["host_s"] = best.first;
+    state.counters["scikit_s"] = best.second;
+}
+
 BENCHMARK(bareLoop)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(bagOfWord)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(csvThroughHost)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(bagOfWord)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(scikitOverHostProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Keeps each benchmark's time per iteration, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter

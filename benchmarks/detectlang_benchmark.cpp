@@ -5,16 +5,15 @@
 #include "detectlang/ActionDetectLang.h"
 #include "detectlang/EncodingNames.h"
 #include "detectlang/LanguageDetector.h"
+#include "process_seconds.h"
 
 #include <pelquora/XMLNode.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -143,23 +142,8 @@ bool writeTexts(const QString &lines, const QString &csv)
     return text.error() == QFile::NoError && table.error() == QFile::NoError;
 }
 
-// The seconds that a program took from its start to its end; -1 when it failed.
-double processSeconds(const QString &program, const QStringList &arguments)
-{
-    using Clock = std::chrono::steady_clock;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    const auto start = Clock::now();
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Both whole processes, start-up included, one after the other on each iteration; the ratio
-// is that of their best times, which a busy machine disturbs least.
+// Both whole processes, one after the other on each iteration; the ratio is that of their
+// best times.
 void BM_HostOverBareProcess(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -169,23 +153,16 @@ void BM_HostOverBareProcess(benchmark::State &state)
         state.SkipWithError("cannot write the texts");
         return;
     }
-    const QStringList hostArguments = {
-        QStringLiteral("run"),
-        QStringLiteral("<DetectLang httpLanguage='' tldhint='' langTag=''/>"), csv,
-        QStringLiteral("-o"), dir.filePath(QStringLiteral("languages.csv"))};
-    double host = 1e300, bare = 1e300;
-    for (auto _ : state) {
-        const double b = processSeconds(QStringLiteral(PELQUORA_DETECTLANG_BARE), {lines});
-        const double h = processSeconds(QStringLiteral(PELQUORA_HOST), hostArguments);
-        if (b < 0 || h < 0) {
-            state.SkipWithError("a process failed");
-            return;
-        }
-        bare = std::min(bare, b);
-        host = std::min(host, h);
-    }
-    state.counters["host_over_bare"] = host / bare;
-    state.counters["host_s"] = host;
+    const Command bare{QStringLiteral(PELQUORA_DETECTLANG_BARE), {lines}};
+    const Command host{QStringLiteral(PELQUORA_HOST),
+                       {QStringLiteral("run"),
+                        QStringLiteral("<DetectLang httpLanguage='' tldhint='' langTag=''/>"), csv,
+                        QStringLiteral("-o"), dir.filePath(QStringLiteral("languages.csv"))}};
+    std::pair<double, double> best;
+    if (!bestProcessSeconds(state, bare, host, best))
+        return;
+    state.counters["host_over_bare"] = best.second / best.first;
+    state.counters["host_s"] = best.second;
 }
 BENCHMARK(BM_HostOverBareProcess)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/install-deps.sh wamerican fortunes-min fortunes
+scripts/install-deps.sh wamerican fortunes-min fortunes python3-sklearn
 cmake --preset bench >/dev/null
 cmake --build build-bench -j "$(nproc)" >/dev/null
 

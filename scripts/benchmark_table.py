@@ -77,6 +77,13 @@ if one and four:
 if one and "peakMB" in one:
     row("BagOfWord", "peak memory of the process", f"{one['peakMB']:.0f} MB", "-", None,
         "under 150 MB", one["peakMB"] < 150)
+scikit = bag.get("scikitOverHostProcess/iterations:5")
+if scikit and scikit.get("error_occurred"):
+    print(f"BagOfWord against scikit-learn skipped: {scikit['error_message']}", file=sys.stderr)
+elif scikit:
+    r = scikit["scikit_over_host"]
+    row("BagOfWord", "CSV to CSV, host process, English stemming", f"{scikit['host_s']:.2f} s",
+        "scikit-learn CountVectorizer, no stemming, in memory", r, "at least 1", r >= 1)
 
 spelling = results("correctspelling_benchmark")
 measures = {0: "Jaro-Winkler 0.93", 1: "Damerau 0.75", 2: "Dice 0.8"}
