@@ -7,6 +7,8 @@
 #include <pelquora/Cells.h>
 
 #include <QTemporaryFile>
+#include <charconv>
+#include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -310,6 +312,30 @@ TEST(CsvTest, EveryKindOfCellIsWrittenAsItsText)
                                "\xC3\xA9\xF0\x9F\x98\x80\xE2\x82\xAC,"
                                "a\xEF\xBF\xBD"
                                "b\xEF\xBF\xBD\n");
+}
+
+// Whole numbers take a shorter way to their digits: the same as the shortest form, about
+// where an exponent becomes shorter, for signs, halves, and values that are no numbers.
+TEST(CsvTest, DoublesAreWrittenInTheirShortestForm)
+{
+    const double values[] = {0.0,     -0.0,    1.0,     -1.0,     7.5,       0.1, 9999.0,
+                             10000.0, 99999.0, 99999.5, 100000.0, 1.2e5,     1e6, 2147483648.0,
+                             1e20,    -1e5,    1e-7,    INFINITY, -INFINITY, NAN};
+    std::string expected = "f\n";
+    std::vector<std::unique_ptr<OneRow>> rows;
+    std::vector<OneRow *> pointers;
+    for (const double &value : values) {
+        auto r = std::make_unique<OneRow>();
+        r->setColName(QVector<QString>{"f"});
+        r->setMetaType(0, MetaInfo(MetaInfo::Double, -1));
+        r->setCol(0, reinterpret_cast<char *>(const_cast<double *>(&value)));
+        char digits[32];
+        expected.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        expected += "\n";
+        pointers.push_back(r.get());
+        rows.push_back(std::move(r));
+    }
+    EXPECT_EQ(written(pointers), expected);
 }
 
 // Random texts, some long enough to take the writer's other path, across many buffer fills.

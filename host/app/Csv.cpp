@@ -12,9 +12,15 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
-// Whether any of the n bytes needs quotes: eight at a time, each compared with the four.
+constexpr std::size_t kLongText = 32;
+
+// Whether any of the n bytes needs quotes: a long text is searched for each of the four by
+// the C library's own scan, a short one eight bytes at a time, each compared with the four.
 bool anyNeedsQuotes(const char *bytes, std::size_t n)
 {
+    if (n >= kLongText)
+        return std::memchr(bytes, ',', n) || std::memchr(bytes, '"', n) ||
+               std::memchr(bytes, '\n', n) || std::memchr(bytes, '\r', n);
     constexpr uint64_t ones = 0x0101010101010101ull;
     constexpr uint64_t highs = 0x8080808080808080ull;
     const auto hasByte = [](uint64_t w, char c) {

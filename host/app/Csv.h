@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,20 @@ public:
         constexpr uint64_t quoted = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
         const auto b = static_cast<unsigned char>(c);
         return b < 64 && ((quoted >> b) & 1);
+    }
+    // A field whose bytes never need quotes, such as a number's.
+    void plainField(const char *bytes, std::size_t n)
+    {
+        if (kSize - used_ <= n) {
+            separator();
+            raw(bytes, n);
+            return;
+        }
+        if (!atRecordStart_)
+            buffer_[used_++] = ',';
+        atRecordStart_ = false;
+        std::memcpy(buffer_.get() + used_, bytes, n);
+        used_ += n;
     }
     void missing() { separator(); }
     void endRecord();
