@@ -154,7 +154,7 @@ private:
     void encodedField(const unsigned char *units, std::size_t n);
 
     static constexpr std::size_t kSize = 1 << 20;
-    static constexpr std::size_t kShortText = 8;
+    static constexpr std::size_t kShortText = 16;
     int fd_;
     StopFlag stop_ = nullptr;
     std::unique_ptr<char[]> buffer_;
