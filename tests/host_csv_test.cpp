@@ -209,6 +209,10 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
         {"a\n\xC3\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
         {"a\n\xED\xA0\x80\n", "in.csv:2: column 'a' is not valid UTF-8", {}}, // a surrogate
         {"a\n\xC0\xAF\n", "in.csv:2: column 'a' is not valid UTF-8", {}},     // overlong
+        // the same after two-byte letters, which are decoded two at a time
+        {"a\n\xD0\xB0\xC1\x80\xD0\xB0\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
+        {"a\n\xD0\xB0\xD0\xB0\xC1\x80\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
+        {"a\n\xD0\xB0\xD0\xB0\xD0\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
         {"k\n12x\n",
          "in.csv:2: column 'k' holds '12x', which is not a 32-bit integer",
          {{"k", 'K'}}},
@@ -372,6 +376,30 @@ TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
         rows.push_back(std::move(row));
     }
     EXPECT_EQ(written(pointers), expected);
+}
+
+// Texts mostly of two-byte letters, as Greek or Russian are, read and written back unchanged:
+// the reader's decoding against the writer's twin, at every position of a run.
+TEST(CsvTest, TwoByteLettersReadBackAtEveryPosition)
+{
+    std::mt19937 random(11);
+    const char16_t others[] = {u'a', u' ', u',', 0x20AC, 0xD83D};
+    std::string table = "t\n";
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string units;
+        for (std::size_t length = random() % 40; units.size() < length;) {
+            if (random() % 5 != 0) {
+                units += char16_t(0x80 + random() % 0x780); // U+0080 to U+07FF
+            } else {
+                const char16_t u = others[random() % std::size(others)];
+                units += u;
+                if (u == 0xD83D)
+                    units += char16_t(0xDE00);
+            }
+        }
+        table += naiveTextField(units) + "\n";
+    }
+    EXPECT_EQ(roundTrip(table), table);
 }
 
 } // namespace
