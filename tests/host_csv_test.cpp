@@ -7,6 +7,8 @@
 #include <pelquora/Cells.h>
 
 #include <QTemporaryFile>
+#include <charconv>
+#include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -207,6 +209,10 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
         {"a\n\xC3\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
         {"a\n\xED\xA0\x80\n", "in.csv:2: column 'a' is not valid UTF-8", {}}, // a surrogate
         {"a\n\xC0\xAF\n", "in.csv:2: column 'a' is not valid UTF-8", {}},     // overlong
+        // the same after two-byte letters, which are decoded two at a time
+        {"a\n\xD0\xB0\xC1\x80\xD0\xB0\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
+        {"a\n\xD0\xB0\xD0\xB0\xC1\x80\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
+        {"a\n\xD0\xB0\xD0\xB0\xD0\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
         {"k\n12x\n",
          "in.csv:2: column 'k' holds '12x', which is not a 32-bit integer",
          {{"k", 'K'}}},
@@ -312,6 +318,30 @@ TEST(CsvTest, EveryKindOfCellIsWrittenAsItsText)
                                "b\xEF\xBF\xBD\n");
 }
 
+// Whole numbers take a shorter way to their digits: the same as the shortest form, about
+// where an exponent becomes shorter, for signs, halves, and values that are no numbers.
+TEST(CsvTest, DoublesAreWrittenInTheirShortestForm)
+{
+    const double values[] = {0.0,     -0.0,    1.0,     -1.0,     7.5,       0.1, 9999.0,
+                             10000.0, 99999.0, 99999.5, 100000.0, 1.2e5,     1e6, 2147483648.0,
+                             1e20,    -1e5,    1e-7,    INFINITY, -INFINITY, NAN};
+    std::string expected = "f\n";
+    std::vector<std::unique_ptr<OneRow>> rows;
+    std::vector<OneRow *> pointers;
+    for (const double &value : values) {
+        auto r = std::make_unique<OneRow>();
+        r->setColName(QVector<QString>{"f"});
+        r->setMetaType(0, MetaInfo(MetaInfo::Double, -1));
+        r->setCol(0, reinterpret_cast<char *>(const_cast<double *>(&value)));
+        char digits[32];
+        expected.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        expected += "\n";
+        pointers.push_back(r.get());
+        rows.push_back(std::move(r));
+    }
+    EXPECT_EQ(written(pointers), expected);
+}
+
 // Random texts, some long enough to take the writer's other path, across many buffer fills.
 TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
 {
@@ -346,6 +376,30 @@ TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
         rows.push_back(std::move(row));
     }
     EXPECT_EQ(written(pointers), expected);
+}
+
+// Texts mostly of two-byte letters, as Greek or Russian are, read and written back unchanged:
+// the reader's decoding against the writer's twin, at every position of a run.
+TEST(CsvTest, TwoByteLettersReadBackAtEveryPosition)
+{
+    std::mt19937 random(11);
+    const char16_t others[] = {u'a', u' ', u',', 0x20AC, 0xD83D};
+    std::string table = "t\n";
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string units;
+        for (std::size_t length = random() % 40; units.size() < length;) {
+            if (random() % 5 != 0) {
+                units += char16_t(0x80 + random() % 0x780); // U+0080 to U+07FF
+            } else {
+                const char16_t u = others[random() % std::size(others)];
+                units += u;
+                if (u == 0xD83D)
+                    units += char16_t(0xDE00);
+            }
+        }
+        table += naiveTextField(units) + "\n";
+    }
+    EXPECT_EQ(roundTrip(table), table);
 }
 
 } // namespace

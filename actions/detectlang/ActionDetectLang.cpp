@@ -218,13 +218,12 @@ bool ActionDetectLang::processNextRow()
             return true;
     }
 
-    QString scratch;
-    const QByteArray text = in->col(textColumn_, scratch).toUtf8();
+    const QByteArray text = in->col(textColumn_, scratch_).toUtf8();
     LanguageHints hints;
     hints.encoding = fixedEncodingNumber_;
     hints.language = LanguageDetector::kUnknownLanguage;
     if (encodingColumn_ >= 0) {
-        const QString name = in->col(encodingColumn_, scratch).toUpper();
+        const QString name = in->col(encodingColumn_, scratch_).toUpper();
         hints.encoding = findEncoding(name);
         if (hints.encoding < 0)
             return ActionSupport::failRun(*this, QStringLiteral("Invalid Encoding: '%2' on row %1.")
@@ -232,16 +231,17 @@ bool ActionDetectLang::processNextRow()
     }
     QByteArray contentLanguage;
     if (httpColumn_ >= 0) {
-        contentLanguage = in->col(httpColumn_, scratch).toUtf8();
+        contentLanguage = in->col(httpColumn_, scratch_).toUtf8();
         hints.contentLanguage = &contentLanguage;
     }
     QByteArray topLevelDomain;
     if (tldColumn_ >= 0) {
-        topLevelDomain = in->col(tldColumn_, scratch).toUtf8();
+        topLevelDomain = in->col(tldColumn_, scratch_).toUtf8();
         hints.topLevelDomain = &topLevelDomain;
     }
     if (langColumn_ >= 0)
-        hints.language = LanguageDetector::languageFromName(in->col(langColumn_, scratch).toUtf8());
+        hints.language =
+            LanguageDetector::languageFromName(in->col(langColumn_, scratch_).toUtf8());
     LanguageDetector::detect(text, isPlainText, hints, flags_, result_);
 
     OneRow &out = *getOutputRowForOutputPin(0);

@@ -66,4 +66,6 @@ private:
     LanguageDetection result_;
     qint64 rowCounter_ = 0;
     RowBuffer buffer_{200};
+    // A row's cells read as text; kept, so that its memory serves the next row.
+    QString scratch_;
 };

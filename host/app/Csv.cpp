@@ -12,9 +12,15 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
-// Whether any of the n bytes needs quotes: eight at a time, each compared with the four.
+constexpr std::size_t kLongText = 32;
+
+// Whether any of the n bytes needs quotes: a long text is searched for each of the four by
+// the C library's own scan, a short one eight bytes at a time, each compared with the four.
 bool anyNeedsQuotes(const char *bytes, std::size_t n)
 {
+    if (n >= kLongText)
+        return std::memchr(bytes, ',', n) || std::memchr(bytes, '"', n) ||
+               std::memchr(bytes, '\n', n) || std::memchr(bytes, '\r', n);
     constexpr uint64_t ones = 0x0101010101010101ull;
     constexpr uint64_t highs = 0x8080808080808080ull;
     const auto hasByte = [](uint64_t w, char c) {
@@ -39,6 +45,8 @@ bool anyNeedsQuotes(const char *bytes, std::size_t n)
 CsvReader::CsvReader(int fd, QString name)
     : fd_(fd), name_(std::move(name)), buffer_(new char[kReadSize])
 {
+    // Reserved, so that emptying the fields for the next record keeps their memory.
+    fields_.reserve(1024);
 }
 
 bool CsvReader::refill()
@@ -106,7 +114,7 @@ void CsvReader::endField(bool quoted)
 
 CsvReader::Status CsvReader::next()
 {
-    fields_.clear();
+    fields_.resize(0);
     fieldEnds_.clear();
     quoted_.clear();
     if (!error_.isEmpty())
@@ -186,12 +194,13 @@ CsvReader::Status CsvReader::next()
             break;
         }
         case Quoted: {
-            const char *q = p;
-            while (q < e && *q != '"') {
-                if (*q == '\n')
-                    ++line_;
-                ++q;
-            }
+            const auto *quote = static_cast<const char *>(std::memchr(p, '"', std::size_t(e - p)));
+            const char *q = quote ? quote : e;
+            for (const char *l = p;
+                 (l = static_cast<const char *>(std::memchr(l, '\n', std::size_t(q - l)))) !=
+                 nullptr;
+                 ++l)
+                ++line_;
             fields_.append(p, int(q - p));
             pos_ += std::size_t(q - p);
             if (q < e) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,20 @@ public:
         const auto b = static_cast<unsigned char>(c);
         return b < 64 && ((quoted >> b) & 1);
     }
+    // A field whose bytes never need quotes, such as a number's.
+    void plainField(const char *bytes, std::size_t n)
+    {
+        if (kSize - used_ <= n) {
+            separator();
+            raw(bytes, n);
+            return;
+        }
+        if (!atRecordStart_)
+            buffer_[used_++] = ',';
+        atRecordStart_ = false;
+        std::memcpy(buffer_.get() + used_, bytes, n);
+        used_ += n;
+    }
     void missing() { separator(); }
     void endRecord();
     // False once a write has failed; error() tells why.
@@ -139,7 +154,7 @@ private:
     void encodedField(const unsigned char *units, std::size_t n);
 
     static constexpr std::size_t kSize = 1 << 20;
-    static constexpr std::size_t kShortText = 8;
+    static constexpr std::size_t kShortText = 16;
     int fd_;
     StopFlag stop_ = nullptr;
     std::unique_ptr<char[]> buffer_;

@@ -9,7 +9,9 @@
 #include <QSet>
 #include <QString>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
 // some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
@@ -98,8 +100,16 @@ private:
         Number value;
         std::memcpy(&value, cell, sizeof value);
         char digits[32];
-        const auto r = std::to_chars(digits, digits + sizeof digits, value);
-        writer_.field(digits, std::size_t(r.ptr - digits), false);
+        auto r = std::to_chars_result{digits, std::errc()};
+        // A whole number below 10^5 is shortest as its digits, and an integer prints faster;
+        // from 10^5 on some are shorter with an exponent (1e+05).
+        if constexpr (std::is_floating_point<Number>::value) {
+            if (value >= 0 && value < 1e5 && value == Number(int(value)) && !std::signbit(value))
+                r = std::to_chars(digits, digits + sizeof digits, int(value));
+        }
+        if (r.ptr == digits)
+            r = std::to_chars(digits, digits + sizeof digits, value);
+        writer_.plainField(digits, std::size_t(r.ptr - digits));
     }
     void writeHeader(const OneRow &row);
 

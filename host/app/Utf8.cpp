@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <QtEndian>
+
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +51,22 @@ long toUtf16LE(const char *utf8, long n, unsigned char *out)
                 return -1;
             cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
             p += 2;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            // Letters of a two-byte script (Greek, Cyrillic, Arabic) come in runs: two of
+            // them at a time, each a lead byte from C2 to DF and a continuation byte.
+            while (end - p >= 4) {
+                uint32_t w;
+                std::memcpy(&w, p, 4);
+                if ((w & 0xC0E0C0E0u) != 0x80C080C0u || !(w & 0x1Eu) || !(w & 0x1E0000u))
+                    break;
+                const uint32_t units = (w & 0x001F001Fu) << 6 | (w >> 8 & 0x003F003Fu);
+                putUnit(out, cp);
+                cp = units >> 16;
+                std::memcpy(out, &units, 2);
+                out += 2;
+                p += 4;
+            }
+#endif
         } else if (c >= 0xE0 && c <= 0xEF) {
             if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
                 return -1;
@@ -120,6 +138,21 @@ std::size_t fromUtf16LE(const unsigned char *units, long n, char *out)
         if (u < 0x800) {
             *o++ = char(0xC0 | (u >> 6));
             *o++ = char(0x80 | (u & 0x3F));
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            // Letters of a two-byte script (Greek, Cyrillic, Arabic) come in runs: two units
+            // at a time while both are from U+0080 to U+07FF.
+            while (n - i > 2) {
+                uint32_t w;
+                std::memcpy(&w, units + 2 * (i + 1), 4);
+                if ((w & 0xF800F800u) || !(w & 0x0780u) || !(w & 0x07800000u))
+                    break;
+                const uint32_t bytes =
+                    (w >> 6 & 0x001F001Fu) | (w & 0x003F003Fu) << 8 | 0x80C080C0u;
+                std::memcpy(o, &bytes, 4);
+                o += 4;
+                i += 2;
+            }
+#endif
             continue;
         }
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 &&
