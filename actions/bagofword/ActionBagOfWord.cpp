@@ -114,15 +114,15 @@ QStringList ActionBagOfWord::getKeywords()
 
 void ActionBagOfWord::saveXML(XmlOutStream &out, QString tag)
 {
-    using ActionSupport::writeAttribute;
+    using namespace ActionSupport;
     saveAI(out, tag, kXmlVersion);
     writeAttribute(out, "column", column, kColumn);
     writeAttribute(out, "prefix", prefix, kPrefix);
     writeAttribute(out, "mode", mode, kMode);
     writeAttribute(out, "stemmer", stemmer, kStemmer);
     writeAttribute(out, "language", language, kLanguage);
-    ActionSupport::writeFlag(out, "tfidf", tfidf, false);
-    ActionSupport::writeFlag(out, "eol", eol, false);
+    writeFlag(out, "tfidf", tfidf, false);
+    writeFlag(out, "eol", eol, false);
     writeAttribute(out, "minCount", minCount, kMinCount);
     writeAttribute(out, "maxWordLen", maxWordLen, kMaxWordLen);
     out << "/>\n";

@@ -139,8 +139,7 @@ QStringList ActionCorrectSpelling::getAlternativeNames()
 
 void ActionCorrectSpelling::saveXML(XmlOutStream &out, QString tag)
 {
-    using ActionSupport::writeAttribute;
-    using ActionSupport::writeFlag;
+    using namespace ActionSupport;
     saveAI(out, tag, kXmlVersion);
     out << " similarityType='" << similarityType << "' lowCount='" << lowCount
         << "' similarityTreshold='" << similarityTreshold << "'";
