@@ -1,5 +1,5 @@
-// The settings window of each action, as 'edit' opens it: its size, and the keys that must
-// not close it.
+// The settings window of each action, as 'edit' opens it: its size, the keys that must not
+// close it, and what its Save refuses.
 
 #include "Commands.h"
 #include "Plugin.h"
@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -72,6 +75,16 @@ protected:
         QFile f(file);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
+    }
+
+    // A file of the test's folder holding `content`.
+    QString fileWith(const char *name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
     }
 
     Plugin plugin;
@@ -172,6 +185,55 @@ TEST_F(HostEditTest, TheWindowFitsItsFormAndCannotBeShrunkBelowIt)
             }
         });
     }
+}
+
+// A column name is legal CSV whatever it holds, and the chooser offers it; a settings file
+// cannot hold every character. Save refuses such a column and names it, the file keeps
+// what it had, and a column it can hold is then saved.
+TEST_F(HostEditTest, SaveRefusesASettingThatXmlCannotHoldAndKeepsTheFile)
+{
+    const QByteArray before = "<PhoneticEncoding><c>id</c></PhoneticEncoding>\n";
+    file = fileWith("phonetic.xml", before);
+    const QString input = fileWith("names.csv", "id,bad\x01name,good name\n1,x,y\n");
+
+    // The chooser answers with the column of the input that the user takes next.
+    int column = 1;
+    MainUI::setColumnChoosers(nullptr, [&](const QStringList &, bool *ok) {
+        *ok = true;
+        return QStringList{MainUI::availableColumns().value(column)};
+    });
+    QString refusal;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            refusal = box->text();
+            box->close();
+        }
+    });
+    // Takes the bad column and saves, then the good one and saves.
+    QTimer user;
+    int saves = 0;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!window || qobject_cast<QMessageBox *>(window) || saves == 2)
+            return;
+        window->findChild<QPushButton *>(QStringLiteral("pbColumns"))->click();
+        ++saves;
+        window->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+        if (saves == 1) {
+            EXPECT_EQ(saved().toStdString(), before.toStdString());
+        }
+        column = 2;
+    });
+    closer.start(5);
+    user.start(20);
+    EXPECT_EQ(editAction(plugin, file, input, MainUI::UserStandard), ExitOk);
+    MainUI::setColumnChoosers(nullptr, nullptr);
+
+    EXPECT_TRUE(refusal.contains(QStringLiteral("XML cannot hold is in columns")))
+        << refusal.toStdString();
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(saved().contains("<c>good name</c>")) << saved().toStdString();
 }
 
 } // namespace
