@@ -1,5 +1,7 @@
 #include "pelquora/Utilities.h"
 
+#include "pelquora/ActionItem.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -153,6 +155,13 @@ QString stringFromStringList(const QStringList &list, int maxLength)
     return caption;
 }
 
+namespace {
+
+// The page that the empty key stands for while openActionHelp runs: its action's own.
+QString actionPage;
+
+} // namespace
+
 QString helpPage(const QString &key)
 {
     QFile page(QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key));
@@ -163,7 +172,7 @@ QString helpPage(const QString &key)
 
 void openHelp(const QString &key, const QString &)
 {
-    QString text = helpPage(key);
+    QString text = helpPage(key.isEmpty() ? actionPage : key);
     if (text.isNull())
         text = helpPage(QString());
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -180,6 +189,13 @@ void openHelp(const QString &key, const QString &)
     layout->addWidget(browser);
     dialog->resize(640, 560);
     dialog->show();
+}
+
+void openActionHelp(ActionItem &action)
+{
+    actionPage = QString::fromLatin1(action.getTypeName()).toLower();
+    action.showHelp();
+    actionPage.clear();
 }
 
 QPixmap *resizeIcon(double size, const QPixmap &source, QPixmap &cache)
