@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,7 +18,9 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -106,6 +109,13 @@ const QByteArray kElements[] = {
 QScrollArea *formAreaOf(QDialog &window)
 {
     return window.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Lets the layouts settle, as they do before the user sees the window.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 // Presses the window's Save; the answer is the text of the message that refuses it, if one
@@ -223,7 +233,24 @@ TEST_F(HostEditTest, SaveRefusesWhatItCannotWriteSafely)
                                      "saved; edit a file to keep the settings");
 }
 
-// Help opens the page of the window's action, also for an action whose help names no page.
+// The width of a page's widest picture.
+int widestPicture(const QTextDocument &page)
+{
+    int widest = 0;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextCharFormat format = part.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QImage picture(QStringLiteral(":/help/") + format.toImageFormat().name());
+                widest = qMax(widest, picture.width());
+            }
+        }
+    }
+    return widest;
+}
+
+// Help opens the page of the window's action, also for an action whose help names no page, in
+// a window wide enough for the page's pictures as far as the screen allows.
 TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
 {
     const char *headings[] = {"BagOfWord", "CorrectSpelling", "DetectLang", "PhoneticEncoding",
@@ -237,6 +264,16 @@ TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
                 if (top->isVisible() && top != &window && top->findChild<QTextBrowser *>())
                     page = top->findChild<QTextBrowser *>();
             ASSERT_NE(page, nullptr);
+            settle();
+            const int picture = widestPicture(*page->document());
+            EXPECT_GT(picture, 0);
+            const int screen = page->screen()->availableSize().width();
+            if (page->window()->width() < screen) {
+                EXPECT_GE(page->viewport()->width(),
+                          picture + 2 * page->document()->documentMargin());
+            } else {
+                EXPECT_EQ(page->window()->width(), screen);
+            }
             EXPECT_EQ(page->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString(),
                       headings[i]);
             page->window()->close();
@@ -286,13 +323,6 @@ TEST_F(HostEditTest, EnterInTheChoosersNameField)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(stayedOpenAfterEach);
     MainUI::setAvailableColumns({});
-}
-
-// Lets the layouts settle, as they do before the user sees the window.
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
 }
 
 // The window opens at the size its fields ask for, as far as the screen allows, with no room to

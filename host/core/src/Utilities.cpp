@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +165,26 @@ namespace {
 // The page that the empty key stands for while openActionHelp runs: its action's own.
 QString actionPage;
 
+// The width of the help window: enough for the page's widest picture or unbroken line, so that
+// nothing scrolls sideways, as far as the screen allows; never narrower than leastWidth, at which
+// a page of text reads well.
+int helpWindowWidth(const QDialog &dialog, QTextBrowser &browser)
+{
+    constexpr int leastWidth = 640;
+    QTextDocument *page = browser.document();
+    page->setTextWidth(0); // each line as narrow as it can be
+    const int least = qCeil(page->size().width());
+    page->setTextWidth(-1); // the browser lays the page out at its own width again
+    const QMargins margins = dialog.layout()->contentsMargins();
+    const int around = margins.left() + margins.right() + 2 * browser.frameWidth() +
+                       browser.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                    browser.verticalScrollBar());
+    int width = qMax(leastWidth, least + around);
+    if (const QScreen *screen = dialog.screen())
+        width = qMin(width, screen->availableSize().width());
+    return width;
+}
+
 } // namespace
 
 QString helpPage(const QString &key)
@@ -187,7 +212,7 @@ void openHelp(const QString &key, const QString &)
     browser->setSearchPaths({QStringLiteral(":/help")});
     browser->setMarkdown(text);
     layout->addWidget(browser);
-    dialog->resize(640, 560);
+    dialog->resize(helpWindowWidth(*dialog, *browser), 560);
     dialog->show();
 }
 
