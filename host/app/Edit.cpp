@@ -60,7 +60,7 @@ bool findElement(const QByteArray &content, int *begin, int *end)
     }
     if (!xml.isStartElement())
         return false;
-    const QString name = xml.qualifiedName().toString();
+    const QString tag = xml.qualifiedName().toString(), name = xml.name().toString();
     // Read, the start tag ends the text read so far; no '<' stands in a tag but its first.
     const int from = text.lastIndexOf(QLatin1Char('<'), int(xml.characterOffset()) - 1);
     xml.skipCurrentElement();
@@ -71,7 +71,7 @@ bool findElement(const QByteArray &content, int *begin, int *end)
         return false;
     // The span read by itself must be that element, whole.
     const QString element = text.mid(from, to - from);
-    if (!element.startsWith(QLatin1Char('<') + name) || !element.endsWith(QLatin1Char('>')) ||
+    if (!element.startsWith(QLatin1Char('<') + tag) || !element.endsWith(QLatin1Char('>')) ||
         XMLNode::parseString(element).name() != name)
         return false;
     *begin = mark + from;
