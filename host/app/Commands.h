@@ -40,6 +40,9 @@ void reportError(const QString &text);
 // is reported with its file like any failed write, instead of ending the program unseen.
 void ignoreWriteSignals();
 
+// Whether the action argument is the element itself rather than the name of its file.
+bool isActionElement(const QString &actionArgument);
+
 // The action's element: the text itself when it begins with '<', else the file's content.
 bool readActionElement(const QString &actionArgument, QString *xml, QString *source,
                        QString *error);

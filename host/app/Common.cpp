@@ -15,9 +15,14 @@ void ignoreWriteSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+bool isActionElement(const QString &actionArgument)
+{
+    return actionArgument.trimmed().startsWith(QLatin1Char('<'));
+}
+
 bool readActionElement(const QString &actionArgument, QString *xml, QString *source, QString *error)
 {
-    if (actionArgument.trimmed().startsWith(QLatin1Char('<'))) {
+    if (isActionElement(actionArgument)) {
         *xml = actionArgument;
         *source = QStringLiteral("the action");
         return true;
