@@ -249,7 +249,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
     sink.finish();
-    runLog.finish();
+    runLog.finish(interrupted != 0);
     MainUI::setLogHandler(nullptr);
     installSignals(nullptr);
 
