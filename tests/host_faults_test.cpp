@@ -38,6 +38,7 @@ class HostProcess : public QProcess
 public:
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int stdoutFd = -1;
+    bool stdoutClosed = false;
 
     // Qt's debug lines are left out, so that the log holds the program's own messages.
     HostProcess()
@@ -60,6 +61,8 @@ protected:
         }
         if (stdoutFd >= 0)
             dup2(stdoutFd, STDOUT_FILENO);
+        if (stdoutClosed)
+            ::close(STDOUT_FILENO);
     }
 };
 
@@ -337,8 +340,9 @@ TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
     EXPECT_EQ(scene.workFiles(), "");
 }
 
-// A script's lines are written with the same checks as a table.
-TEST(HostFaultsTest, AScriptThatCannotWriteFails)
+// What the other commands write is checked as a table is: a script's lines, the list of
+// actions and the help.
+TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath("lines.js");
@@ -346,28 +350,36 @@ TEST(HostFaultsTest, AScriptThatCannotWriteFails)
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     ::close(ends[0]);
-    struct Case
+    enum Target
     {
-        const char *what;
-        QString file; // empty: the closed pipe
-        std::string message;
-    } cases[] = {
-        {"a full device", "/dev/full", "cannot write the output: No space left on device"},
-        {"a reader that has gone", {}, "cannot write the output: Broken pipe"},
+        FullDevice,
+        ClosedPipe,
+        ClosedDescriptor,
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        HostProcess p;
-        if (c.file.isEmpty())
-            p.stdoutFd = ends[1];
-        else
-            p.setStandardOutputFile(c.file);
-        p.start({"script", script});
-        ASSERT_TRUE(p.waitForFinished(kRunMs));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 1);
-        const std::string log = logOf(p);
-        EXPECT_EQ(log.substr(0, log.find('\n') + 1), "pelquora-host: " + c.message + "\n") << log;
+    const struct
+    {
+        Target target;
+        std::string message;
+    } targets[] = {
+        {FullDevice, "cannot write the output: No space left on device"},
+        {ClosedPipe, "cannot write the output: Broken pipe"},
+        {ClosedDescriptor, "cannot write the output: Bad file descriptor"},
+    };
+    const QStringList commands[] = {{"script", script}, {"list"}, {"--help"}, {"--help-all"}};
+    for (const auto &t : targets) {
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(t.message + " " + command.first().toStdString());
+            HostProcess p;
+            if (t.target == FullDevice)
+                p.setStandardOutputFile("/dev/full");
+            p.stdoutFd = t.target == ClosedPipe ? ends[1] : -1;
+            p.stdoutClosed = t.target == ClosedDescriptor;
+            p.start(command);
+            ASSERT_TRUE(p.waitForFinished(kRunMs));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_EQ(logOf(p), "pelquora-host: " + t.message + "\n");
+        }
     }
     ::close(ends[1]);
 }

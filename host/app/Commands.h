@@ -36,9 +36,9 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
-// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
-// is reported with its file like any failed write, instead of ending the program unseen.
-void ignoreWriteSignals();
+// Writes the bytes to standard output, or reports why it cannot ("cannot write the output:
+// ...") and answers ExitFailed.
+int writeStandardOutput(const QByteArray &bytes);
 
 // The action's element: the text itself when it begins with '<', else the file's content.
 bool readActionElement(const QString &actionArgument, QString *xml, QString *source,

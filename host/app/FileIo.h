@@ -16,5 +16,15 @@ bool waitUnlessStopped(int fd, short events, StopFlag stop);
 // for fd is stopped.
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error);
 
+// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
+// is reported with its file like any failed write, instead of ending the program unseen.
+void ignoreWriteSignals();
+
+// A standard descriptor (input, output, error) that the program was started without would be
+// taken by the first file that it opens, and what is meant for it would go there: each is
+// taken at once by the null device, opened the wrong way round, so that reading or writing it
+// fails (EBADF) as on a closed descriptor.
+void holdClosedStandardDescriptors();
+
 // The text of errno.
 QString errnoText();
