@@ -1,6 +1,6 @@
-// The real program under faults: a full disk, Ctrl-C and SIGTERM, a reader that goes away, and
-// bad input. Each run ends promptly with a message and a non-zero exit, leaves an old output
-// file as it was and leaves no temporary file behind.
+// The real program under faults: a full disk, Ctrl-C and the other signals that stop a program,
+// a reader that goes away, and bad input. Each run ends promptly with a message and a non-zero
+// exit, leaves an old output file as it was and leaves no temporary file behind.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -180,8 +180,9 @@ void waitUntilWaiting(const QProcess &p)
         kPromptMs);
 }
 
-// Sends the signal and waits for the end, which must come promptly and be an interruption.
-// Returns what the program logged that had not been read yet.
+// Sends the signal and waits for the end, which must come promptly and be an interruption that
+// exits with 128 plus the signal's number. Returns what the program logged that had not been
+// read yet.
 std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
 {
     ::kill(pid_t(p.processId()), signal);
@@ -194,7 +195,7 @@ std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
     }
     EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_EQ(p.exitCode(), 128 + signal);
     const QByteArray log = p.readAllStandardError();
     EXPECT_TRUE(log.endsWith("pelquora-host: interrupted\n")) << log.toStdString();
     return log.toStdString();
@@ -255,7 +256,7 @@ TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
     }
 }
 
-// --- Ctrl-C and SIGTERM ------------------------------------------------------------------------
+// --- Ctrl-C and the other signals that stop a program ---------------------------------------
 
 class HostSignalTest : public testing::TestWithParam<int>
 {
@@ -318,7 +319,14 @@ TEST_P(HostSignalTest, CorrectSpellingsRegroupingEndsPromptly)
     scene.expectNothingLeft();
 }
 
-INSTANTIATE_TEST_SUITE_P(CtrlCAndTerm, HostSignalTest, testing::Values(SIGINT, SIGTERM));
+// A closed terminal or session (HUP), Ctrl-C, Ctrl-\, kill's default, the user's signals, and an
+// alarm.
+INSTANTIATE_TEST_SUITE_P(StopSignals, HostSignalTest,
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                         SIGALRM),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 // --- A reader that goes away -------------------------------------------------------------------
 

@@ -12,7 +12,7 @@ enum ExitCode
     ExitOk = 0,
     ExitFailed = 1, // bad input, a failed run or write
     ExitUsage = 2,
-    ExitInterrupted = 130,
+    ExitSignalBase = 128, // plus the number of the signal that interrupted the run
 };
 
 struct RunOptions

@@ -20,25 +20,44 @@
 
 namespace {
 
+// The signals that end a program that does not handle them, and that a user, a closed terminal
+// or a timer send to stop it: each interrupts the run, which cleans up after itself.
+constexpr int kInterruptingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                                        SIGUSR1, SIGUSR2, SIGALRM};
+
+// The signal that has interrupted the run, or 0.
+volatile std::sig_atomic_t interrupted = 0;
 // The run state that a signal changes; a lock-free atomic, so the handler may store it.
 std::atomic<int> *signalledState = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    interrupted = 1;
+    interrupted = signal;
     if (signalledState)
         signalledState->store(GlobalParameters::Stopped);
 }
 
-void installSignals(std::atomic<int> *state)
+// A signal that the program was started with ignored, as nohup leaves SIGHUP, stays ignored.
+void installSignals()
 {
-    signalledState = state;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int signal : kInterruptingSignals)
+        sigaddset(&sa.sa_mask, signal);
+    for (int signal : kInterruptingSignals) {
+        struct sigaction old;
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(signal, &sa, nullptr);
+    }
+}
+
+// From now on a signal also stops the run that *state drives; null: no run.
+void stopOnSignal(std::atomic<int> *state)
+{
+    signalledState = state;
+    if (state && interrupted)
+        state->store(GlobalParameters::Stopped);
 }
 
 // An input file and its size, or standard input.
@@ -158,37 +177,34 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
     std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
 
+    // A signal also ends a wait for input or for a reader of the output, from the header on;
+    // it is the cause of a failure then.
+    installSignals();
+    const auto failBeforeRun = [](const QString &why) {
+        reportError(interrupted ? QStringLiteral("interrupted") : why);
+        return interrupted ? ExitSignalBase + interrupted : ExitFailed;
+    };
     Input input, pin1Input;
     if (!input.open(options.input, &error) ||
-        (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, &error))) {
-        reportError(error);
-        return ExitFailed;
-    }
+        (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, &error)))
+        return failBeforeRun(error);
     CsvSource rows(input.fd, input.name, &context, input.size);
+    rows.stopWhen(&interrupted);
     std::unique_ptr<CsvSource> pin1Rows;
-    if (!rows.open(options.types, options.sortedBy, options.sortType)) {
-        reportError(rows.error());
-        return ExitFailed;
-    }
+    if (!rows.open(options.types, options.sortedBy, options.sortType))
+        return failBeforeRun(rows.error());
     if (pin1Input.fd >= 0) {
         pin1Rows =
             std::make_unique<CsvSource>(pin1Input.fd, pin1Input.name, &context, pin1Input.size);
-        if (!pin1Rows->open({}, QString(), 'A')) {
-            reportError(pin1Rows->error());
-            return ExitFailed;
-        }
+        pin1Rows->stopWhen(&interrupted);
+        if (!pin1Rows->open({}, QString(), 'A'))
+            return failBeforeRun(pin1Rows->error());
     }
 
     Output output;
-    if (!output.open(options.output, &error)) {
-        reportError(error);
-        return ExitFailed;
-    }
+    if (!output.open(options.output, &error))
+        return failBeforeRun(error);
     CsvSink sink(output.fd, &context);
-    // A signal also ends a wait for input or for a reader of the output.
-    rows.stopWhen(&interrupted);
-    if (pin1Rows)
-        pin1Rows->stopWhen(&interrupted);
     sink.stopWhen(&interrupted);
 
     const char *typeName = action->getTypeName();
@@ -230,7 +246,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     if (options.columnsOnly && columnsNeedWholeTable)
         sink.dropRows();
     context.runState = GlobalParameters::Running;
-    installSignals(&context.runState);
+    stopOnSignal(&context.runState);
 
     action->init();
     action->setRunFunction();
@@ -251,12 +267,12 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     sink.finish();
     runLog.finish(interrupted != 0);
     MainUI::setLogHandler(nullptr);
-    installSignals(nullptr);
+    stopOnSignal(nullptr);
 
     QString failure = hostFailure();
     int code = ExitFailed;
     if (interrupted)
-        code = ExitInterrupted;
+        code = ExitSignalBase + interrupted;
     else if (failure.isEmpty() && (actionFailed || context.runState != GlobalParameters::Running))
         failure = errors > 0 ? QString()
                              : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));
