@@ -172,20 +172,38 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
 
 namespace {
 
-// BagOfWord knows its columns only at the end of its input: it runs in full, and the host
-// writes the header alone.
-TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAloneForAWholeTableAction)
+// With --columns-only every action writes its header, the one a full run writes, and nothing
+// more: BagOfWord knows its columns only at the end of its input and runs in full,
+// CorrectSpelling writes a placeholder row, the others their rows as they come.
+TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAlone)
 {
-    const QString action = QStringLiteral("<BagOfWord mode='0' minCount='1'/>");
-    const QByteArray table = "id,text\n1,red apple\n2,green apple\n";
-    Result full = run({"run", action}, table);
-    ASSERT_EQ(full.code, 0) << full.err.toStdString();
-    const QString header = full.out.left(full.out.indexOf('\n') + 1);
-    EXPECT_TRUE(header.contains("apple")) << header.toStdString();
+    const QByteArray table = "id,p,text,Text,count\n"
+                             "1,FR,Le marché du samedi matin attire les habitants,PARIS,5\n"
+                             "2,FR,Am Wochenende fahren wir mit dem Zug,PARRIS,3\n";
+    const QStringList typed = {"--type", "count=K"};
+    const struct
+    {
+        QString action;
+        QStringList options;
+    } cases[] = {
+        {"<BagOfWord mode='0' minCount='1'/>", {}},
+        {"<PhoneticEncoding><c>Text</c></PhoneticEncoding>", {}},
+        {"<DetectLang httpLanguage='' tldhint='' langTag=''/>", {}},
+        {"<Transliterate><c>text</c></Transliterate>", {}},
+        {"<CorrectSpelling/>", typed},
+        {"<CorrectSpelling partitionVar='p'/>", typed + QStringList{"--sorted-by", "p"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Result full = run(QStringList{"run", c.action} + c.options, table);
+        ASSERT_EQ(full.code, 0) << full.err.toStdString();
+        const QString header = full.out.left(full.out.indexOf('\n') + 1);
+        EXPECT_GT(full.out.size(), header.size());
 
-    Result columns = run({"run", action, "--columns-only"}, table);
-    EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
-    EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+        Result columns = run(QStringList{"run", c.action, "--columns-only"} + c.options, table);
+        EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
+        EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+    }
 }
 
 } // namespace

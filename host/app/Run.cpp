@@ -238,12 +238,14 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     if (pin1Rows)
         action->connectInPin(1, pin1Rows.get(), pin1Rows.get());
     action->connectOutPin(&sink);
-    // An action that knows its columns only at the end of its input runs in full, and its
-    // rows are left out.
+    // When only the columns are wanted, the header alone is written. An action that knows its
+    // columns only at the end of its input runs in full; any other is told that the columns
+    // are wanted, and the rows that it writes all the same (a placeholder, or all of them) are
+    // left out.
     bool columnsNeedWholeTable = false;
     action->fullTableRequiredToComputeMetas(0, &columnsNeedWholeTable);
     action->setMustComputeFull(!options.columnsOnly || columnsNeedWholeTable);
-    if (options.columnsOnly && columnsNeedWholeTable)
+    if (options.columnsOnly)
         sink.dropRows();
     context.runState = GlobalParameters::Running;
     stopOnSignal(&context.runState);

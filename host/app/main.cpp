@@ -147,8 +147,9 @@ int main(int argc, char **argv)
             "run: the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not "
             "given). The rows of one value must stand together."),
         QStringLiteral("COLUMN[:TYPE]"));
-    const QCommandLineOption columnsOnly(QStringLiteral("columns-only"),
-                                         QStringLiteral("run: compute only the output columns."));
+    const QCommandLineOption columnsOnly(
+        QStringLiteral("columns-only"),
+        QStringLiteral("run: write only the header, the output's columns."));
     const QCommandLineOption workDir(
         QStringLiteral("work-dir"),
         QStringLiteral("run: the folder of temporary files (default: the system's)."),
