@@ -328,6 +328,46 @@ INSTANTIATE_TEST_SUITE_P(StopSignals, HostSignalTest,
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// An output FIFO without a reader is waited for: the table goes to a reader that comes later,
+// and a signal ends the wait.
+TEST(HostFaultsTest, AnOutputFifoIsWaitedForUntilAReaderOrASignalComes)
+{
+    const QByteArray table = "id,name\n1,Smith\n";
+    for (const bool readerComes : {true, false}) {
+        SCOPED_TRACE(readerComes ? "a reader" : "a signal");
+        Scene scene(table);
+        const QString fifo = scene.dir.filePath("fifo");
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        HostProcess p;
+        p.start({"run", kPassThrough, scene.input, "-o", fifo, "--work-dir", scene.workDir});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(500);
+        waitUntilWaiting(p);
+        ASSERT_EQ(p.state(), QProcess::Running) << logOf(p);
+        if (readerComes) {
+            const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            QByteArray got;
+            // Until the writer has opened its end, a read finds nothing.
+            waitUntil([&] {
+                char buffer[4096];
+                const ssize_t n = ::read(reader, buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, int(n));
+                return (n == 0 && !got.isEmpty()) || p.state() == QProcess::NotRunning;
+            });
+            ::close(reader);
+            ASSERT_TRUE(p.waitForFinished(kRunMs));
+            EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+            EXPECT_EQ(got.toStdString(), table.toStdString());
+        } else {
+            EXPECT_EQ(interruptAndExpectPromptEnd(p, SIGTERM), "pelquora-host: interrupted\n");
+        }
+        struct stat st;
+        EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+}
+
 // --- A reader that goes away -------------------------------------------------------------------
 
 TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)

@@ -501,3 +501,63 @@ TEST(HostProgramTest, WritesIntoAnOutputThatIsNotARegularFile)
 }
 
 } // namespace
+
+namespace {
+
+// A path that names a descriptor already open (/dev/stdout, /dev/fd/N, /proc/self/fd/N, and "-"
+// for standard output) is written into where the descriptor stands: what the shell wrote into
+// the file before and after the table stays around it.
+TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
+{
+    const QByteArray table = "id,name\n1,Smith\n";
+    QTemporaryDir dir;
+    QFile input(dir.filePath("in.csv"));
+    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.write(table);
+    input.close();
+    const QString host = "\"$0\" run '<PhoneticEncoding/>' in.csv -o ";
+    const struct
+    {
+        const char *what;
+        QString script;
+        QByteArray file; // out.csv at the end
+        QString message; // empty: the run succeeds
+    } cases[] = {
+        {"standard output, appending",
+         "echo PRE > out.csv; " + host + "/dev/stdout >> out.csv",
+         "PRE\n" + table,
+         {}},
+        {"standard output, between the shell's lines",
+         "{ echo HEAD; " + host + "/dev/fd/1; echo TAIL; } > out.csv",
+         "HEAD\n" + table + "TAIL\n",
+         {}},
+        {"another descriptor",
+         "echo PRE > out.csv; " + host + "/proc/self/fd/3 3>> out.csv",
+         "PRE\n" + table,
+         {}},
+        {"'-'", "{ echo HEAD; " + host + "-; } > out.csv", "HEAD\n" + table, {}},
+        {"a descriptor that is not open", host + "/dev/fd/7 > out.csv", "",
+         "/dev/fd/7: Bad file descriptor"},
+        {"a descriptor open for reading", host + "/dev/stdin < in.csv > out.csv", "",
+         "/dev/stdin: Bad file descriptor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        shell.start("/bin/sh", {"-c", c.script, PELQUORA_HOST});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        EXPECT_EQ(shell.exitCode(), c.message.isEmpty() ? 0 : 1) << err.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(err.toStdString(), ("pelquora-host: " + c.message + "\n").toStdString());
+        }
+        QFile out(dir.filePath("out.csv"));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll().toStdString(), c.file.toStdString());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(),
+                  "in.csv out.csv");
+    }
+}
+
+} // namespace

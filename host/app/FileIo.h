@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <csignal>
 #include <cstddef>
@@ -25,6 +26,16 @@ void ignoreWriteSignals();
 // taken at once by the null device, opened the wrong way round, so that reading or writing it
 // fails (EBADF) as on a closed descriptor.
 void holdClosedStandardDescriptors();
+
+// The descriptor of this process that the path leads to through the system's table of open
+// descriptors, as /dev/stdout, /dev/fd/N and /proc/self/fd/N do; -1 when it leads to none.
+int descriptorNamedBy(const QByteArray &path);
+
+// Opens for writing the file that `found` (a descriptor opened with O_PATH) stands for, that
+// same file whatever has become of its path since; a terminal does not become the controlling
+// one. A FIFO waits for its reader until *stop is set, which ends the wait in -1 with errno
+// EINTR. Otherwise as open(2).
+int reopenForWriting(int found, StopFlag stop);
 
 // The text of errno.
 QString errnoText();

@@ -95,9 +95,11 @@ struct Input
     }
 };
 
-// Where the table goes: standard output; a regular file, or one that does not exist yet,
-// replaced only once the run has succeeded; or anything else that exists (a FIFO, a terminal,
-// the null device), which cannot be replaced and is written straight into.
+// Where the table goes: standard output, also as "-"; a descriptor that the path names
+// (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
+// regular file, or one that does not exist yet, replaced only once the run has succeeded; or
+// anything else that exists (a FIFO, a terminal, the null device), which cannot be replaced and
+// is written straight into. The file whose type is looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
@@ -110,21 +112,32 @@ struct Output
             ::close(fd);
     }
 
-    bool open(const QString &path, QString *error)
+    bool open(const QString &path, StopFlag stop, QString *error)
     {
-        if (path.isEmpty())
+        if (path.isEmpty() || path == QLatin1String("-"))
             return true;
         const QByteArray name = QFile::encodeName(path);
+        const int named = descriptorNamedBy(name);
+        if (named >= 0) {
+            const int flags = fcntl(named, F_GETFL);
+            if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+                return fail(path, EBADF, error);
+            fd = named;
+            return true;
+        }
+        const int found = ::open(name.constData(), O_PATH | O_CLOEXEC);
         struct stat st;
-        if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                *error = QStringLiteral("%1: %2").arg(path, errnoText());
-                return false;
-            }
+        if (found >= 0 && fstat(found, &st) == 0 && !S_ISREG(st.st_mode)) {
+            fd = reopenForWriting(found, stop);
+            const int cause = errno;
+            ::close(found);
+            if (fd < 0)
+                return fail(path, cause, error);
             owned = true;
             return true;
         }
+        if (found >= 0)
+            ::close(found);
         replacement = std::make_unique<QSaveFile>(path);
         if (!replacement->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             *error = QStringLiteral("%1: %2").arg(path, replacement->errorString());
@@ -132,6 +145,13 @@ struct Output
         }
         fd = replacement->handle();
         return true;
+    }
+
+    static bool fail(const QString &path, int cause, QString *error)
+    {
+        errno = cause;
+        *error = QStringLiteral("%1: %2").arg(path, errnoText());
+        return false;
     }
 
     // After a failed run, a file that was there stays as it was.
@@ -202,7 +222,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     }
 
     Output output;
-    if (!output.open(options.output, &error))
+    if (!output.open(options.output, &interrupted, &error))
         return failBeforeRun(error);
     CsvSink sink(output.fd, &context);
     sink.stopWhen(&interrupted);

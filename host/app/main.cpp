@@ -131,8 +131,8 @@ int main(int argc, char **argv)
                                  QStringLiteral("list, run, edit or script"));
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("run: write the table to FILE; a regular file is replaced only after a "
-                       "successful run."),
+        QStringLiteral("run: write the table to FILE (- for standard output); a regular file is "
+                       "replaced only after a successful run."),
         QStringLiteral("FILE"));
     const QCommandLineOption pin1(QStringLiteral("pin1"),
                                   QStringLiteral("run: the table of input pin 1 (CSV)."),
