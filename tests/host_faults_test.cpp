@@ -1,6 +1,6 @@
-// The real program under faults: a full disk, Ctrl-C and SIGTERM, a reader that goes away, and
-// bad input. Each run ends promptly with a message and a non-zero exit, leaves an old output
-// file as it was and leaves no temporary file behind.
+// The real program under faults: a full disk, Ctrl-C and the other signals that stop a program,
+// a reader that goes away, and bad input. Each run ends promptly with a message and a non-zero
+// exit, leaves an old output file as it was and leaves no temporary file behind.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +38,7 @@ class HostProcess : public QProcess
 public:
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int stdoutFd = -1;
+    bool stdoutClosed = false;
 
     // Qt's debug lines are left out, so that the log holds the program's own messages.
     HostProcess()
@@ -60,6 +61,8 @@ protected:
         }
         if (stdoutFd >= 0)
             dup2(stdoutFd, STDOUT_FILENO);
+        if (stdoutClosed)
+            ::close(STDOUT_FILENO);
     }
 };
 
@@ -177,8 +180,9 @@ void waitUntilWaiting(const QProcess &p)
         kPromptMs);
 }
 
-// Sends the signal and waits for the end, which must come promptly and be an interruption.
-// Returns what the program logged that had not been read yet.
+// Sends the signal and waits for the end, which must come promptly and be an interruption that
+// exits with 128 plus the signal's number. Returns what the program logged that had not been
+// read yet.
 std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
 {
     ::kill(pid_t(p.processId()), signal);
@@ -191,7 +195,7 @@ std::string interruptAndExpectPromptEnd(HostProcess &p, int signal)
     }
     EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after the signal";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_EQ(p.exitCode(), 128 + signal);
     const QByteArray log = p.readAllStandardError();
     EXPECT_TRUE(log.endsWith("pelquora-host: interrupted\n")) << log.toStdString();
     return log.toStdString();
@@ -252,7 +256,7 @@ TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
     }
 }
 
-// --- Ctrl-C and SIGTERM ------------------------------------------------------------------------
+// --- Ctrl-C and the other signals that stop a program ---------------------------------------
 
 class HostSignalTest : public testing::TestWithParam<int>
 {
@@ -315,7 +319,54 @@ TEST_P(HostSignalTest, CorrectSpellingsRegroupingEndsPromptly)
     scene.expectNothingLeft();
 }
 
-INSTANTIATE_TEST_SUITE_P(CtrlCAndTerm, HostSignalTest, testing::Values(SIGINT, SIGTERM));
+// A closed terminal or session (HUP), Ctrl-C, Ctrl-\, kill's default, the user's signals, and an
+// alarm.
+INSTANTIATE_TEST_SUITE_P(StopSignals, HostSignalTest,
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                         SIGALRM),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// An output FIFO without a reader is waited for: the table goes to a reader that comes later,
+// and a signal ends the wait.
+TEST(HostFaultsTest, AnOutputFifoIsWaitedForUntilAReaderOrASignalComes)
+{
+    const QByteArray table = "id,name\n1,Smith\n";
+    for (const bool readerComes : {true, false}) {
+        SCOPED_TRACE(readerComes ? "a reader" : "a signal");
+        Scene scene(table);
+        const QString fifo = scene.dir.filePath("fifo");
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        HostProcess p;
+        p.start({"run", kPassThrough, scene.input, "-o", fifo, "--work-dir", scene.workDir});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(500);
+        waitUntilWaiting(p);
+        ASSERT_EQ(p.state(), QProcess::Running) << logOf(p);
+        if (readerComes) {
+            const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            QByteArray got;
+            // Until the writer has opened its end, a read finds nothing.
+            waitUntil([&] {
+                char buffer[4096];
+                const ssize_t n = ::read(reader, buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, int(n));
+                return (n == 0 && !got.isEmpty()) || p.state() == QProcess::NotRunning;
+            });
+            ::close(reader);
+            ASSERT_TRUE(p.waitForFinished(kRunMs));
+            EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+            EXPECT_EQ(got.toStdString(), table.toStdString());
+        } else {
+            EXPECT_EQ(interruptAndExpectPromptEnd(p, SIGTERM), "pelquora-host: interrupted\n");
+        }
+        struct stat st;
+        EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+}
 
 // --- A reader that goes away -------------------------------------------------------------------
 
@@ -337,8 +388,9 @@ TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
     EXPECT_EQ(scene.workFiles(), "");
 }
 
-// A script's lines are written with the same checks as a table.
-TEST(HostFaultsTest, AScriptThatCannotWriteFails)
+// What the other commands write is checked as a table is: a script's lines, the list of
+// actions and the help.
+TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath("lines.js");
@@ -346,28 +398,36 @@ TEST(HostFaultsTest, AScriptThatCannotWriteFails)
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     ::close(ends[0]);
-    struct Case
+    enum Target
     {
-        const char *what;
-        QString file; // empty: the closed pipe
-        std::string message;
-    } cases[] = {
-        {"a full device", "/dev/full", "cannot write the output: No space left on device"},
-        {"a reader that has gone", {}, "cannot write the output: Broken pipe"},
+        FullDevice,
+        ClosedPipe,
+        ClosedDescriptor,
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        HostProcess p;
-        if (c.file.isEmpty())
-            p.stdoutFd = ends[1];
-        else
-            p.setStandardOutputFile(c.file);
-        p.start({"script", script});
-        ASSERT_TRUE(p.waitForFinished(kRunMs));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 1);
-        const std::string log = logOf(p);
-        EXPECT_EQ(log.substr(0, log.find('\n') + 1), "pelquora-host: " + c.message + "\n") << log;
+    const struct
+    {
+        Target target;
+        std::string message;
+    } targets[] = {
+        {FullDevice, "cannot write the output: No space left on device"},
+        {ClosedPipe, "cannot write the output: Broken pipe"},
+        {ClosedDescriptor, "cannot write the output: Bad file descriptor"},
+    };
+    const QStringList commands[] = {{"script", script}, {"list"}, {"--help"}, {"--help-all"}};
+    for (const auto &t : targets) {
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(t.message + " " + command.first().toStdString());
+            HostProcess p;
+            if (t.target == FullDevice)
+                p.setStandardOutputFile("/dev/full");
+            p.stdoutFd = t.target == ClosedPipe ? ends[1] : -1;
+            p.stdoutClosed = t.target == ClosedDescriptor;
+            p.start(command);
+            ASSERT_TRUE(p.waitForFinished(kRunMs));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_EQ(logOf(p), "pelquora-host: " + t.message + "\n");
+        }
     }
     ::close(ends[1]);
 }

@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -168,20 +172,38 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
 
 namespace {
 
-// BagOfWord knows its columns only at the end of its input: it runs in full, and the host
-// writes the header alone.
-TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAloneForAWholeTableAction)
+// With --columns-only every action writes its header, the one a full run writes, and nothing
+// more: BagOfWord knows its columns only at the end of its input and runs in full,
+// CorrectSpelling writes a placeholder row, the others their rows as they come.
+TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAlone)
 {
-    const QString action = QStringLiteral("<BagOfWord mode='0' minCount='1'/>");
-    const QByteArray table = "id,text\n1,red apple\n2,green apple\n";
-    Result full = run({"run", action}, table);
-    ASSERT_EQ(full.code, 0) << full.err.toStdString();
-    const QString header = full.out.left(full.out.indexOf('\n') + 1);
-    EXPECT_TRUE(header.contains("apple")) << header.toStdString();
+    const QByteArray table = "id,p,text,Text,count\n"
+                             "1,FR,Le marché du samedi matin attire les habitants,PARIS,5\n"
+                             "2,FR,Am Wochenende fahren wir mit dem Zug,PARRIS,3\n";
+    const QStringList typed = {"--type", "count=K"};
+    const struct
+    {
+        QString action;
+        QStringList options;
+    } cases[] = {
+        {"<BagOfWord mode='0' minCount='1'/>", {}},
+        {"<PhoneticEncoding><c>Text</c></PhoneticEncoding>", {}},
+        {"<DetectLang httpLanguage='' tldhint='' langTag=''/>", {}},
+        {"<Transliterate><c>text</c></Transliterate>", {}},
+        {"<CorrectSpelling/>", typed},
+        {"<CorrectSpelling partitionVar='p'/>", typed + QStringList{"--sorted-by", "p"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Result full = run(QStringList{"run", c.action} + c.options, table);
+        ASSERT_EQ(full.code, 0) << full.err.toStdString();
+        const QString header = full.out.left(full.out.indexOf('\n') + 1);
+        EXPECT_GT(full.out.size(), header.size());
 
-    Result columns = run({"run", action, "--columns-only"}, table);
-    EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
-    EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+        Result columns = run(QStringList{"run", c.action, "--columns-only"} + c.options, table);
+        EXPECT_EQ(columns.code, 0) << columns.err.toStdString();
+        EXPECT_EQ(columns.out.toStdString(), header.toStdString());
+    }
 }
 
 } // namespace
@@ -242,38 +264,70 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
 namespace {
 
 // The program with its standard error on a terminal: a pseudo-terminal whose other side the
-// test reads, raw so that the bytes come as written.
+// test reads, raw so that the bytes come as written, and `columns` wide (0: it does not say).
 class OnATerminal : public QProcess
 {
 public:
     int master = -1, slave = -1;
+    QByteArray log; // what has been read from the terminal
 
-    OnATerminal()
+    explicit OnATerminal(unsigned short columns = 0)
     {
         struct termios raw;
         cfmakeraw(&raw);
-        EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+        struct winsize size = {};
+        size.ws_col = columns;
+        size.ws_row = columns ? 24 : 0;
+        EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, &size), 0);
     }
     ~OnATerminal() override { ::close(master); }
 
-    // The run's standard error.
-    QByteArray run(const QStringList &args, const QByteArray &input)
+    void start(const QStringList &args)
     {
-        start(QStringLiteral(PELQUORA_HOST), args);
+        QProcess::start(QStringLiteral(PELQUORA_HOST), args);
         waitForStarted();
         ::close(slave);
+    }
+    void send(const QByteArray &input)
+    {
         write(input);
-        waitForBytesWritten();
-        closeWriteChannel();
-        QByteArray log;
+        while (bytesToWrite() > 0 && waitForBytesWritten(60000)) {
+        }
+    }
+    // Waits until the program waits for more input, as it does once it has read what it was
+    // sent.
+    void waitUntilReadingMore()
+    {
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(processId()));
+        for (int tries = 0; tries < 500; ++tries) {
+            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "do_sys_poll")
+                return;
+            wchan.close();
+            QThread::msleep(10);
+        }
+    }
+    // Reads until the log holds `text`, or to the end (the last writer gone) when it is empty;
+    // false at the end without it.
+    bool readUntil(const QByteArray &text = {})
+    {
         char buffer[4096];
-        for (;;) {
+        while (text.isEmpty() || !log.contains(text)) {
             const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n > 0)
                 log.append(buffer, int(n));
             else if (n == 0 || errno != EINTR)
-                break; // the last writer has gone
+                return text.isEmpty();
         }
+        return true;
+    }
+
+    // The run's standard error.
+    QByteArray run(const QStringList &args, const QByteArray &input)
+    {
+        start(args);
+        send(input);
+        closeWriteChannel();
+        readUntil();
         waitForFinished(60000);
         return log;
     }
@@ -282,8 +336,9 @@ protected:
     void setupChildProcess() override { dup2(slave, STDERR_FILENO); }
 };
 
-// On a terminal, one-line information replaces the line in use and a repeated warning is shown
-// once, with its count at the end; into a pipe every message is written as it comes.
+// On a terminal, one-line information replaces the line in use, cut to the terminal's width
+// with a column to spare, and a repeated warning is shown once, with its count at the end; into
+// a pipe every message is written as it comes.
 TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCounted)
 {
     const QByteArray xx =
@@ -294,33 +349,90 @@ TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCount
                             "    Original number of different modalities:2\n"
                             "    Number of different modalities after aggregation:1 (50 %)\n"
                             "    Number of re-groupments on last pass:1\n";
+    const QStringList correctSpelling = {"run", "<CorrectSpelling/>", "--type", "count=K"};
+    const QByteArray spellings = "Text,count\nPARIS,500\nPARRIS,3\n";
+    // CorrectSpelling's own figure: the pass goes through its groups from the last to the first,
+    // and reports (size - index + 1) / size of the groups left. At index 0 PARRIS has merged
+    // into PARIS and one group is left: (1 - 0 + 1) / 1 is 200 %.
+    const QByteArray progress = "\r\033[KPass 1/1: 200.00 %\r\033[K";
     const struct
     {
         const char *what;
+        unsigned short columns;
         QStringList args;
         QByteArray input, onATerminal, intoAPipe;
     } cases[] = {
         {"BagOfWord's warning on each row, in both passes",
+         0,
          {"run", "<BagOfWord mode='2' language='lang' minCount='1'/>"},
          "id,lang,text\n1,xx,red apple\n2,xx,green apple\n3,yy,red pear\n",
          xx + yy + kept + "(this warning came 4 times) " + xx + "(this warning came 2 times) " + yy,
          xx + xx + yy + kept + xx + xx + yy},
-        {"CorrectSpelling's progress",
-         {"run", "<CorrectSpelling/>", "--type", "count=K"},
-         "Text,count\nPARIS,500\nPARRIS,3\n",
-         "\r\033[KCorrectSpelling: Starting computation of correction table"
-         "\r\033[KPass 1/1: 200.00 %\r\033[K" +
-             pass + "\n",
+        {"CorrectSpelling's progress", 0, correctSpelling, spellings,
+         "\r\033[KCorrectSpelling: Starting computation of correction table" + progress + pass +
+             "\n",
+         "CorrectSpelling: Starting computation of correction table\n\nPass 1/1: 200.00 %\n" +
+             pass + "\n"},
+        {"CorrectSpelling's progress, 40 columns wide", 40, correctSpelling, spellings,
+         "\r\033[KCorrectSpelling: Starting computation o" + progress + pass + "\n",
          "CorrectSpelling: Starting computation of correction table\n\nPass 1/1: 200.00 %\n" +
              pass + "\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        OnATerminal terminal;
+        OnATerminal terminal(c.columns);
         EXPECT_EQ(terminal.run(c.args, c.input).toStdString(), c.onATerminal.toStdString());
         EXPECT_EQ(terminal.exitCode(), 0);
         EXPECT_EQ(run(c.args, c.input).err.toStdString(), c.intoAPipe.toStdString());
     }
+}
+
+// Past the first second the progress takes the line: the rows written so far when the input
+// comes through a pipe. It is cleared at the end.
+TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
+{
+    QByteArray rows;
+    for (int i = 0; i < 1500; ++i)
+        rows += QByteArray::number(i) + ",Smith\n";
+    OnATerminal terminal;
+    terminal.start({"run", "<PhoneticEncoding/>"});
+    terminal.send("id,name\n" + rows);
+    terminal.waitUntilReadingMore();
+    QThread::msleep(1100);
+    terminal.send(rows);
+    terminal.closeWriteChannel();
+    terminal.readUntil();
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    EXPECT_EQ(terminal.exitCode(), 0);
+    const QString log = QString::fromUtf8(terminal.log);
+    EXPECT_TRUE(QRegularExpression("^(\r\033\\[KPhoneticEncoding: \\d+ rows)+\r\033\\[K$")
+                    .match(log)
+                    .hasMatch())
+        << terminal.log.toStdString();
+}
+
+// Interrupted, the run clears its progress line before it says so.
+TEST(HostProgramTest, OnATerminalAnInterruptionClearsTheProgress)
+{
+    QByteArray table = "Text,count\n";
+    for (int i = 0; i < 20000; ++i)
+        table += "NAME" + QByteArray::number(i * 7919 % 20000, 36) + ",1\n";
+    OnATerminal terminal;
+    terminal.start({"run", "<CorrectSpelling similarityType='0' similarityTreshold='0.3'/>",
+                    "--type", "count=K"});
+    terminal.send(table);
+    terminal.closeWriteChannel();
+    ASSERT_TRUE(terminal.readUntil("Pass 1/")) << terminal.log.toStdString();
+    ::kill(pid_t(terminal.processId()), SIGINT);
+    terminal.readUntil();
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    EXPECT_EQ(terminal.exitCode(), 130);
+    const QByteArray end = terminal.log.mid(terminal.log.lastIndexOf("Pass 1/"));
+    EXPECT_TRUE(
+        QRegularExpression("^Pass 1/\\d+: +[0-9.]+ %\r\033\\[Kpelquora-host: interrupted\n$")
+            .match(QString::fromUtf8(end))
+            .hasMatch())
+        << end.toStdString();
 }
 
 } // namespace
@@ -386,6 +498,66 @@ TEST(HostProgramTest, WritesIntoAnOutputThatIsNotARegularFile)
     ::close(farEnd);
     ::close(terminal);
     ::close(fifoReader);
+}
+
+} // namespace
+
+namespace {
+
+// A path that names a descriptor already open (/dev/stdout, /dev/fd/N, /proc/self/fd/N, and "-"
+// for standard output) is written into where the descriptor stands: what the shell wrote into
+// the file before and after the table stays around it.
+TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
+{
+    const QByteArray table = "id,name\n1,Smith\n";
+    QTemporaryDir dir;
+    QFile input(dir.filePath("in.csv"));
+    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.write(table);
+    input.close();
+    const QString host = "\"$0\" run '<PhoneticEncoding/>' in.csv -o ";
+    const struct
+    {
+        const char *what;
+        QString script;
+        QByteArray file; // out.csv at the end
+        QString message; // empty: the run succeeds
+    } cases[] = {
+        {"standard output, appending",
+         "echo PRE > out.csv; " + host + "/dev/stdout >> out.csv",
+         "PRE\n" + table,
+         {}},
+        {"standard output, between the shell's lines",
+         "{ echo HEAD; " + host + "/dev/fd/1; echo TAIL; } > out.csv",
+         "HEAD\n" + table + "TAIL\n",
+         {}},
+        {"another descriptor",
+         "echo PRE > out.csv; " + host + "/proc/self/fd/3 3>> out.csv",
+         "PRE\n" + table,
+         {}},
+        {"'-'", "{ echo HEAD; " + host + "-; } > out.csv", "HEAD\n" + table, {}},
+        {"a descriptor that is not open", host + "/dev/fd/7 > out.csv", "",
+         "/dev/fd/7: Bad file descriptor"},
+        {"a descriptor open for reading", host + "/dev/stdin < in.csv > out.csv", "",
+         "/dev/stdin: Bad file descriptor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        shell.start("/bin/sh", {"-c", c.script, PELQUORA_HOST});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        EXPECT_EQ(shell.exitCode(), c.message.isEmpty() ? 0 : 1) << err.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(err.toStdString(), ("pelquora-host: " + c.message + "\n").toStdString());
+        }
+        QFile out(dir.filePath("out.csv"));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll().toStdString(), c.file.toStdString());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(),
+                  "in.csv out.csv");
+    }
 }
 
 } // namespace

@@ -40,6 +40,11 @@ QString missingColumn(const QString &name)
     return QStringLiteral("Cannot find column name '%1'.").arg(name);
 }
 
+QString cannotWrite(const QString &path)
+{
+    return QStringLiteral("Cannot write BagOfWord temp file '%1'.").arg(path);
+}
+
 QString cannotRead(const QString &path)
 {
     return QStringLiteral("Cannot read BagOfWord temp file '%1'.").arg(path);
@@ -353,8 +358,7 @@ bool ActionBagOfWord::selectColumns(OneRow &out)
 
     const QString path = tempFilePath();
     if (!tempWriter.closeHD(0)) {
-        ActionSupport::failRun(*this,
-                               QStringLiteral("Cannot write BagOfWord temp file '%1'.").arg(path));
+        ActionSupport::failRun(*this, cannotWrite(path));
         return false;
     }
     tempReader = std::make_unique<CItemHDReader>(&tempMeta, false);

@@ -12,7 +12,7 @@ enum ExitCode
     ExitOk = 0,
     ExitFailed = 1, // bad input, a failed run or write
     ExitUsage = 2,
-    ExitInterrupted = 130,
+    ExitSignalBase = 128, // plus the number of the signal that interrupted the run
 };
 
 struct RunOptions
@@ -36,9 +36,9 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
-// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
-// is reported with its file like any failed write, instead of ending the program unseen.
-void ignoreWriteSignals();
+// Writes the bytes to standard output, or reports why it cannot ("cannot write the output:
+// ...") and answers ExitFailed.
+int writeStandardOutput(const QByteArray &bytes);
 
 // Whether the action argument is the element itself rather than the name of its file.
 bool isActionElement(const QString &actionArgument);

@@ -1,18 +1,23 @@
 #include "Commands.h"
+#include "FileIo.h"
 
 #include <QFile>
-#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 void reportError(const QString &text)
 {
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
 }
 
-void ignoreWriteSignals()
+int writeStandardOutput(const QByteArray &bytes)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    ignoreWriteSignals();
+    QString error;
+    if (writeAll(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size()), nullptr, &error))
+        return ExitOk;
+    reportError(QStringLiteral("cannot write the output: %1").arg(error));
+    return ExitFailed;
 }
 
 bool isActionElement(const QString &actionArgument)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <csignal>
 #include <cstddef>
@@ -15,6 +16,26 @@ bool waitUnlessStopped(int fd, short events, StopFlag stop);
 // Writes all n bytes to fd; false, with the cause in *error, when a write fails or the wait
 // for fd is stopped.
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error);
+
+// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
+// is reported with its file like any failed write, instead of ending the program unseen.
+void ignoreWriteSignals();
+
+// A standard descriptor (input, output, error) that the program was started without would be
+// taken by the first file that it opens, and what is meant for it would go there: each is
+// taken at once by the null device, opened the wrong way round, so that reading or writing it
+// fails (EBADF) as on a closed descriptor.
+void holdClosedStandardDescriptors();
+
+// The descriptor of this process that the path leads to through the system's table of open
+// descriptors, as /dev/stdout, /dev/fd/N and /proc/self/fd/N do; -1 when it leads to none.
+int descriptorNamedBy(const QByteArray &path);
+
+// Opens for writing the file that `found` (a descriptor opened with O_PATH) stands for, that
+// same file whatever has become of its path since; a terminal does not become the controlling
+// one. A FIFO waits for its reader until *stop is set, which ends the wait in -1 with errno
+// EINTR. Otherwise as open(2).
+int reopenForWriting(int found, StopFlag stop);
 
 // The text of errno.
 QString errnoText();

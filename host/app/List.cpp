@@ -5,7 +5,8 @@
 
 int listActions(const Plugin &plugin)
 {
-    QTextStream out(stdout);
+    QString text;
+    QTextStream out(&text);
     out << "Interface version " << QString::number(plugin.interface()->getInterfaceVersion())
         << "\n";
     for (const auto &action : plugin.prototypes()) {
@@ -17,5 +18,6 @@ int listActions(const Plugin &plugin)
         if (!alternatives.isEmpty())
             out << "  also known as: " << alternatives.join(QStringLiteral(", ")) << "\n";
     }
-    return ExitOk;
+    out.flush();
+    return writeStandardOutput(text.toUtf8());
 }

@@ -20,25 +20,44 @@
 
 namespace {
 
+// The signals that end a program that does not handle them, and that a user, a closed terminal
+// or a timer send to stop it: each interrupts the run, which cleans up after itself.
+constexpr int kInterruptingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                                        SIGUSR1, SIGUSR2, SIGALRM};
+
+// The signal that has interrupted the run, or 0.
+volatile std::sig_atomic_t interrupted = 0;
 // The run state that a signal changes; a lock-free atomic, so the handler may store it.
 std::atomic<int> *signalledState = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    interrupted = 1;
+    interrupted = signal;
     if (signalledState)
         signalledState->store(GlobalParameters::Stopped);
 }
 
-void installSignals(std::atomic<int> *state)
+// A signal that the program was started with ignored, as nohup leaves SIGHUP, stays ignored.
+void installSignals()
 {
-    signalledState = state;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int signal : kInterruptingSignals)
+        sigaddset(&sa.sa_mask, signal);
+    for (int signal : kInterruptingSignals) {
+        struct sigaction old;
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(signal, &sa, nullptr);
+    }
+}
+
+// From now on a signal also stops the run that *state drives; null: no run.
+void stopOnSignal(std::atomic<int> *state)
+{
+    signalledState = state;
+    if (state && interrupted)
+        state->store(GlobalParameters::Stopped);
 }
 
 // An input file and its size, or standard input.
@@ -76,9 +95,11 @@ struct Input
     }
 };
 
-// Where the table goes: standard output; a regular file, or one that does not exist yet,
-// replaced only once the run has succeeded; or anything else that exists (a FIFO, a terminal,
-// the null device), which cannot be replaced and is written straight into.
+// Where the table goes: standard output, also as "-"; a descriptor that the path names
+// (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
+// regular file, or one that does not exist yet, replaced only once the run has succeeded; or
+// anything else that exists (a FIFO, a terminal, the null device), which cannot be replaced and
+// is written straight into. The file whose type is looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
@@ -91,21 +112,32 @@ struct Output
             ::close(fd);
     }
 
-    bool open(const QString &path, QString *error)
+    bool open(const QString &path, StopFlag stop, QString *error)
     {
-        if (path.isEmpty())
+        if (path.isEmpty() || path == QLatin1String("-"))
             return true;
         const QByteArray name = QFile::encodeName(path);
+        const int named = descriptorNamedBy(name);
+        if (named >= 0) {
+            const int flags = fcntl(named, F_GETFL);
+            if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+                return fail(path, EBADF, error);
+            fd = named;
+            return true;
+        }
+        const int found = ::open(name.constData(), O_PATH | O_CLOEXEC);
         struct stat st;
-        if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                *error = QStringLiteral("%1: %2").arg(path, errnoText());
-                return false;
-            }
+        if (found >= 0 && fstat(found, &st) == 0 && !S_ISREG(st.st_mode)) {
+            fd = reopenForWriting(found, stop);
+            const int cause = errno;
+            ::close(found);
+            if (fd < 0)
+                return fail(path, cause, error);
             owned = true;
             return true;
         }
+        if (found >= 0)
+            ::close(found);
         replacement = std::make_unique<QSaveFile>(path);
         if (!replacement->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             *error = QStringLiteral("%1: %2").arg(path, replacement->errorString());
@@ -113,6 +145,13 @@ struct Output
         }
         fd = replacement->handle();
         return true;
+    }
+
+    static bool fail(const QString &path, int cause, QString *error)
+    {
+        errno = cause;
+        *error = QStringLiteral("%1: %2").arg(path, errnoText());
+        return false;
     }
 
     // After a failed run, a file that was there stays as it was.
@@ -158,37 +197,34 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
     std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
 
+    // A signal also ends a wait for input or for a reader of the output, from the header on;
+    // it is the cause of a failure then.
+    installSignals();
+    const auto failBeforeRun = [](const QString &why) {
+        reportError(interrupted ? QStringLiteral("interrupted") : why);
+        return interrupted ? ExitSignalBase + interrupted : ExitFailed;
+    };
     Input input, pin1Input;
     if (!input.open(options.input, &error) ||
-        (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, &error))) {
-        reportError(error);
-        return ExitFailed;
-    }
+        (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, &error)))
+        return failBeforeRun(error);
     CsvSource rows(input.fd, input.name, &context, input.size);
+    rows.stopWhen(&interrupted);
     std::unique_ptr<CsvSource> pin1Rows;
-    if (!rows.open(options.types, options.sortedBy, options.sortType)) {
-        reportError(rows.error());
-        return ExitFailed;
-    }
+    if (!rows.open(options.types, options.sortedBy, options.sortType))
+        return failBeforeRun(rows.error());
     if (pin1Input.fd >= 0) {
         pin1Rows =
             std::make_unique<CsvSource>(pin1Input.fd, pin1Input.name, &context, pin1Input.size);
-        if (!pin1Rows->open({}, QString(), 'A')) {
-            reportError(pin1Rows->error());
-            return ExitFailed;
-        }
+        pin1Rows->stopWhen(&interrupted);
+        if (!pin1Rows->open({}, QString(), 'A'))
+            return failBeforeRun(pin1Rows->error());
     }
 
     Output output;
-    if (!output.open(options.output, &error)) {
-        reportError(error);
-        return ExitFailed;
-    }
+    if (!output.open(options.output, &interrupted, &error))
+        return failBeforeRun(error);
     CsvSink sink(output.fd, &context);
-    // A signal also ends a wait for input or for a reader of the output.
-    rows.stopWhen(&interrupted);
-    if (pin1Rows)
-        pin1Rows->stopWhen(&interrupted);
     sink.stopWhen(&interrupted);
 
     const char *typeName = action->getTypeName();
@@ -222,15 +258,17 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     if (pin1Rows)
         action->connectInPin(1, pin1Rows.get(), pin1Rows.get());
     action->connectOutPin(&sink);
-    // An action that knows its columns only at the end of its input runs in full, and its
-    // rows are left out.
+    // When only the columns are wanted, the header alone is written. An action that knows its
+    // columns only at the end of its input runs in full; any other is told that the columns
+    // are wanted, and the rows that it writes all the same (a placeholder, or all of them) are
+    // left out.
     bool columnsNeedWholeTable = false;
     action->fullTableRequiredToComputeMetas(0, &columnsNeedWholeTable);
     action->setMustComputeFull(!options.columnsOnly || columnsNeedWholeTable);
-    if (options.columnsOnly && columnsNeedWholeTable)
+    if (options.columnsOnly)
         sink.dropRows();
     context.runState = GlobalParameters::Running;
-    installSignals(&context.runState);
+    stopOnSignal(&context.runState);
 
     action->init();
     action->setRunFunction();
@@ -249,14 +287,14 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
     sink.finish();
-    runLog.finish();
+    runLog.finish(interrupted != 0);
     MainUI::setLogHandler(nullptr);
-    installSignals(nullptr);
+    stopOnSignal(nullptr);
 
     QString failure = hostFailure();
     int code = ExitFailed;
     if (interrupted)
-        code = ExitInterrupted;
+        code = ExitSignalBase + interrupted;
     else if (failure.isEmpty() && (actionFailed || context.runState != GlobalParameters::Running))
         failure = errors > 0 ? QString()
                              : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));

@@ -2,7 +2,10 @@
 
 #include <pelquora/MainUI.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cwchar>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -11,7 +14,45 @@ RunLog *activeLog = nullptr;
 
 const char kClearLine[] = "\r\033[K";
 
+// The columns of the terminal on standard error, or 0 when it does not say.
+int terminalColumns()
+{
+    struct winsize size = {};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// The columns that a character takes on a terminal, as the system's UTF-8 tables tell,
+// whatever the program's own locale; 1 for one they don't know.
+int columnsOf(char32_t c)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (!utf8)
+        return 1;
+    const locale_t before = uselocale(utf8);
+    const int columns = wcwidth(wchar_t(c));
+    uselocale(before);
+    return columns < 0 ? 1 : columns;
+}
+
 } // namespace
+
+QByteArray fitToColumns(const QString &text, int columns)
+{
+    if (columns <= 0)
+        return text.toUtf8();
+    int used = 0, end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                          text.at(end + 1).isLowSurrogate();
+        const char32_t c =
+            pair ? QChar::surrogateToUcs4(text.at(end), text.at(end + 1)) : text.at(end).unicode();
+        used += columnsOf(c);
+        if (used > columns)
+            break;
+        end += pair ? 2 : 1;
+    }
+    return text.left(end).toUtf8();
+}
 
 RunLog::RunLog(const char *action) : action_(action), terminal_(isatty(STDERR_FILENO))
 {
@@ -41,12 +82,11 @@ void RunLog::progress(float completion, quint64 rows)
     if (!terminal_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
         return;
     last_ = clock_.elapsed();
-    if (completion >= 0)
-        std::fprintf(stderr, "%s%s: %5.1f %%", kClearLine, action_, double(completion) * 100.0);
-    else
-        std::fprintf(stderr, "%s%s: %llu rows", kClearLine, action_,
-                     static_cast<unsigned long long>(rows));
-    line_ = ProgressShown;
+    const QString name = QLatin1String(action_);
+    showLine(completion >= 0
+                 ? QStringLiteral("%1: %2 %").arg(name).arg(completion * 100.0, 5, 'f', 1)
+                 : QStringLiteral("%1: %2 rows").arg(name).arg(rows),
+             ProgressShown);
 }
 
 void RunLog::message(int level, const QString &text)
@@ -60,8 +100,7 @@ void RunLog::message(int level, const QString &text)
         while (line.endsWith(QLatin1Char('\n')))
             line.chop(1);
         if (!line.contains(QLatin1Char('\n'))) {
-            std::fprintf(stderr, "%s%s", kClearLine, line.toUtf8().constData());
-            line_ = InformationShown;
+            showLine(line, InformationShown);
             return;
         }
     }
@@ -73,10 +112,10 @@ void RunLog::message(int level, const QString &text)
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
-void RunLog::finish()
+void RunLog::finish(bool interrupted)
 {
-    // The last information stays in view; a progress line is only of use while it moves.
-    if (line_ == InformationShown)
+    // A progress line is only of use while it moves.
+    if (line_ == InformationShown && !interrupted)
         std::fputc('\n', stderr);
     else
         clearLine();
@@ -89,6 +128,15 @@ void RunLog::finish()
     }
     warnings_.clear();
     warningCounts_.clear();
+}
+
+// One column is left free: a line that fills the row moves the cursor to the next one on some
+// terminals, and the next line would then clear that row instead of this one.
+void RunLog::showLine(const QString &text, Line shown)
+{
+    const int columns = terminalColumns();
+    std::fprintf(stderr, "%s%s", kClearLine, fitToColumns(text, columns - 1).constData());
+    line_ = shown;
 }
 
 void RunLog::clearLine()

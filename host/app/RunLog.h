@@ -7,10 +7,11 @@
 #include <QtGlobal>
 
 // A run's messages and its progress on standard error. On a terminal the progress, and an
-// information message of one line, take one line that the next message replaces; a warning
-// that comes again word for word is shown once, and finish() says how often it came. Into a
-// file or a pipe every message is written as it comes. Qt's own messages (an action's debug
-// line) go through the same line while the log lives. One log at a time.
+// information message of one line, take one line that the next message replaces, cut to the
+// terminal's width so that it stays on one row of the screen; a warning that comes again word
+// for word is shown once, and finish() says how often it came. Into a file or a pipe every
+// message is written as it comes. Qt's own messages (an action's debug line) go through the
+// same line while the log lives. One log at a time.
 class RunLog
 {
 public:
@@ -22,19 +23,22 @@ public:
     // The completion from 0 to 1, or a negative value and the rows written so far.
     void progress(float completion, quint64 rows);
     void message(int level, const QString &text);
-    // Ends the line in use, and tells how often each repeated warning came.
-    void finish();
+    // Ends the line in use, and tells how often each repeated warning came. The last
+    // information stays in view, unless the run has been interrupted.
+    void finish(bool interrupted);
 
 private:
-    void clearLine();
-    static void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
-
     enum Line
     {
         Empty,
         ProgressShown,
         InformationShown,
     };
+
+    // Replaces the line in use with this one.
+    void showLine(const QString &text, Line shown);
+    void clearLine();
+    static void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
     const char *action_;
     bool terminal_;
@@ -45,3 +49,8 @@ private:
     QStringList warnings_; // in the order they first came
     QtMessageHandler qtHandler_ = nullptr;
 };
+
+// As much of the text as takes at most `columns` columns of a terminal, cut between
+// characters; wide characters take two columns and combining marks none. The whole text when
+// columns is 0.
+QByteArray fitToColumns(const QString &text, int columns);

@@ -2,12 +2,14 @@
 // actions, runs one on a CSV table, edits its settings in a window, or runs a script.
 
 #include "Commands.h"
+#include "FileIo.h"
 #include "Plugin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
 
@@ -93,10 +95,20 @@ void keepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+// At the exit: the buffered standard output is written, or the program fails saying why.
+void checkStandardOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        reportError(QStringLiteral("cannot write the output: %1").arg(errnoText()));
+        std::_Exit(ExitFailed);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardDescriptors();
     keepFreedMemory();
     // Only the settings window needs a display.
     bool edit = false;
@@ -119,8 +131,8 @@ int main(int argc, char **argv)
                                  QStringLiteral("list, run, edit or script"));
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("run: write the table to FILE; a regular file is replaced only after a "
-                       "successful run."),
+        QStringLiteral("run: write the table to FILE (- for standard output); a regular file is "
+                       "replaced only after a successful run."),
         QStringLiteral("FILE"));
     const QCommandLineOption pin1(QStringLiteral("pin1"),
                                   QStringLiteral("run: the table of input pin 1 (CSV)."),
@@ -135,8 +147,9 @@ int main(int argc, char **argv)
             "run: the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not "
             "given). The rows of one value must stand together."),
         QStringLiteral("COLUMN[:TYPE]"));
-    const QCommandLineOption columnsOnly(QStringLiteral("columns-only"),
-                                         QStringLiteral("run: compute only the output columns."));
+    const QCommandLineOption columnsOnly(
+        QStringLiteral("columns-only"),
+        QStringLiteral("run: write only the header, the output's columns."));
     const QCommandLineOption workDir(
         QStringLiteral("work-dir"),
         QStringLiteral("run: the folder of temporary files (default: the system's)."),
@@ -147,13 +160,15 @@ int main(int argc, char **argv)
     parser.addOptions({output, pin1, type, sortedBy, columnsOnly, workDir, userMode});
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return ExitOk;
-    }
-    // The help with Qt's own options: the parser prints it and exits.
-    if (parser.isSet(QStringLiteral("help-all")))
+    if (parser.isSet(QStringLiteral("help")))
+        return writeStandardOutput(parser.helpText().toUtf8());
+    // The help with Qt's own options: the parser prints it and exits, and its write is
+    // checked on the way out.
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        ignoreWriteSignals();
+        std::atexit(checkStandardOutput);
         parser.process(QCoreApplication::arguments());
+    }
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
