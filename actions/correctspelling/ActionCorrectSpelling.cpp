@@ -36,9 +36,6 @@ constexpr double kSimilarityTreshold = 0.93;
 // The older attribute that duplicateAction replaced; only read.
 constexpr bool kCheckDuplicates = true;
 
-// The sort types of a partition column that keep equal values together.
-const QByteArray kPartitionSortTypes = QByteArrayLiteral("AZ09ID");
-
 // Passes the action's run state, progress and counter to the regrouping.
 class ActionMonitor : public RegroupingMonitor
 {
@@ -239,7 +236,7 @@ bool ActionCorrectSpelling::setUp()
                 return ActionSupport::failRun(
                     *this, QStringLiteral("ERROR: the input table is not sorted on column '%1'.\n")
                                .arg(partitionVar));
-        } else if (checkSort && !kPartitionSortTypes.contains(sort.type)) {
+        } else if (checkSort && !SortInfo::isType(sort.type)) {
             return ActionSupport::failRun(*this, QStringLiteral("ERROR: unsupported sort-type."));
         }
     }

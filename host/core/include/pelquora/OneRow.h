@@ -8,10 +8,21 @@
 #include <QString>
 #include <QVector>
 
-// One sort key of a table: the column it is sorted on and the key's type ('A' text,
-// 'F' double, 'K' integer).
+// One sort key of a table: the column it is sorted on and the key's type.
 struct SortInfo
 {
+    // The types a key may have: 'A' (the default), 'Z', '0', '9', 'I' and 'D'. Nothing here
+    // reads a type as one order of the values or another: under each of them the rows of one
+    // value stand together, which is what the host checks and all that an action relies on.
+    static constexpr char kTypes[] = "AZ09ID";
+    static constexpr bool isType(char type)
+    {
+        for (const char *t = kTypes; *t; ++t)
+            if (*t == type)
+                return true;
+        return false;
+    }
+
     int column = -1;
     char type = 'A';
 };
