@@ -250,6 +250,58 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
 
 namespace {
 
+// When an action that looked for the order of its input fails and no order was declared, the
+// host adds how to declare one; never when an order was declared or the action did not need it.
+TEST(HostProgramTest, AFailedRunThatWantedAnOrderSaysHowToDeclareIt)
+{
+    const QString hint =
+        "\npelquora-host: the action looked for the order of its input, and none was declared: "
+        "if the input is sorted, say so with --sorted-by COLUMN\n";
+    const struct
+    {
+        QString action;
+        QByteArray rows;
+        QStringList options;
+        QString message; // the action's own
+        bool hinted;
+    } cases[] = {
+        {"<CorrectSpelling partitionVar='p'/>",
+         "FR,PARIS,5\n",
+         {},
+         "ERROR: the input table is not sorted on column 'p'.\n",
+         true},
+        {"<CorrectSpelling partitionVar='p'/>",
+         "FR,PARIS,5\nFR,PARIS,7\n",
+         {"--sorted-by", "p"},
+         "is duplicated on rows 1 and 2",
+         false},
+        {"<CorrectSpelling partitionVar='p' checkSort='0'/>",
+         "FR,PARIS,5\nFR,PARIS,7\n",
+         {},
+         "is duplicated on rows 1 and 2",
+         false},
+        {"<CorrectSpelling/>",
+         "FR,PARIS,5\nFR,PARIS,7\n",
+         {},
+         "is duplicated on rows 1 and 2",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Result r = run(QStringList{"run", c.action, "--type", "count=K"} + c.options,
+                       "p,Text,count\n" + c.rows);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.err.endsWith(hint), c.hinted) << r.err.toStdString();
+        EXPECT_EQ(r.err.count("pelquora-host:"), c.hinted ? 1 : 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+} // namespace
+
+namespace {
+
 // The program with its standard error on a terminal: a pseudo-terminal whose other side the
 // test reads, raw so that the bytes come as written.
 class OnATerminal : public QProcess

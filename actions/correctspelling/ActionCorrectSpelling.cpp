@@ -216,14 +216,15 @@ bool ActionCorrectSpelling::setUp()
         partitionMeta = in->getMetaType(partitionColumn);
         out->setMetaType(5, partitionMeta);
         takePartition(*in);
-        const SortInfo sort = in->sortInfos.isEmpty() ? SortInfo() : in->sortInfos.first();
-        if (in->sortInfos.isEmpty() || sort.column != partitionColumn) {
-            if (checkSort)
+        if (checkSort) {
+            const QVector<SortInfo> &keys = in->sortInfos();
+            if (keys.isEmpty() || keys.first().column != partitionColumn)
                 return ActionSupport::failRun(
                     *this, QStringLiteral("ERROR: the input table is not sorted on column '%1'.\n")
                                .arg(partitionVar));
-        } else if (checkSort && !SortInfo::isType(sort.type)) {
-            return ActionSupport::failRun(*this, QStringLiteral("ERROR: unsupported sort-type."));
+            if (!SortInfo::isType(keys.first().type))
+                return ActionSupport::failRun(*this,
+                                              QStringLiteral("ERROR: unsupported sort-type."));
         }
     }
     nameCells.reset();

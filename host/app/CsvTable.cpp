@@ -52,7 +52,7 @@ bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy,
         if (c < 0)
             return fail(
                 QStringLiteral("%1: no column '%2' to be sorted by").arg(reader_.name(), sortedBy));
-        row_.sortInfos = {SortInfo{c, sortType}};
+        row_.setSortInfos({SortInfo{c, sortType}});
         sortedColumn_ = c;
     }
     return true;

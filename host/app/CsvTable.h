@@ -27,6 +27,8 @@ public:
     bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
     QStringList columns() const;
     QString error() const { return error_; }
+    // Whether the action has looked for the order of the rows.
+    bool sortInfosWereRead() const { return row_.sortInfosWereRead(); }
     // See CsvReader::stopWhen.
     void stopWhen(StopFlag stop) { reader_.stopWhen(stop); }
 
