@@ -241,7 +241,7 @@ TEST(CorrectSpellingRun, ASortOfTheWrongTypeFails)
 {
     auto action = fromXml("partitionVar='p'");
     TableSource input({"Text", "count", "p"});
-    input.add({"x", "1", "q"}).sortInfos = {SortInfo{2, 'X'}};
+    input.add({"x", "1", "q"}).setSortInfos({SortInfo{2, 'X'}});
     const auto r = run(*action, input);
     EXPECT_TRUE(failed(*r));
     EXPECT_EQ(logged(*r, MainUI::LogError), QStringList({"ERROR: unsupported sort-type."}));
@@ -306,7 +306,7 @@ TEST(CorrectSpellingRun, EachPartitionIsRegroupedOnItsOwn)
         for (const QStringList &row : rows) {
             OneRow &added = t->add(row);
             if (sorted)
-                added.sortInfos = {SortInfo{2, 'A'}};
+                added.setSortInfos({SortInfo{2, 'A'}});
         }
         return t;
     };

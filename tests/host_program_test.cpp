@@ -211,26 +211,28 @@ TEST(HostProgramTest, ColumnsOnlyWritesTheHeaderAlone)
 namespace {
 
 // A column declared sorted must hold the rows of each value together; the order of the groups
-// is not checked. Numbers compare by value.
+// is not checked. Values are the same when their texts are, as the action compares them: a
+// missing value and an empty text, or numbers of one value (and 0 and -0, or any NaN, which
+// are written alike). A run the check lets through gives what the action gives on its own.
 TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
 {
-    const QString action = QStringLiteral("<CorrectSpelling partitionVar='p'/>");
     const struct
     {
         QByteArray rows;
-        QStringList options;
-        int badLine; // 0: the run succeeds
+        QStringList options; // --sorted-by's argument first
+        int badLine;         // 0: the run succeeds
         QString value;
     } cases[] = {
-        {"FR,PARIS,5\nDE,BERLIN,7\nDE,BERLN,1\n", {"--sorted-by", "p"}, 0, {}},
-        {"FR,PARIS,5\nDE,BERLIN,7\nDE,BERLN,1\n", {"--sorted-by", "p:Z"}, 0, {}},
-        {"2,PARIS,5\n1,BERLIN,7\n1.0,BERLN,1\n", {"--sorted-by", "p:9", "--type", "p=F"}, 0, {}},
-        {"FR,PARIS,5\nDE,BERLIN,7\nFR,PARIIS,1\n", {"--sorted-by", "p"}, 4, "FR"},
-        {"1,PARIS,5\n2,BERLIN,7\n1.0,PARIIS,1\n",
-         {"--sorted-by", "p:0", "--type", "p=F"},
-         4,
-         "1.0"},
-        {"FR,PARIS,5\n,LONDON,2\nDE,BERLIN,7\n,LONDN,1\n", {"--sorted-by", "p:I"}, 5, ""},
+        {"FR,PARIS,500\nDE,BERLIN,700\nDE,BERLN,1\n", {"p"}, 0, {}},
+        {"FR,PARIS,500\nDE,BERLIN,700\nDE,BERLN,1\n", {"p:Z"}, 0, {}},
+        {"\"\",PARIS,500\n,PARIIS,1\n\"\",PARISS,2\n", {"p"}, 0, {}},
+        {"2,PARIS,500\n1,BERLIN,700\n1.0,BERLN,1\n", {"p:9", "--type", "p=F"}, 0, {}},
+        {"0,PARIS,500\n-0,PARIIS,1\n0.0,PARISS,2\n", {"p:9", "--type", "p=F"}, 0, {}},
+        {"nan,PARIS,500\n-nan,PARIIS,1\nnan,PARISS,2\n", {"p:9", "--type", "p=F"}, 0, {}},
+        {"FR,PARIS,5\nDE,BERLIN,7\nFR,PARIIS,1\n", {"p"}, 4, "FR"},
+        {"1,PARIS,5\n2,BERLIN,7\n1.0,PARIIS,1\n", {"p:0", "--type", "p=F"}, 4, "1.0"},
+        {"FR,PARIS,5\n,LONDON,2\nDE,BERLIN,7\n,LONDN,1\n", {"p:I"}, 5, ""},
+        {"\"\",PARIS,5\nDE,BERLIN,7\n,PARIIS,1\n", {"p"}, 4, ""},
     };
     QTemporaryDir dir;
     const QString input = dir.filePath("in.csv");
@@ -240,10 +242,17 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("p,Text,count\n" + c.rows);
         f.close();
-        Result r = run(QStringList{"run", action, input, "--type", "count=K"} + c.options);
+        const QStringList common = QStringList{input, "--type", "count=K"} + c.options.mid(1);
+        Result r = run(QStringList{"run", "<CorrectSpelling partitionVar='p'/>", "--sorted-by",
+                                   c.options.first()} +
+                       common);
         if (c.badLine == 0) {
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
-            EXPECT_TRUE(r.out.startsWith("VariableName,")) << r.out.toStdString();
+            Result unchecked = run(
+                QStringList{"run", "<CorrectSpelling partitionVar='p' checkSort='0'/>"} + common);
+            ASSERT_EQ(unchecked.code, 0) << unchecked.err.toStdString();
+            EXPECT_EQ(r.out.toStdString(), unchecked.out.toStdString());
+            EXPECT_GT(r.out.count('\n'), 1) << r.out.toStdString(); // a correction at least
             continue;
         }
         // The blocks before the fault have been regrouped and have said so.
@@ -255,6 +264,58 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
                 .arg(c.badLine)
                 .arg(c.value)))
             << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// When an action that looked for the order of its input fails and no order was declared, the
+// host adds how to declare one; never when an order was declared or the action did not need it.
+TEST(HostProgramTest, AFailedRunThatWantedAnOrderSaysHowToDeclareIt)
+{
+    const QString hint =
+        "\npelquora-host: the action looked for the order of its input, and none was declared: "
+        "if the input is sorted, say so with --sorted-by COLUMN\n";
+    const struct
+    {
+        QString action;
+        QByteArray rows;
+        QStringList options;
+        QString message; // the action's own
+        bool hinted;
+    } cases[] = {
+        {"<CorrectSpelling partitionVar='p'/>",
+         "FR,PARIS,5\n",
+         {},
+         "ERROR: the input table is not sorted on column 'p'.\n",
+         true},
+        {"<CorrectSpelling partitionVar='p'/>",
+         "FR,PARIS,5\nFR,PARIS,7\n",
+         {"--sorted-by", "p"},
+         "is duplicated on rows 1 and 2",
+         false},
+        {"<CorrectSpelling partitionVar='p' checkSort='0'/>",
+         "FR,PARIS,5\nFR,PARIS,7\n",
+         {},
+         "is duplicated on rows 1 and 2",
+         false},
+        {"<CorrectSpelling/>",
+         "FR,PARIS,5\nFR,PARIS,7\n",
+         {},
+         "is duplicated on rows 1 and 2",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Result r = run(QStringList{"run", c.action, "--type", "count=K"} + c.options,
+                       "p,Text,count\n" + c.rows);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.err.endsWith(hint), c.hinted) << r.err.toStdString();
+        EXPECT_EQ(r.err.count("pelquora-host:"), c.hinted ? 1 : 0) << r.err.toStdString();
         EXPECT_EQ(r.out.toStdString(), "");
     }
 }

@@ -2,46 +2,38 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace naive {
 
+// The whole table of the optimal-string-alignment distance: d(i, j) is the distance of the first
+// i units of a and the first j units of b.
 int damerauLevenshteinDistance(QStringView a, QStringView b, int max)
 {
+    // What the measure defines besides the distance: the strings count by their first 256
+    // units, and lengths that differ by max or more give max.
     a = a.left(256);
     b = b.left(256);
     const int la = int(a.size());
     const int lb = int(b.size());
     if (std::abs(la - lb) >= max)
         return max;
-    if (la == 0)
-        return std::min(lb, max);
-    if (lb == 0)
-        return std::min(la, max);
 
-    // Three rolling rows of the table, one entry per unit of b plus one.
-    int rows[3][257];
-    int *r0 = rows[0];
-    int *r1 = rows[1];
-    int *r2 = rows[2];
+    std::vector<int> table(std::size_t(la + 1) * std::size_t(lb + 1));
+    const auto d = [&](int i, int j) -> int & { return table[std::size_t(i) * (lb + 1) + j]; };
+    for (int i = 0; i <= la; ++i)
+        d(i, 0) = i;
     for (int j = 0; j <= lb; ++j)
-        r1[j] = j;
+        d(0, j) = j;
     for (int i = 1; i <= la; ++i) {
-        r2[0] = r1[0] + 1;
         for (int j = 1; j <= lb; ++j) {
-            if (b[j - 1] == a[i - 1]) {
-                r2[j] = r1[j - 1];
-                continue;
-            }
-            r2[j] = std::min({r1[j], r2[j - 1], r1[j - 1]}) + 1;
-            if (i > 1 && j > 1 && b[j - 2] == a[i - 1] && b[j - 1] == a[i - 2])
-                r2[j] = std::min(r2[j], r0[j - 2] + 1);
+            const int substitution = a[i - 1] == b[j - 1] ? 0 : 1;
+            d(i, j) = std::min({d(i - 1, j) + 1, d(i, j - 1) + 1, d(i - 1, j - 1) + substitution});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d(i, j) = std::min(d(i, j), d(i - 2, j - 2) + 1);
         }
-        int *reused = r0;
-        r0 = r1;
-        r1 = r2;
-        r2 = reused;
     }
-    return r1[lb];
+    return d(la, lb);
 }
 
 double damerauLevenshteinSimilarity(QStringView a, QStringView b)

@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
-// Random pairs of strings at the lengths where the fast measures change their path (one word of
-// positions or several, the hashed units above U+00FF), each pair either unrelated or the second
-// a few random edits away from the first, over alphabets from two letters to mixed scripts.
+// Random pairs of strings at the lengths where the fast measures change their path (empty, one
+// word of positions or several, cut to 256 units, the hashed units above U+00FF), each pair either
+// unrelated or the second a few random edits away from the first, over alphabets from two
+// letters to mixed scripts.
 class RandomPairs
 {
 public:
@@ -50,13 +52,14 @@ public:
                 }
             }
         }
-        return s.left(256);
+        return s;
     }
 
     int length()
     {
-        static const int lengths[] = {0, 1, 2, 3, 63, 64, 65, 127, 128, 129, 200, 255, 256};
-        return pick(2) ? lengths[pick(std::size(lengths))] : pick(257);
+        static const int lengths[] = {0,   1,   2,   3,   63,  64,  65, 127,
+                                      128, 129, 200, 255, 256, 257, 300};
+        return pick(2) ? lengths[pick(std::size(lengths))] : pick(301);
     }
 
     int pick(int n) { return int(std::uniform_int_distribution<>(0, std::max(n - 1, 0))(random)); }
@@ -103,7 +106,13 @@ TEST(FastMeasures, DamerauLevenshteinAgreesWithTheFullTable)
 {
     auto ws = std::make_unique<DamerauLevenWorkspace>();
     forRandomPairs(20261230, 6000, [&](const QString &a, const QString &b, RandomPairs &random) {
-        const int max = random.pick(2) ? 1000 : random.pick(20) - 2;
+        // No cut-off, a small one, or one next to the difference of the compared lengths, where
+        // the cut-off begins to decide.
+        const int gap = std::abs(std::min(int(a.size()), 256) - std::min(int(b.size()), 256));
+        const int kind = random.pick(3);
+        const int max = kind == 0   ? 1000
+                        : kind == 1 ? random.pick(20) - 2
+                                    : gap + random.pick(3) - 1;
         ASSERT_EQ(damerauLevenshteinDistance(*ws, a, b, max),
                   naive::damerauLevenshteinDistance(a, b, max))
             << a.toStdString() << " / " << b.toStdString() << " max " << max;

@@ -18,26 +18,8 @@ namespace {
 constexpr double kXmlVersion = 2.08;
 constexpr int kMaxNameLength = 256;
 
-// Defaults of the settings.
-constexpr bool kMatchAgainstMostRepresentedModality = false;
-constexpr bool kRegroupWithHeavyOnly = false;
-constexpr bool kCheckSort = true;
-constexpr bool kRemovePunctuation = true;
-constexpr bool kToCapitalLetters = true;
-constexpr int kDuplicateAction = ActionCorrectSpelling::AbortOnDuplicate;
-const QString kPartitionVar;
-const QString kTextVar = QStringLiteral("Text");
-const QString kCountVar = QStringLiteral("count");
-constexpr int kSimilarityType = 0;
-constexpr int kLowCount = 200;
-constexpr int kMaxIter = 1;
-constexpr int kMinRegroup = 200;
-constexpr double kSimilarityTreshold = 0.93;
 // The older attribute that duplicateAction replaced; only read.
 constexpr bool kCheckDuplicates = true;
-
-// The sort types of a partition column that keep equal values together.
-const QByteArray kPartitionSortTypes = QByteArrayLiteral("AZ09ID");
 
 // Passes the action's run state, progress and counter to the regrouping.
 class ActionMonitor : public RegroupingMonitor
@@ -150,9 +132,9 @@ void ActionCorrectSpelling::saveXML(XmlOutStream &out, QString tag)
     writeFlag(out, "toCapitalLetters", toCapitalLetters, kToCapitalLetters);
     writeAttribute(out, "duplicateAction", duplicateAction, kDuplicateAction);
     writeFlag(out, "checkSort", checkSort, kCheckSort);
-    // This attribute has always been written with a blank after its equals sign.
-    if (regroupWithHeavyOnly != kRegroupWithHeavyOnly)
-        out << " regroupWithHeavyOnly= '" << (regroupWithHeavyOnly ? "1" : "0") << "'";
+    // Written only when set, and always with a blank after its equals sign.
+    if (regroupWithHeavyOnly)
+        out << " regroupWithHeavyOnly= '1'";
     writeFlag(out, "removePunctuation", removePunctuation, kRemovePunctuation);
     writeAttribute(out, "textVar", textVar, kTextVar);
     writeAttribute(out, "countVar", countVar, kCountVar);
@@ -194,7 +176,8 @@ bool ActionCorrectSpelling::processNextRow()
         return setUp();
     case ReadingRows: {
         const OneRow *in = getNextRowFromInPin(0);
-        if (in && (partitionColumn < 0 || partitionOf(*in) == partitionValue))
+        QString scratch;
+        if (in && (partitionColumn < 0 || partitionOf(*in, scratch) == partitionValue))
             return addRow(*in);
         return endOfBlock();
     }
@@ -233,14 +216,15 @@ bool ActionCorrectSpelling::setUp()
         partitionMeta = in->getMetaType(partitionColumn);
         out->setMetaType(5, partitionMeta);
         takePartition(*in);
-        const SortInfo sort = in->sortInfos.isEmpty() ? SortInfo() : in->sortInfos.first();
-        if (in->sortInfos.isEmpty() || sort.column != partitionColumn) {
-            if (checkSort)
+        if (checkSort) {
+            const QVector<SortInfo> &keys = in->sortInfos();
+            if (keys.isEmpty() || keys.first().column != partitionColumn)
                 return ActionSupport::failRun(
                     *this, QStringLiteral("ERROR: the input table is not sorted on column '%1'.\n")
                                .arg(partitionVar));
-        } else if (checkSort && !kPartitionSortTypes.contains(sort.type)) {
-            return ActionSupport::failRun(*this, QStringLiteral("ERROR: unsupported sort-type."));
+            if (!SortInfo::isType(keys.first().type))
+                return ActionSupport::failRun(*this,
+                                              QStringLiteral("ERROR: unsupported sort-type."));
         }
     }
     nameCells.reset();
@@ -304,16 +288,19 @@ bool ActionCorrectSpelling::checkColumns(const OneRow &in)
     return true;
 }
 
-QString ActionCorrectSpelling::partitionOf(const OneRow &in) const
+// A row's partition value: the column's text, null when the cell is missing. A row belongs to
+// the block whose value equals it as a text, so a missing value and an empty text are one.
+const QString &ActionCorrectSpelling::partitionOf(const OneRow &in, QString &scratch) const
 {
-    QString scratch;
-    return detach(in.col(partitionColumn, scratch));
+    return in.col(partitionColumn, scratch);
 }
 
+// A block begins with this row: its value, whether that is missing, and the number it holds
+// for a numeric column, so that "Partition" gets the cell in its own type.
 void ActionCorrectSpelling::takePartition(const OneRow &in)
 {
     QString scratch;
-    const QString &value = in.col(partitionColumn, scratch);
+    const QString &value = partitionOf(in, scratch);
     partitionMissing = value.isNull();
     partitionValue = detach(value);
     bool ok = false;

@@ -52,7 +52,7 @@ bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy,
         if (c < 0)
             return fail(
                 QStringLiteral("%1: no column '%2' to be sorted by").arg(reader_.name(), sortedBy));
-        row_.sortInfos = {SortInfo{c, sortType}};
+        row_.setSortInfos({SortInfo{c, sortType}});
         sortedColumn_ = c;
     }
     return true;
@@ -168,20 +168,27 @@ bool CsvSource::checkGrouping(qint64 line)
     const int c = sortedColumn_;
     const char *data = reader_.fieldData(c);
     const int size = reader_.fieldSize(c);
-    // Numbers compare by value, so that "1" and "1.0" are one value of a column of doubles.
-    QByteArray value;
-    if (size == 0 && (kinds_[c] != 'T' || !reader_.fieldQuoted(c)))
-        value = QByteArrayLiteral("m");
-    else if (kinds_[c] == 'T')
-        value = QByteArrayLiteral("t") + QByteArray(data, size);
-    else
-        value =
-            QByteArrayLiteral("n") +
-            QByteArray(row_.cell(c), kinds_[c] == 'F' ? int(sizeof(double)) : int(sizeof(qint32)));
-    if (value == sortedValue_)
+    // The bytes that make the cell, none when it is missing: a text's field, a number's cell.
+    const char *bytes = data;
+    int length = size;
+    if (kinds_[c] != 'T') {
+        bytes = row_.cell(c);
+        length = !bytes ? 0 : kinds_[c] == 'F' ? int(sizeof(double)) : int(sizeof(qint32));
+    }
+    // The same bytes as the record before make the same value.
+    if (sortedStarted_ && length == sortedBytes_.size() &&
+        (length == 0 || std::memcmp(bytes, sortedBytes_.constData(), std::size_t(length)) == 0))
         return true;
-    if (!sortedValue_.isEmpty())
+    sortedBytes_ = QByteArray(bytes, length);
+    // Values are the same when their texts, as the row's col() gives them, are equal: a missing
+    // value and an empty text are one value, and so are 0 and -0, or any two NaN.
+    QString scratch;
+    const QString value = row_.col(c, scratch);
+    if (sortedStarted_ && value == sortedValue_)
+        return true;
+    if (sortedStarted_)
         sortedValuesLeft_.insert(sortedValue_);
+    sortedStarted_ = true;
     sortedValue_ = value;
     if (!sortedValuesLeft_.contains(value))
         return true;

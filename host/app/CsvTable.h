@@ -27,6 +27,8 @@ public:
     bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
     QStringList columns() const;
     QString error() const { return error_; }
+    // Whether the action has looked for the order of the rows.
+    bool sortInfosWereRead() const { return row_.sortInfosWereRead(); }
     // See CsvReader::stopWhen.
     void stopWhen(StopFlag stop) { reader_.stopWhen(stop); }
 
@@ -39,6 +41,7 @@ public:
 private:
     bool fail(const QString &why);
     // False, with the run failed, when the sorted column's value of this record was left before.
+    // Values are the same when their texts, as the row's col() gives them, are equal.
     bool checkGrouping(qint64 line);
     enum TextFault
     {
@@ -66,11 +69,13 @@ private:
     RowBuffer cells_{64 * 1024};
     QVector<char> kinds_;
     QString error_;
-    // The declared sorted column, its current value (empty before the first record; a field's
-    // bytes after a marker of missing, text or number) and the values left behind.
+    // The declared sorted column; from its first record on, the current value, as text and as
+    // the bytes of its last cell, and the values left behind.
     int sortedColumn_ = -1;
-    QByteArray sortedValue_;
-    QSet<QByteArray> sortedValuesLeft_;
+    bool sortedStarted_ = false;
+    QByteArray sortedBytes_;
+    QString sortedValue_;
+    QSet<QString> sortedValuesLeft_;
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one

@@ -293,17 +293,27 @@ int runAction(const Plugin &plugin, const RunOptions &options)
 
     QString failure = hostFailure();
     int code = ExitFailed;
-    if (interrupted)
+    // The action has failed the run after looking for an order of its input that nobody
+    // declared: it may have failed for want of it.
+    bool orderWanted = false;
+    if (interrupted) {
         code = ExitSignalBase + interrupted;
-    else if (failure.isEmpty() && (actionFailed || context.runState != GlobalParameters::Running))
+    } else if (failure.isEmpty() &&
+               (actionFailed || context.runState != GlobalParameters::Running)) {
         failure = errors > 0 ? QString()
                              : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));
-    else if (failure.isEmpty())
+        orderWanted = options.sortedBy.isEmpty() && rows.sortInfosWereRead();
+    } else if (failure.isEmpty()) {
         code = ExitOk;
+    }
 
     if (code != ExitOk) {
         if (!failure.isEmpty())
             reportError(failure);
+        if (orderWanted)
+            reportError(QStringLiteral("the action looked for the order of its input, and none was "
+                                       "declared: if the input is sorted, say so with --sorted-by "
+                                       "COLUMN"));
         output.cancel();
         return code;
     }

@@ -5,6 +5,8 @@
 #include "FileIo.h"
 #include "Plugin.h"
 
+#include <pelquora/OneRow.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,9 +68,6 @@ QString commandError(const QStringList &args)
     }
     return QStringLiteral("'%1' is not a command").arg(args.first());
 }
-
-// The sort types that --sorted-by declares.
-const QString kSortTypes = QStringLiteral("AZ09ID");
 
 // Without a display Qt can start no platform plug-in and ends the program with an abort:
 // 'edit' says so and fails instead.
@@ -205,7 +204,7 @@ int main(int argc, char **argv)
             const QString s = parser.value(sortedBy);
             const int colon = s.lastIndexOf(QLatin1Char(':'));
             const QString kind = colon >= 0 ? s.mid(colon + 1) : QStringLiteral("A");
-            if (kind.size() != 1 || !kSortTypes.contains(kind.at(0)))
+            if (kind.size() != 1 || !SortInfo::isType(kind.at(0).toLatin1()))
                 return usage(QStringLiteral("--sorted-by takes COLUMN or COLUMN:TYPE, TYPE one of "
                                             "A, Z, 0, 9, I and D, not '%1'")
                                  .arg(s));

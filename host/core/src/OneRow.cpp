@@ -154,6 +154,6 @@ void OneRow::copyFrom(const OneRow &row)
     names_ = row.names_;
     metas_ = row.metas_;
     cells_ = row.cells_;
-    sortInfos = row.sortInfos;
+    sortInfos_ = row.sortInfos_;
     indexValid_ = false;
 }

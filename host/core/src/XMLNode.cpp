@@ -4,32 +4,15 @@
 #include <utility>
 #include <vector>
 
+// Freed by plain nested destruction, one level of calls per level of elements: a tree comes
+// only from parseString, which nests no deeper than maxDepth.
 struct XMLNode::Data
 {
-    ~Data();
-
     QString name;
     QString text;
     QVector<std::pair<QByteArray, QString>> attributes;
     QVector<XMLNode> children;
 };
-
-// A descendant that has no other owner gives its children to this loop before it is
-// freed, so that a deep tree is freed here rather than by destructors nested as deep.
-XMLNode::Data::~Data()
-{
-    std::vector<XMLNode> pending(children.begin(), children.end());
-    children.clear();
-    while (!pending.empty()) {
-        XMLNode node = std::move(pending.back());
-        pending.pop_back();
-        if (node.d_.use_count() == 1 && !node.d_->children.isEmpty()) {
-            QVector<XMLNode> &grandchildren = const_cast<Data &>(*node.d_).children;
-            pending.insert(pending.end(), grandchildren.begin(), grandchildren.end());
-            grandchildren.clear();
-        }
-    }
-}
 
 XMLNode::XMLNode() = default;
 

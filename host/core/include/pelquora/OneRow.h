@@ -8,10 +8,21 @@
 #include <QString>
 #include <QVector>
 
-// One sort key of a table: the column it is sorted on and the key's type ('A' text,
-// 'F' double, 'K' integer).
+// One sort key of a table: the column it is sorted on and the key's type.
 struct SortInfo
 {
+    // The types a key may have: 'A' (the default), 'Z', '0', '9', 'I' and 'D'. Nothing here
+    // reads a type as one order of the values or another: under each of them the rows of one
+    // value stand together, which is what the host checks and all that an action relies on.
+    static constexpr char kTypes[] = "AZ09ID";
+    static constexpr bool isType(char type)
+    {
+        for (const char *t = kTypes; *t; ++t)
+            if (*t == type)
+                return true;
+        return false;
+    }
+
     int column = -1;
     char type = 'A';
 };
@@ -63,9 +74,19 @@ public:
 
     void releaseOwnCells() { own_.reset(); }
 
-    QVector<SortInfo> sortInfos;
+    // The table's sort keys, the first one first; none when no order is declared. Reading them
+    // is noted, so that the row's owner can tell whether they were looked for.
+    const QVector<SortInfo> &sortInfos() const
+    {
+        sortInfosRead_ = true;
+        return sortInfos_;
+    }
+    void setSortInfos(const QVector<SortInfo> &keys) { sortInfos_ = keys; }
+    bool sortInfosWereRead() const { return sortInfosRead_; }
 
 private:
+    QVector<SortInfo> sortInfos_;
+    mutable bool sortInfosRead_ = false;
     QVector<QString> names_;
     QVector<MetaInfo> metas_;
     QVector<char *> cells_;
