@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -85,36 +86,86 @@ bool CsvReader::readMore()
     }
 }
 
+static_assert(CsvReader::kMaxField <= std::size_t(INT_MAX), "a field's size is an int");
+static_assert(CsvReader::kMaxHeader < CsvReader::kMaxField, "no header field is too long");
+
 CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
 {
     error_ = QStringLiteral("%1:%2: %3").arg(name_).arg(line).arg(why);
     return Error;
 }
 
-bool CsvReader::skipLineEnd()
+bool CsvReader::fieldTooLong()
+{
+    if (fields_.size() - fieldBegin_ <= kMaxField)
+        return false;
+    fail(QStringLiteral("field %1 is longer than %2 bytes").arg(fieldCount() + 1).arg(kMaxField),
+         recordLine_);
+    return true;
+}
+
+CsvReader::Status CsvReader::headerTooLong()
+{
+    return fail(QStringLiteral("the header is longer than %1 MiB").arg(kMaxHeader >> 20),
+                recordLine_);
+}
+
+void CsvReader::skipLineEnd()
 {
     const bool cr = buffer_[pos_] == '\r';
     ++pos_;
     if (cr) {
         if (pos_ == end_)
             refill();
-        if (pos_ == end_ || buffer_[pos_] != '\n')
-            return false;
-        ++pos_;
+        if (pos_ < end_ && buffer_[pos_] == '\n')
+            ++pos_;
     }
     ++line_;
-    return true;
 }
 
-void CsvReader::endField(bool quoted)
+qint64 CsvReader::lineEndsIn(const char *p, const char *q) const
 {
-    fieldEnds_.append(fields_.size());
-    quoted_.append(quoted);
+    // Every CR, and every LF that no CR stands right before. That CR may have come in an
+    // earlier read: it is then the field's last byte so far (a pair of quotes leaves a quote
+    // there, the opening quote nothing).
+    qint64 ends = 0;
+    for (const char *l = p;
+         (l = static_cast<const char *>(std::memchr(l, '\r', std::size_t(q - l)))) != nullptr; ++l)
+        ++ends;
+    for (const char *l = p;
+         (l = static_cast<const char *>(std::memchr(l, '\n', std::size_t(q - l)))) != nullptr;
+         ++l) {
+        const bool afterCr =
+            l > p ? l[-1] == '\r' : fields_.size() > fieldBegin_ && fields_.back() == '\r';
+        ends += afterCr ? 0 : 1;
+    }
+    return ends;
+}
+
+bool CsvReader::endField(bool quoted)
+{
+    fieldEnds_.push_back(fields_.size());
+    quoted_.push_back(quoted);
+    fieldBegin_ = fields_.size();
+    return fieldEnds_.size() < maxFields_;
+}
+
+CsvReader::Status CsvReader::endRecord(bool quoted)
+{
+    endField(quoted);
+    if (inHeader_) {
+        if (position() - recordStart_ > qint64(kMaxHeader))
+            return headerTooLong();
+        inHeader_ = false;
+        maxFields_ = fieldEnds_.size();
+    }
+    return Record;
 }
 
 CsvReader::Status CsvReader::next()
 {
-    fields_.resize(0);
+    fields_.clear();
+    fieldBegin_ = 0;
     fieldEnds_.clear();
     quoted_.clear();
     if (!error_.isEmpty())
@@ -131,17 +182,25 @@ CsvReader::Status CsvReader::next()
     bool any = false; // the record has begun
     qint64 quoteLine = 0;
     recordLine_ = line_;
+    recordStart_ = position();
+    const auto tooManyFields = [this] {
+        return fail(QStringLiteral("more fields than the header's %1").arg(maxFields_),
+                    recordLine_);
+    };
 
     for (;;) {
-        if (pos_ == end_ && !refill()) {
-            if (!error_.isEmpty())
-                return Error;
-            if (!any)
-                return End;
-            if (state == Quoted)
-                return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
-            endField(state == QuoteInQuoted);
-            return Record;
+        if (pos_ == end_) {
+            if (!refill()) {
+                if (!error_.isEmpty())
+                    return Error;
+                if (!any)
+                    return End;
+                if (state == Quoted)
+                    return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
+                return endRecord(state == QuoteInQuoted);
+            }
+            if (inHeader_ && consumed_ - recordStart_ > qint64(kMaxHeader))
+                return headerTooLong();
         }
         if (!started_) {
             // A UTF-8 byte-order mark may stand before the first record; a pipe may hand
@@ -172,22 +231,21 @@ CsvReader::Status CsvReader::next()
             if (q > p) {
                 any = true;
                 state = Unquoted;
-                fields_.append(p, int(q - p));
+                fields_.append(p, std::size_t(q - p));
                 pos_ += std::size_t(q - p);
+                if (fieldTooLong())
+                    return TooLong;
                 break;
             }
             any = true;
             if (*p == ',') {
-                endField(false);
+                if (!endField(false))
+                    return tooManyFields();
                 state = FieldStart;
                 ++pos_;
             } else if (*p == '\n' || *p == '\r') {
-                if (skipLineEnd()) {
-                    endField(false);
-                    return Record;
-                }
-                fields_.append('\r'); // a lone CR is data
-                state = Unquoted;
+                skipLineEnd();
+                return endRecord(false);
             } else {
                 return fail(QStringLiteral("a quote inside an unquoted field"), line_);
             }
@@ -196,31 +254,31 @@ CsvReader::Status CsvReader::next()
         case Quoted: {
             const auto *quote = static_cast<const char *>(std::memchr(p, '"', std::size_t(e - p)));
             const char *q = quote ? quote : e;
-            for (const char *l = p;
-                 (l = static_cast<const char *>(std::memchr(l, '\n', std::size_t(q - l)))) !=
-                 nullptr;
-                 ++l)
-                ++line_;
-            fields_.append(p, int(q - p));
+            line_ += lineEndsIn(p, q);
+            fields_.append(p, std::size_t(q - p));
             pos_ += std::size_t(q - p);
             if (q < e) {
                 state = QuoteInQuoted;
                 ++pos_;
             }
+            // A pair of quotes adds one byte, and the scan after it comes here.
+            if (fieldTooLong())
+                return TooLong;
             break;
         }
         case QuoteInQuoted:
             if (*p == '"') {
-                fields_.append('"');
+                fields_.push_back('"');
                 state = Quoted;
                 ++pos_;
             } else if (*p == ',') {
-                endField(true);
+                if (!endField(true))
+                    return tooManyFields();
                 state = FieldStart;
                 ++pos_;
-            } else if ((*p == '\n' || *p == '\r') && skipLineEnd()) {
-                endField(true);
-                return Record;
+            } else if (*p == '\n' || *p == '\r') {
+                skipLineEnd();
+                return endRecord(true);
             } else {
                 return fail(QStringLiteral("text after a closing quote"), line_);
             }
