@@ -226,14 +226,12 @@ void CsvSink::writeCell(const OneRow &row, int i)
     default:
         break;
     }
-    // A text cell, read as CsvSource::textCell builds one, without a call into the core.
-    const auto *bytes = reinterpret_cast<const unsigned char *>(cell);
-    uint32_t value;
-    const int prefix = TextCell::readPrefix(bytes, &value);
-    if (value == TextCell::kMissing)
-        writer_.missing();
+    const unsigned char *units;
+    const uint32_t n = TextCell::textOf(reinterpret_cast<const unsigned char *>(cell), &units);
+    if (units)
+        writer_.textField(units, n);
     else
-        writer_.textField(bytes + prefix, value - 1);
+        writer_.missing();
 }
 
 void CsvSink::writeHeader(const OneRow &row)
