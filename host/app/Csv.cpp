@@ -56,6 +56,7 @@ bool CsvReader::refill()
         return false;
     consumed_ += qint64(end_);
     pos_ = end_ = 0;
+    crs_ = false;
     return readMore();
 }
 
@@ -81,6 +82,7 @@ bool CsvReader::readMore()
             eof_ = true;
             return false;
         }
+        crs_ = crs_ || std::memchr(buffer_.get() + end_, '\r', std::size_t(n));
         end_ += std::size_t(n);
         return true;
     }
@@ -129,9 +131,12 @@ qint64 CsvReader::lineEndsIn(const char *p, const char *q) const
     // earlier read: it is then the field's last byte so far (a pair of quotes leaves a quote
     // there, the opening quote nothing).
     qint64 ends = 0;
-    for (const char *l = p;
-         (l = static_cast<const char *>(std::memchr(l, '\r', std::size_t(q - l)))) != nullptr; ++l)
-        ++ends;
+    if (crs_) {
+        for (const char *l = p;
+             (l = static_cast<const char *>(std::memchr(l, '\r', std::size_t(q - l)))) != nullptr;
+             ++l)
+            ++ends;
+    }
     for (const char *l = p;
          (l = static_cast<const char *>(std::memchr(l, '\n', std::size_t(q - l)))) != nullptr;
          ++l) {

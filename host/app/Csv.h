@@ -51,7 +51,7 @@ public:
     int fieldCount() const { return int(fieldEnds_.size()); }
     const char *fieldData(int i) const { return fields_.data() + fieldStart(i); }
     int fieldSize(int i) const { return int(fieldEnds_[i] - fieldStart(i)); }
-    bool fieldQuoted(int i) const { return quoted_[i]; }
+    bool fieldQuoted(int i) const { return quoted_[i] != 0; }
 
     // The line on which the last record began, from 1.
     qint64 recordLine() const { return recordLine_; }
@@ -85,6 +85,7 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     qint64 consumed_ = 0;
     bool eof_ = false;
+    bool crs_ = false; // the buffer holds a CR
     bool started_ = false;
     qint64 line_ = 1;
     qint64 recordLine_ = 0;
@@ -94,7 +95,7 @@ private:
     std::string fields_;
     std::size_t fieldBegin_ = 0; // where the field being read starts in fields_
     std::vector<std::size_t> fieldEnds_;
-    std::vector<bool> quoted_;
+    std::vector<char> quoted_;
     QString error_;
 };
 
