@@ -423,7 +423,8 @@ TEST(CsvTest, DoublesAreWrittenInTheirShortestForm)
     EXPECT_EQ(written(pointers), expected);
 }
 
-// Random texts, some long enough to take the writer's other path, across many buffer fills.
+// Random texts, some long enough to take the writer's other path, across many buffer fills;
+// compared record by record, to show the first that differs.
 TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
 {
     std::mt19937 random(7);
@@ -436,27 +437,48 @@ TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
                 u = alphabet[random() % std::size(alphabet)];
         return units;
     };
-    // Around the longest text that is encoded in the megabyte buffer itself (six bytes a unit
-    // at most, quoted, and two quotes), then many short ones.
-    constexpr std::size_t longest = ((1 << 20) - 2) / 6;
-    std::vector<std::size_t> lengths = {longest - 1, longest, longest + 1, 0, 1, 3, 4, 5, 7, 8, 9};
+    // Around the longest text that is encoded in the megabyte buffer itself: three bytes a
+    // unit at most, and a quote doubled within quotes. The longest of all is a quote among
+    // three-byte letters.
+    constexpr std::size_t longest = ((1 << 20) - 1) / 3;
+    std::vector<std::u16string> texts;
+    for (std::size_t length : {longest - 1, longest, longest + 1}) {
+        texts.push_back(randomText(length));
+        texts.push_back(std::u16string(length, char16_t(0x20AC)));
+        texts.back()[length / 2] = u'"';
+    }
+    for (std::size_t length : {0, 1, 3, 4, 5, 7, 8, 9})
+        texts.push_back(randomText(length));
     for (int i = 0; i < 3000; ++i)
-        lengths.push_back(random() % 700);
+        texts.push_back(randomText(random() % 700));
 
     std::vector<std::unique_ptr<OneRow>> rows;
     std::vector<OneRow *> pointers;
-    std::string expected = "t\n";
     RowBuffer cells;
-    for (std::size_t length : lengths) {
-        const std::u16string units = randomText(length);
+    for (const std::u16string &units : texts) {
         auto row = std::make_unique<OneRow>();
         row->setColName(QVector<QString>{"t"});
-        row->setCol(0, bytesFromQString(cells, QStringView(units.data(), qsizetype(length))));
-        expected += naiveTextField(units) + "\n";
+        row->setCol(0, bytesFromQString(cells, QStringView(units.data(), qsizetype(units.size()))));
         pointers.push_back(row.get());
         rows.push_back(std::move(row));
     }
-    EXPECT_EQ(written(pointers), expected);
+    const std::string out = written(pointers);
+    ASSERT_EQ(out.substr(0, 2), "t\n");
+    std::size_t at = 2;
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        const std::string expected = naiveTextField(texts[r]) + "\n";
+        if (out.compare(at, expected.size(), expected) != 0) {
+            std::size_t same = 0;
+            while (same < expected.size() && at + same < out.size() &&
+                   out[at + same] == expected[same])
+                ++same;
+            FAIL() << "record " << r << ", of " << texts[r].size() << " units, differs from byte "
+                   << same << ": " << testing::PrintToString(out.substr(at + same, 16))
+                   << " where its twin has " << testing::PrintToString(expected.substr(same, 16));
+        }
+        at += expected.size();
+    }
+    EXPECT_EQ(at, out.size());
 }
 
 // Texts mostly of two-byte letters, as Greek or Russian are, read and written back unchanged:

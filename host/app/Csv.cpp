@@ -13,6 +13,14 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
+// The bytes that make a field need quotes: LF, CR, '"' and ',', all below 64.
+bool needsQuotes(char c)
+{
+    constexpr uint64_t quoted = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
+    const auto b = static_cast<unsigned char>(c);
+    return b < 64 && ((quoted >> b) & 1);
+}
+
 constexpr std::size_t kLongText = 32;
 
 // Whether any of the n bytes needs quotes: a long text is searched for each of the four by
@@ -36,7 +44,7 @@ bool anyNeedsQuotes(const char *bytes, std::size_t n)
             return true;
     }
     for (; i < n; ++i)
-        if (CsvWriter::needsQuotes(bytes[i]))
+        if (needsQuotes(bytes[i]))
             return true;
     return false;
 }
@@ -317,6 +325,44 @@ void CsvWriter::raw(const char *bytes, std::size_t n)
     }
 }
 
+void CsvWriter::textField(const unsigned char *units, std::size_t n)
+{
+    // A short ASCII text that needs no quotes, such as a count, is copied as it is read;
+    // bytes written past the end of the data are overwritten later. The empty text, written
+    // as "", takes the long way.
+    const std::size_t separatorBytes = atRecordStart_ ? 0 : 1;
+    if (n >= 1 && n <= kShortText && kSize - used_ > kShortText + 1) {
+        char *out = buffer_.get() + used_;
+        out[0] = ',';
+        std::size_t i = 0;
+        while (i < n && units[2 * i + 1] == 0 && !needsQuotes(char(units[2 * i])) &&
+               units[2 * i] < 0x80) {
+            out[separatorBytes + i] = char(units[2 * i]);
+            ++i;
+        }
+        if (i == n) {
+            used_ += separatorBytes + n;
+            atRecordStart_ = false;
+            return;
+        }
+    }
+    encodedField(units, n);
+}
+
+void CsvWriter::plainField(const char *bytes, std::size_t n)
+{
+    if (kSize - used_ <= n) {
+        separator();
+        raw(bytes, n);
+        return;
+    }
+    if (!atRecordStart_)
+        buffer_[used_++] = ',';
+    atRecordStart_ = false;
+    std::memcpy(buffer_.get() + used_, bytes, n);
+    used_ += n;
+}
+
 void CsvWriter::field(const char *utf8, std::size_t n, bool emptyText)
 {
     separator();
@@ -347,9 +393,11 @@ void CsvWriter::quoted(const char *utf8, std::size_t n)
 
 void CsvWriter::encodedField(const unsigned char *units, std::size_t n)
 {
-    // A unit takes at most three bytes, and quoting at most doubles them; a text that might
-    // not fit an empty buffer goes through scratch memory.
-    const std::size_t most = 6 * n + 2;
+    // A unit takes at most three bytes (a pair of surrogates four), and only a quote, which
+    // takes one, doubles. A text is quoted only for one of the one-byte specials, so it ends
+    // up at most 3n + 1 bytes long: 3(n - 1) and a doubled quote, within quotes; the empty
+    // text takes two. One that might not fit an empty buffer goes through scratch memory.
+    const std::size_t most = std::max<std::size_t>(3 * n + 1, 2);
     if (most > kSize) {
         Utf8::fromUtf16LE(units, long(n), &scratch_);
         field(scratch_.data(), scratch_.size(), true);

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,50 +112,9 @@ public:
     void field(const char *utf8, std::size_t n, bool emptyText);
     // A text field given as n little-endian UTF-16 units, encoded straight into the buffer
     // (a lone surrogate becomes U+FFFD); the same bytes as field() on their UTF-8.
-    void textField(const unsigned char *units, std::size_t n)
-    {
-        // A short ASCII text that needs no quotes, such as a count, is copied as it is read;
-        // bytes written past the end of the data are overwritten later.
-        const std::size_t separatorBytes = atRecordStart_ ? 0 : 1;
-        if (n - 1 < kShortText && kSize - used_ > kShortText + 1) {
-            char *out = buffer_.get() + used_;
-            out[0] = ',';
-            std::size_t i = 0;
-            while (i < n && units[2 * i + 1] == 0 && !needsQuotes(char(units[2 * i])) &&
-                   units[2 * i] < 0x80) {
-                out[separatorBytes + i] = char(units[2 * i]);
-                ++i;
-            }
-            if (i == n) {
-                used_ += separatorBytes + n;
-                atRecordStart_ = false;
-                return;
-            }
-        }
-        encodedField(units, n);
-    }
-
-    // The bytes that make a field need quotes: LF, CR, '"' and ',', all below 64.
-    static bool needsQuotes(char c)
-    {
-        constexpr uint64_t quoted = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
-        const auto b = static_cast<unsigned char>(c);
-        return b < 64 && ((quoted >> b) & 1);
-    }
+    void textField(const unsigned char *units, std::size_t n);
     // A field whose bytes never need quotes, such as a number's.
-    void plainField(const char *bytes, std::size_t n)
-    {
-        if (kSize - used_ <= n) {
-            separator();
-            raw(bytes, n);
-            return;
-        }
-        if (!atRecordStart_)
-            buffer_[used_++] = ',';
-        atRecordStart_ = false;
-        std::memcpy(buffer_.get() + used_, bytes, n);
-        used_ += n;
-    }
+    void plainField(const char *bytes, std::size_t n);
     void missing() { separator(); }
     void endRecord();
     // False once a write has failed; error() tells why.
@@ -193,6 +151,4 @@ private:
     bool failed_ = false;
     QString error_;
     std::string scratch_; // a text too long to be encoded in the buffer
-
-    friend class CsvCells;
 };
