@@ -12,9 +12,9 @@
 
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
 // than a record in memory. A byte-order mark at the start is skipped; a record ends in LF,
-// CRLF or a lone CR, each one line end, and line numbers count them so inside quoted fields
-// too, where they are data. Fields are handed out as their raw UTF-8 bytes, quotes removed,
-// with a flag that tells a quoted field from an unquoted one.
+// CRLF or a lone CR. Each of the three is one line end to the line numbers, inside quoted
+// fields too, where they are data. Fields are handed out as their raw UTF-8 bytes, quotes
+// removed, with a flag that tells a quoted field from an unquoted one.
 //
 // The first record is the header, and whatever the input, a record stays bounded: the
 // header takes at most kMaxHeader bytes, a later record no more fields than the header, and
@@ -69,7 +69,8 @@ private:
     // After a field's bytes have grown: true, with error() set, once they pass kMaxField.
     bool fieldTooLong();
     Status headerTooLong();
-    // At a comma: false, with the record failed, when the header has no more fields.
+    // Ends the field; false when the record already has as many fields as the header, so
+    // that at a comma, the next field would be one too many.
     bool endField(bool quoted);
     Status endRecord(bool quoted);
     // At LF or CR: consumes LF, CRLF or a lone CR.
