@@ -75,24 +75,33 @@ std::string roundTripInChunks(const std::string &text, const std::vector<std::si
     return result;
 }
 
-// Reads a table whose one record is a field of n bytes, fed through a socket as it is read so
-// that the input is never whole in memory; the error, or "" when the table reads.
-std::string readLongField(std::size_t n)
+// Reads a table fed through a socket as it is read, so that the input is never whole in
+// memory: head, then chunk after chunk until n bytes of them went or the reader stopped,
+// then tail. The error, or "" when the table reads; *sent counts the chunks' bytes that went.
+std::string readFed(const std::string &head, const std::string &chunk, std::size_t n,
+                    const std::string &tail, std::size_t *sent)
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
         return "no socket";
+    *sent = 0;
     std::thread writer([&] {
-        const std::string chunk(1 << 20, 'x');
-        bool ok = ::send(ends[1], "a\n", 2, MSG_NOSIGNAL) == 2;
-        for (std::size_t left = n; ok && left > 0;) {
-            const ssize_t sent =
-                ::send(ends[1], chunk.data(), std::min(left, chunk.size()), MSG_NOSIGNAL);
-            ok = sent > 0;
-            left -= ok ? std::size_t(sent) : 0;
-        }
+        const auto sendAll = [&](const char *bytes, std::size_t size) {
+            while (size > 0) {
+                const ssize_t k = ::send(ends[1], bytes, size, MSG_NOSIGNAL);
+                if (k <= 0)
+                    return false;
+                bytes += k;
+                size -= std::size_t(k);
+            }
+            return true;
+        };
+        bool ok = sendAll(head.data(), head.size());
+        for (; ok && *sent < n; *sent += chunk.size())
+            ok = sendAll(chunk.data(), std::min(n - *sent, chunk.size()));
+        *sent = std::min(*sent, n);
         if (ok)
-            ::send(ends[1], "\n", 1, MSG_NOSIGNAL);
+            sendAll(tail.data(), tail.size());
         ::close(ends[1]);
     });
     std::string error;
@@ -109,6 +118,13 @@ std::string readLongField(std::size_t n)
     ::close(ends[0]);
     writer.join();
     return error;
+}
+
+// A table whose one record is a field of n bytes.
+std::string readLongField(std::size_t n)
+{
+    std::size_t sent;
+    return readFed("a\n", std::string(1 << 20, 'x'), n, "\n", &sent);
 }
 
 TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
@@ -128,7 +144,9 @@ TEST(CsvTest, ReadsAndWritesTheCanonicalForm)
         {"a\n\"he said \"\"hi\"\"\"\n", "a\n\"he said \"\"hi\"\"\"\n"},
         {"a,b\n\"line\r\nbreak\",\"1,2\"\n", "a,b\n\"line\r\nbreak\",\"1,2\"\n"},
         {"a\n  blanks  \n", "a\n  blanks  \n"},
-        {"a\nlone\rcr\n", "a\n\"lone\rcr\"\n"},
+        {"id,name\r1,Smith\r2,Jones\r", "id,name\n1,Smith\n2,Jones\n"}, // lone CRs
+        {"a\nlone\rcr\r\n", "a\nlone\ncr\n"},
+        {"a\n\"lone\rcr\"\r", "a\n\"lone\rcr\"\n"}, // data inside quotes
         {"a\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\n", "a\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\n"},
         {"\"\",x\n1,2\n", "\"\",x\n1,2\n"}, // an empty column name
     };
@@ -145,6 +163,20 @@ TEST(CsvTest, AByteOrderMarkIsSkippedHoweverItArrives)
     };
     for (const auto &sizes : chunkings)
         EXPECT_EQ(roundTripInChunks(text, sizes), "a,b\n1,2\n") << testing::PrintToString(sizes);
+}
+
+// A CR and its LF in reads of their own, outside quotes and in: each split of the table.
+TEST(CsvTest, LineEndsAreOneHoweverTheyArrive)
+{
+    const std::string good = "a\r\n\"x\r\ny\r\"\r1\r\n";
+    const std::string bad = "a\r\n\"x\r\ny\r\"\r\n\"bad\"x\r\n";
+    for (std::size_t k = 1; k < bad.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (k < good.size()) {
+            EXPECT_EQ(roundTripInChunks(good, {k}), "a\n\"x\r\ny\r\"\n1\n");
+        }
+        EXPECT_EQ(roundTripInChunks(bad, {k}), "in.csv:5: text after a closing quote");
+    }
 }
 
 TEST(CsvTest, TypedColumnsHoldNumbers)
@@ -167,6 +199,48 @@ TEST(CsvTest, AFieldTooLongForATextCellIsAnError)
     EXPECT_EQ(readLongField(kMostUnits), "");
     EXPECT_EQ(readLongField(kMostUnits + 1),
               "in.csv:2: column 'a' is longer than a text cell's limit of 268435454 UTF-16 units");
+}
+
+// A record that never ends fails once it breaks a bound, with the input still coming.
+TEST(CsvTest, ARecordThatNeverEndsFailsAtItsBound)
+{
+    const std::string megabyte(1 << 20, 'x');
+    const std::string zeros(1 << 20, '\0');
+    std::string fields;
+    while (fields.size() < (1 << 20))
+        fields += "a,";
+    const std::string tooLong =
+        "column 'b' is longer than a text cell's limit of 268435454 UTF-16 units";
+    struct Case
+    {
+        const char *what;
+        std::string head, chunk;
+        std::size_t bound; // of the chunks' bytes the reader takes
+        std::string error;
+    } cases[] = {
+        {"a header of NULs", "", zeros, 16 << 20, "in.csv:1: the header is longer than 16 MiB"},
+        {"a header of fields", "", fields, 16 << 20, "in.csv:1: the header is longer than 16 MiB"},
+        {"more fields than the header's", "a,b\n1,2\n", fields, 0,
+         "in.csv:3: more fields than the header's 2"},
+        {"an unquoted field", "a,b\n1,", megabyte, CsvReader::kMaxField, "in.csv:2: " + tooLong},
+        {"a quoted field with pairs of quotes", "a,b\n1,\"\n\n", megabyte + "\"\"",
+         CsvReader::kMaxField, "in.csv:2: " + tooLong},
+    };
+    const std::size_t kEndless = std::size_t(4) << 30;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t sent;
+        EXPECT_EQ(readFed(c.head, c.chunk, kEndless, "", &sent), c.error);
+        EXPECT_LT(sent, c.bound + (64 << 20));
+    }
+}
+
+// The header may take 16 MiB, its line end included.
+TEST(CsvTest, AHeaderHasABoundOfItsOwn)
+{
+    const std::string longest((16 << 20) - 1, 'x');
+    EXPECT_EQ(roundTrip(longest + "\n1\n"), longest + "\n1\n");
+    EXPECT_EQ(roundTrip(longest + "x\n1\n"), "in.csv:1: the header is longer than 16 MiB");
 }
 
 TEST(CsvTest, NoMemoryForACellIsNamed)
@@ -219,7 +293,14 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
         {"k\n2147483648\n",
          "in.csv:2: column 'k' holds '2147483648', which is not a 32-bit integer",
          {{"k", 'K'}}},
-        {"f\n1,5\n", "in.csv:2: 2 fields, but the header has 1", {{"f", 'F'}}},
+        {"f\n1,5\n", "in.csv:2: more fields than the header's 1", {{"f", 'F'}}},
+        {"a,b\n1,2,3,4\n", "in.csv:2: more fields than the header's 2", {}},
+        // lines counted after quoted line ends of every kind, and lone CRs between records
+        {"a\n\"x\ny\nz\"\n\"bad\"x\n", "in.csv:5: text after a closing quote", {}},
+        {"a\r\n\"x\r\ny\r\nz\"\r\n\"bad\"x\r\n", "in.csv:5: text after a closing quote", {}},
+        {"a\r\"x\ry\rz\"\r\"bad\"x\r", "in.csv:5: text after a closing quote", {}},
+        {"a\n\"x\r\r\n\ny\"\n1,2\n", "in.csv:6: more fields than the header's 1", {}},
+        {"a\r1\r\"open\r\r", "in.csv:3: a quote opened here is never closed", {}},
         {"f\nabc\n", "in.csv:2: column 'f' holds 'abc', which is not a number", {{"f", 'F'}}},
         {"", "in.csv: no header line", {}},
         {"a\n", "in.csv: no column 'z' to type", {{"z", 'F'}}},
@@ -342,7 +423,8 @@ TEST(CsvTest, DoublesAreWrittenInTheirShortestForm)
     EXPECT_EQ(written(pointers), expected);
 }
 
-// Random texts, some long enough to take the writer's other path, across many buffer fills.
+// Random texts, some long enough to take the writer's other path, across many buffer fills;
+// compared record by record, to show the first that differs.
 TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
 {
     std::mt19937 random(7);
@@ -355,27 +437,48 @@ TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
                 u = alphabet[random() % std::size(alphabet)];
         return units;
     };
-    // Around the longest text that is encoded in the megabyte buffer itself (six bytes a unit
-    // at most, quoted, and two quotes), then many short ones.
-    constexpr std::size_t longest = ((1 << 20) - 2) / 6;
-    std::vector<std::size_t> lengths = {longest - 1, longest, longest + 1, 0, 1, 3, 4, 5, 7, 8, 9};
+    // Around the longest text that is encoded in the megabyte buffer itself: three bytes a
+    // unit at most, and a quote doubled within quotes. The longest of all is a quote among
+    // three-byte letters.
+    constexpr std::size_t longest = ((1 << 20) - 1) / 3;
+    std::vector<std::u16string> texts;
+    for (std::size_t length : {longest - 1, longest, longest + 1}) {
+        texts.push_back(randomText(length));
+        texts.push_back(std::u16string(length, char16_t(0x20AC)));
+        texts.back()[length / 2] = u'"';
+    }
+    for (std::size_t length : {0, 1, 3, 4, 5, 7, 8, 9})
+        texts.push_back(randomText(length));
     for (int i = 0; i < 3000; ++i)
-        lengths.push_back(random() % 700);
+        texts.push_back(randomText(random() % 700));
 
     std::vector<std::unique_ptr<OneRow>> rows;
     std::vector<OneRow *> pointers;
-    std::string expected = "t\n";
     RowBuffer cells;
-    for (std::size_t length : lengths) {
-        const std::u16string units = randomText(length);
+    for (const std::u16string &units : texts) {
         auto row = std::make_unique<OneRow>();
         row->setColName(QVector<QString>{"t"});
-        row->setCol(0, bytesFromQString(cells, QStringView(units.data(), qsizetype(length))));
-        expected += naiveTextField(units) + "\n";
+        row->setCol(0, bytesFromQString(cells, QStringView(units.data(), qsizetype(units.size()))));
         pointers.push_back(row.get());
         rows.push_back(std::move(row));
     }
-    EXPECT_EQ(written(pointers), expected);
+    const std::string out = written(pointers);
+    ASSERT_EQ(out.substr(0, 2), "t\n");
+    std::size_t at = 2;
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        const std::string expected = naiveTextField(texts[r]) + "\n";
+        if (out.compare(at, expected.size(), expected) != 0) {
+            std::size_t same = 0;
+            while (same < expected.size() && at + same < out.size() &&
+                   out[at + same] == expected[same])
+                ++same;
+            FAIL() << "record " << r << ", of " << texts[r].size() << " units, differs from byte "
+                   << same << ": " << testing::PrintToString(out.substr(at + same, 16))
+                   << " where its twin has " << testing::PrintToString(expected.substr(same, 16));
+        }
+        at += expected.size();
+    }
+    EXPECT_EQ(at, out.size());
 }
 
 // Texts mostly of two-byte letters, as Greek or Russian are, read and written back unchanged:

@@ -445,7 +445,7 @@ TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
         QStringList extra;
     } cases[] = {
         {"unclosed quote", "3,\"a b\n4,c\n", "a quote opened here is never closed", {}},
-        {"wrong width", "3,a,b\n", "3 fields, but the header has 2", {}},
+        {"wrong width", "3,a,b\n", "more fields than the header's 2", {}},
         {"invalid UTF-8", "3,a\xff\n", "column 'text' is not valid UTF-8", {}},
         {"not a number",
          "x,a\n",

@@ -160,6 +160,65 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
 
 namespace {
 
+// Every action reads a table whose lines end in a lone CR as it reads the same with LF.
+TEST(HostProgramTest, LinesMayEndInALoneCr)
+{
+    const QByteArray table = "id,text,Text,count\n1,PARIS,PARIS,5120\n2,PARRIS,PARRIS,12\n";
+    const QString actions[] = {
+        "<PhoneticEncoding><c>text</c></PhoneticEncoding>",
+        "<DetectLang httpLanguage='' tldhint='' langTag=''/>",
+        "<Transliterate><c>text</c></Transliterate>",
+        "<CorrectSpelling similarityType='0' similarityTreshold='0.9' lowCount='100'/>",
+        "<BagOfWord mode='0' minCount='1'/>",
+    };
+    for (const QString &action : actions) {
+        SCOPED_TRACE(action.toStdString());
+        const Result lf = run({"run", action, "--type", "count=K"}, table);
+        ASSERT_EQ(lf.code, 0) << lf.err.toStdString();
+        EXPECT_GE(lf.out.count('\n'), 2) << lf.out.toStdString();
+        const Result cr =
+            run({"run", action, "--type", "count=K"}, QByteArray(table).replace('\n', '\r'));
+        EXPECT_EQ(cr.code, 0) << cr.err.toStdString();
+        EXPECT_EQ(cr.out.toStdString(), lf.out.toStdString());
+    }
+}
+
+// A record that never ends, from /dev/zero or an endless line, fails with one message within
+// a memory limit: the header at its own bound, a later record at the header's width or at the
+// longest field a text cell can take.
+TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
+{
+    const QString action = QStringLiteral("<PhoneticEncoding/>");
+    const QString tooLong =
+        QStringLiteral("column 'id' is longer than a text cell's limit of 268435454 UTF-16 units");
+    const struct
+    {
+        QString script; // "$0" is the program, "$1" the action
+        int limitMiB;   // of the address space
+        QString message;
+    } cases[] = {
+        {"exec \"$0\" run \"$1\" /dev/zero", 1024, "/dev/zero:1: the header is longer than 16 MiB"},
+        {"yes a, | tr -d '\\n' | \"$0\" run \"$1\"", 1024,
+         "<stdin>:1: the header is longer than 16 MiB"},
+        {"{ echo id; yes a, | tr -d '\\n'; } | \"$0\" run \"$1\"", 1024,
+         "<stdin>:2: more fields than the header's 1"},
+        {"{ echo id; cat /dev/zero; } | \"$0\" run \"$1\"", 3072, "<stdin>:2: " + tooLong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        const QString script =
+            QStringLiteral("ulimit -v %1; %2").arg(c.limitMiB * 1024).arg(c.script);
+        QProcess p;
+        p.start("bash", {"-c", script, PELQUORA_HOST, action});
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(p.readAllStandardError().toStdString(),
+                  ("pelquora-host: " + c.message + "\n").toStdString());
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    }
+}
+
 TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
 {
     Result r =

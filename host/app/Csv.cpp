@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +12,14 @@
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 20;
+
+// The bytes that make a field need quotes: LF, CR, '"' and ',', all below 64.
+bool needsQuotes(char c)
+{
+    constexpr uint64_t quoted = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
+    const auto b = static_cast<unsigned char>(c);
+    return b < 64 && ((quoted >> b) & 1);
+}
 
 constexpr std::size_t kLongText = 32;
 
@@ -35,7 +44,7 @@ bool anyNeedsQuotes(const char *bytes, std::size_t n)
             return true;
     }
     for (; i < n; ++i)
-        if (CsvWriter::needsQuotes(bytes[i]))
+        if (needsQuotes(bytes[i]))
             return true;
     return false;
 }
@@ -55,6 +64,7 @@ bool CsvReader::refill()
         return false;
     consumed_ += qint64(end_);
     pos_ = end_ = 0;
+    crs_ = false;
     return readMore();
 }
 
@@ -80,10 +90,14 @@ bool CsvReader::readMore()
             eof_ = true;
             return false;
         }
+        crs_ = crs_ || std::memchr(buffer_.get() + end_, '\r', std::size_t(n));
         end_ += std::size_t(n);
         return true;
     }
 }
+
+static_assert(CsvReader::kMaxField <= std::size_t(INT_MAX), "a field's size is an int");
+static_assert(CsvReader::kMaxHeader < CsvReader::kMaxField, "no header field is too long");
 
 CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
 {
@@ -91,30 +105,80 @@ CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
     return Error;
 }
 
-bool CsvReader::skipLineEnd()
+bool CsvReader::fieldTooLong()
+{
+    if (fields_.size() - fieldBegin_ <= kMaxField)
+        return false;
+    fail(QStringLiteral("field %1 is longer than %2 bytes").arg(fieldCount() + 1).arg(kMaxField),
+         recordLine_);
+    return true;
+}
+
+CsvReader::Status CsvReader::headerTooLong()
+{
+    return fail(QStringLiteral("the header is longer than %1 MiB").arg(kMaxHeader >> 20),
+                recordLine_);
+}
+
+void CsvReader::skipLineEnd()
 {
     const bool cr = buffer_[pos_] == '\r';
     ++pos_;
     if (cr) {
         if (pos_ == end_)
             refill();
-        if (pos_ == end_ || buffer_[pos_] != '\n')
-            return false;
-        ++pos_;
+        if (pos_ < end_ && buffer_[pos_] == '\n')
+            ++pos_;
     }
     ++line_;
-    return true;
 }
 
-void CsvReader::endField(bool quoted)
+qint64 CsvReader::lineEndsIn(const char *p, const char *q) const
 {
-    fieldEnds_.append(fields_.size());
-    quoted_.append(quoted);
+    // Every CR, and every LF that no CR stands right before. That CR may have come in an
+    // earlier read: it is then the field's last byte so far (a pair of quotes leaves a quote
+    // there, the opening quote nothing).
+    qint64 ends = 0;
+    if (crs_) {
+        for (const char *l = p;
+             (l = static_cast<const char *>(std::memchr(l, '\r', std::size_t(q - l)))) != nullptr;
+             ++l)
+            ++ends;
+    }
+    for (const char *l = p;
+         (l = static_cast<const char *>(std::memchr(l, '\n', std::size_t(q - l)))) != nullptr;
+         ++l) {
+        const bool afterCr =
+            l > p ? l[-1] == '\r' : fields_.size() > fieldBegin_ && fields_.back() == '\r';
+        ends += afterCr ? 0 : 1;
+    }
+    return ends;
+}
+
+bool CsvReader::endField(bool quoted)
+{
+    fieldEnds_.push_back(fields_.size());
+    quoted_.push_back(quoted);
+    fieldBegin_ = fields_.size();
+    return fieldEnds_.size() < maxFields_;
+}
+
+CsvReader::Status CsvReader::endRecord(bool quoted)
+{
+    endField(quoted);
+    if (inHeader_) {
+        if (position() - recordStart_ > qint64(kMaxHeader))
+            return headerTooLong();
+        inHeader_ = false;
+        maxFields_ = fieldEnds_.size();
+    }
+    return Record;
 }
 
 CsvReader::Status CsvReader::next()
 {
-    fields_.resize(0);
+    fields_.clear();
+    fieldBegin_ = 0;
     fieldEnds_.clear();
     quoted_.clear();
     if (!error_.isEmpty())
@@ -131,17 +195,25 @@ CsvReader::Status CsvReader::next()
     bool any = false; // the record has begun
     qint64 quoteLine = 0;
     recordLine_ = line_;
+    recordStart_ = position();
+    const auto tooManyFields = [this] {
+        return fail(QStringLiteral("more fields than the header's %1").arg(maxFields_),
+                    recordLine_);
+    };
 
     for (;;) {
-        if (pos_ == end_ && !refill()) {
-            if (!error_.isEmpty())
-                return Error;
-            if (!any)
-                return End;
-            if (state == Quoted)
-                return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
-            endField(state == QuoteInQuoted);
-            return Record;
+        if (pos_ == end_) {
+            if (!refill()) {
+                if (!error_.isEmpty())
+                    return Error;
+                if (!any)
+                    return End;
+                if (state == Quoted)
+                    return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
+                return endRecord(state == QuoteInQuoted);
+            }
+            if (inHeader_ && consumed_ - recordStart_ > qint64(kMaxHeader))
+                return headerTooLong();
         }
         if (!started_) {
             // A UTF-8 byte-order mark may stand before the first record; a pipe may hand
@@ -172,22 +244,21 @@ CsvReader::Status CsvReader::next()
             if (q > p) {
                 any = true;
                 state = Unquoted;
-                fields_.append(p, int(q - p));
+                fields_.append(p, std::size_t(q - p));
                 pos_ += std::size_t(q - p);
+                if (fieldTooLong())
+                    return TooLong;
                 break;
             }
             any = true;
             if (*p == ',') {
-                endField(false);
+                if (!endField(false))
+                    return tooManyFields();
                 state = FieldStart;
                 ++pos_;
             } else if (*p == '\n' || *p == '\r') {
-                if (skipLineEnd()) {
-                    endField(false);
-                    return Record;
-                }
-                fields_.append('\r'); // a lone CR is data
-                state = Unquoted;
+                skipLineEnd();
+                return endRecord(false);
             } else {
                 return fail(QStringLiteral("a quote inside an unquoted field"), line_);
             }
@@ -196,31 +267,31 @@ CsvReader::Status CsvReader::next()
         case Quoted: {
             const auto *quote = static_cast<const char *>(std::memchr(p, '"', std::size_t(e - p)));
             const char *q = quote ? quote : e;
-            for (const char *l = p;
-                 (l = static_cast<const char *>(std::memchr(l, '\n', std::size_t(q - l)))) !=
-                 nullptr;
-                 ++l)
-                ++line_;
-            fields_.append(p, int(q - p));
+            line_ += lineEndsIn(p, q);
+            fields_.append(p, std::size_t(q - p));
             pos_ += std::size_t(q - p);
             if (q < e) {
                 state = QuoteInQuoted;
                 ++pos_;
             }
+            // A pair of quotes adds one byte, and the scan after it comes here.
+            if (fieldTooLong())
+                return TooLong;
             break;
         }
         case QuoteInQuoted:
             if (*p == '"') {
-                fields_.append('"');
+                fields_.push_back('"');
                 state = Quoted;
                 ++pos_;
             } else if (*p == ',') {
-                endField(true);
+                if (!endField(true))
+                    return tooManyFields();
                 state = FieldStart;
                 ++pos_;
-            } else if ((*p == '\n' || *p == '\r') && skipLineEnd()) {
-                endField(true);
-                return Record;
+            } else if (*p == '\n' || *p == '\r') {
+                skipLineEnd();
+                return endRecord(true);
             } else {
                 return fail(QStringLiteral("text after a closing quote"), line_);
             }
@@ -254,6 +325,44 @@ void CsvWriter::raw(const char *bytes, std::size_t n)
     }
 }
 
+void CsvWriter::textField(const unsigned char *units, std::size_t n)
+{
+    // A short ASCII text that needs no quotes, such as a count, is copied as it is read;
+    // bytes written past the end of the data are overwritten later. The empty text, written
+    // as "", takes the long way.
+    const std::size_t separatorBytes = atRecordStart_ ? 0 : 1;
+    if (n >= 1 && n <= kShortText && kSize - used_ > kShortText + 1) {
+        char *out = buffer_.get() + used_;
+        out[0] = ',';
+        std::size_t i = 0;
+        while (i < n && units[2 * i + 1] == 0 && !needsQuotes(char(units[2 * i])) &&
+               units[2 * i] < 0x80) {
+            out[separatorBytes + i] = char(units[2 * i]);
+            ++i;
+        }
+        if (i == n) {
+            used_ += separatorBytes + n;
+            atRecordStart_ = false;
+            return;
+        }
+    }
+    encodedField(units, n);
+}
+
+void CsvWriter::plainField(const char *bytes, std::size_t n)
+{
+    if (kSize - used_ <= n) {
+        separator();
+        raw(bytes, n);
+        return;
+    }
+    if (!atRecordStart_)
+        buffer_[used_++] = ',';
+    atRecordStart_ = false;
+    std::memcpy(buffer_.get() + used_, bytes, n);
+    used_ += n;
+}
+
 void CsvWriter::field(const char *utf8, std::size_t n, bool emptyText)
 {
     separator();
@@ -284,9 +393,11 @@ void CsvWriter::quoted(const char *utf8, std::size_t n)
 
 void CsvWriter::encodedField(const unsigned char *units, std::size_t n)
 {
-    // A unit takes at most three bytes, and quoting at most doubles them; a text that might
-    // not fit an empty buffer goes through scratch memory.
-    const std::size_t most = 6 * n + 2;
+    // A unit takes at most three bytes (a pair of surrogates four), and only a quote, which
+    // takes one, doubles. A text is quoted only for one of the one-byte specials, so it ends
+    // up at most 3n + 1 bytes long: 3(n - 1) and a doubled quote, within quotes; the empty
+    // text takes two. One that might not fit an empty buffer goes through scratch memory.
+    const std::size_t most = std::max<std::size_t>(3 * n + 1, 2);
     if (most > kSize) {
         Utf8::fromUtf16LE(units, long(n), &scratch_);
         field(scratch_.data(), scratch_.size(), true);

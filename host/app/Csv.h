@@ -2,18 +2,23 @@
 
 #include "FileIo.h"
 
-#include <QByteArray>
+#include <pelquora/Cells.h>
+
 #include <QString>
-#include <QVector>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
-// than a record in memory. A byte-order mark at the start is skipped; records end in LF or
-// CRLF. Fields are handed out as their raw UTF-8 bytes, quotes removed, with a flag that
-// tells a quoted field from an unquoted one.
+// than a record in memory. A byte-order mark at the start is skipped; a record ends in LF,
+// CRLF or a lone CR. Each of the three is one line end to the line numbers, inside quoted
+// fields too, where they are data. Fields are handed out as their raw UTF-8 bytes, quotes
+// removed, with a flag that tells a quoted field from an unquoted one.
+//
+// The first record is the header, and whatever the input, a record stays bounded: the
+// header takes at most kMaxHeader bytes, a later record no more fields than the header, and
+// no field more than kMaxField bytes. A record fails as soon as it breaks a bound.
 class CsvReader
 {
 public:
@@ -22,7 +27,19 @@ public:
         Record,
         End,
         Error,
+        // A field grew past kMaxField bytes; fieldCount() fields came before it, so its index
+        // is fieldCount(). Reading ends there, as on an error.
+        TooLong,
     };
+
+    // A text cell holds at most TextCell::kMaxValue - 1 UTF-16 units, and UTF-8 takes at
+    // most three bytes a unit (a four-byte letter makes two): a field of more bytes than
+    // three times that can become no cell, and an int holds its size.
+    static constexpr std::size_t kMaxField = 3 * std::size_t(TextCell::kMaxValue - 1);
+    // Column names are few and short: 16 MiB, line end included, is far past any table's
+    // header (a million columns of words), yet keeps a first line that never ends from
+    // filling memory.
+    static constexpr std::size_t kMaxHeader = 16 << 20;
 
     CsvReader(int fd, QString name);
 
@@ -30,10 +47,10 @@ public:
     // Reading ends in an error once *stop is set; the flag must outlive the reader.
     void stopWhen(StopFlag stop) { stop_ = stop; }
 
-    int fieldCount() const { return fieldEnds_.size(); }
-    const char *fieldData(int i) const { return fields_.constData() + fieldStart(i); }
-    int fieldSize(int i) const { return fieldEnds_[i] - fieldStart(i); }
-    bool fieldQuoted(int i) const { return quoted_[i]; }
+    int fieldCount() const { return int(fieldEnds_.size()); }
+    const char *fieldData(int i) const { return fields_.data() + fieldStart(i); }
+    int fieldSize(int i) const { return int(fieldEnds_[i] - fieldStart(i)); }
+    bool fieldQuoted(int i) const { return quoted_[i] != 0; }
 
     // The line on which the last record began, from 1.
     qint64 recordLine() const { return recordLine_; }
@@ -43,15 +60,23 @@ public:
     qint64 position() const { return consumed_ + qint64(pos_); }
 
 private:
-    int fieldStart(int i) const { return i == 0 ? 0 : fieldEnds_[i - 1]; }
+    std::size_t fieldStart(int i) const { return i == 0 ? 0 : fieldEnds_[i - 1]; }
     // Reads the next bytes into the emptied buffer; false at the end or on an error.
     bool refill();
     // The same, but after the bytes in the buffer, which stay.
     bool readMore();
     Status fail(const QString &why, qint64 line);
-    void endField(bool quoted);
-    // At LF or CR: consumes LF or CRLF and answers true, or consumes a lone CR and answers false.
-    bool skipLineEnd();
+    // After a field's bytes have grown: true, with error() set, once they pass kMaxField.
+    bool fieldTooLong();
+    Status headerTooLong();
+    // Ends the field; false when the record already has as many fields as the header, so
+    // that at a comma, the next field would be one too many.
+    bool endField(bool quoted);
+    Status endRecord(bool quoted);
+    // At LF or CR: consumes LF, CRLF or a lone CR.
+    void skipLineEnd();
+    // The line ends in the quoted field's bytes from p to q (CR, LF and CRLF one each).
+    qint64 lineEndsIn(const char *p, const char *q) const;
 
     int fd_;
     QString name_;
@@ -60,12 +85,17 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     qint64 consumed_ = 0;
     bool eof_ = false;
+    bool crs_ = false; // the buffer holds a CR
     bool started_ = false;
     qint64 line_ = 1;
     qint64 recordLine_ = 0;
-    QByteArray fields_;
-    QVector<int> fieldEnds_;
-    QVector<bool> quoted_;
+    qint64 recordStart_ = 0;
+    bool inHeader_ = true;
+    std::size_t maxFields_ = SIZE_MAX; // the header's field count, once it has been read
+    std::string fields_;
+    std::size_t fieldBegin_ = 0; // where the field being read starts in fields_
+    std::vector<std::size_t> fieldEnds_;
+    std::vector<char> quoted_;
     QString error_;
 };
 
@@ -83,50 +113,9 @@ public:
     void field(const char *utf8, std::size_t n, bool emptyText);
     // A text field given as n little-endian UTF-16 units, encoded straight into the buffer
     // (a lone surrogate becomes U+FFFD); the same bytes as field() on their UTF-8.
-    void textField(const unsigned char *units, std::size_t n)
-    {
-        // A short ASCII text that needs no quotes, such as a count, is copied as it is read;
-        // bytes written past the end of the data are overwritten later.
-        const std::size_t separatorBytes = atRecordStart_ ? 0 : 1;
-        if (n - 1 < kShortText && kSize - used_ > kShortText + 1) {
-            char *out = buffer_.get() + used_;
-            out[0] = ',';
-            std::size_t i = 0;
-            while (i < n && units[2 * i + 1] == 0 && !needsQuotes(char(units[2 * i])) &&
-                   units[2 * i] < 0x80) {
-                out[separatorBytes + i] = char(units[2 * i]);
-                ++i;
-            }
-            if (i == n) {
-                used_ += separatorBytes + n;
-                atRecordStart_ = false;
-                return;
-            }
-        }
-        encodedField(units, n);
-    }
-
-    // The bytes that make a field need quotes: LF, CR, '"' and ',', all below 64.
-    static bool needsQuotes(char c)
-    {
-        constexpr uint64_t quoted = 1ull << '\n' | 1ull << '\r' | 1ull << '"' | 1ull << ',';
-        const auto b = static_cast<unsigned char>(c);
-        return b < 64 && ((quoted >> b) & 1);
-    }
+    void textField(const unsigned char *units, std::size_t n);
     // A field whose bytes never need quotes, such as a number's.
-    void plainField(const char *bytes, std::size_t n)
-    {
-        if (kSize - used_ <= n) {
-            separator();
-            raw(bytes, n);
-            return;
-        }
-        if (!atRecordStart_)
-            buffer_[used_++] = ',';
-        atRecordStart_ = false;
-        std::memcpy(buffer_.get() + used_, bytes, n);
-        used_ += n;
-    }
+    void plainField(const char *bytes, std::size_t n);
     void missing() { separator(); }
     void endRecord();
     // False once a write has failed; error() tells why.
@@ -163,6 +152,4 @@ private:
     bool failed_ = false;
     QString error_;
     std::string scratch_; // a text too long to be encoded in the buffer
-
-    friend class CsvCells;
 };

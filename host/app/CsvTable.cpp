@@ -24,6 +24,7 @@ bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy,
 {
     switch (reader_.next()) {
     case CsvReader::Error:
+    case CsvReader::TooLong: // a header field never is: the header's own bound is shorter
         return fail(reader_.error());
     case CsvReader::End:
         return fail(QStringLiteral("%1: no header line").arg(reader_.name()));
@@ -91,6 +92,16 @@ char *CsvSource::textCell(const char *utf8, int n, bool quoted, TextFault *fault
     return reinterpret_cast<char *>(cell);
 }
 
+QString CsvSource::tooLong(qint64 line, int column) const
+{
+    return QStringLiteral(
+               "%1:%2: column '%3' is longer than a text cell's limit of %4 UTF-16 units")
+        .arg(reader_.name())
+        .arg(line)
+        .arg(row_.colName(column))
+        .arg(TextCell::kMaxValue - 1);
+}
+
 OneRow *CsvSource::nextRow()
 {
     if (!error_.isEmpty())
@@ -98,6 +109,9 @@ OneRow *CsvSource::nextRow()
     switch (reader_.next()) {
     case CsvReader::Error:
         fail(reader_.error());
+        return nullptr;
+    case CsvReader::TooLong:
+        fail(tooLong(reader_.recordLine(), reader_.fieldCount()));
         return nullptr;
     case CsvReader::End:
         return nullptr;
@@ -127,15 +141,11 @@ OneRow *CsvSource::nextRow()
                 return nullptr;
             }
             if (!cell) {
-                fail(QStringLiteral("%1:%2: column '%3' %4")
-                         .arg(reader_.name())
-                         .arg(line)
-                         .arg(row_.colName(i),
-                              fault == TooLong
-                                  ? QStringLiteral("is longer than a text cell's limit of %1 "
-                                                   "UTF-16 units")
-                                        .arg(TextCell::kMaxValue - 1)
-                                  : QStringLiteral("is not valid UTF-8")));
+                fail(fault == TooLong ? tooLong(line, i)
+                                      : QStringLiteral("%1:%2: column '%3' is not valid UTF-8")
+                                            .arg(reader_.name())
+                                            .arg(line)
+                                            .arg(row_.colName(i)));
                 return nullptr;
             }
         } else if (size > 0) {
@@ -223,14 +233,12 @@ void CsvSink::writeCell(const OneRow &row, int i)
     default:
         break;
     }
-    // A text cell, read as CsvSource::textCell builds one, without a call into the core.
-    const auto *bytes = reinterpret_cast<const unsigned char *>(cell);
-    uint32_t value;
-    const int prefix = TextCell::readPrefix(bytes, &value);
-    if (value == TextCell::kMissing)
-        writer_.missing();
+    const unsigned char *units;
+    const uint32_t n = TextCell::textOf(reinterpret_cast<const unsigned char *>(cell), &units);
+    if (units)
+        writer_.textField(units, n);
     else
-        writer_.textField(bytes + prefix, value - 1);
+        writer_.missing();
 }
 
 void CsvSink::writeHeader(const OneRow &row)

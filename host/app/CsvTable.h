@@ -40,6 +40,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // The message for a column's field that can become no text cell.
+    QString tooLong(qint64 line, int column) const;
     // False, with the run failed, when the sorted column's value of this record was left before.
     // Values are the same when their texts, as the row's col() gives them, are equal.
     bool checkGrouping(qint64 line);

@@ -94,12 +94,7 @@ int OneRow::col(int i, const unsigned char **units) const
     *units = nullptr;
     if (!c || metas_[i].isNumeric())
         return 0;
-    uint32_t v;
-    int p = TextCell::readPrefix(c, &v);
-    if (v == TextCell::kMissing)
-        return 0;
-    *units = c + p;
-    return int(v - 1);
+    return int(TextCell::textOf(c, units));
 }
 
 double OneRow::colAsDouble(int i, bool *ok) const

@@ -62,6 +62,16 @@ inline int writePrefix(unsigned char *out, uint32_t value)
     return n;
 }
 
+// The text of a cell: the number of its units, with *units at the first unit's bytes; a
+// missing value gives 0 and null.
+inline uint32_t textOf(const unsigned char *cell, const unsigned char **units)
+{
+    uint32_t value;
+    const int prefix = readPrefix(cell, &value);
+    *units = value == kMissing ? nullptr : cell + prefix;
+    return value == kMissing ? 0 : value - 1;
+}
+
 // One UTF-16 unit of the text that starts at units (the byte after the prefix).
 inline char16_t unitAt(const unsigned char *units, std::size_t i)
 {
