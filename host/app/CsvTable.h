@@ -38,6 +38,7 @@ public:
 
 private:
     bool fail(const QString &why);
+    OneRow *readRow();
     // False, with the run failed, when the sorted column's value of this record was left before.
     bool checkGrouping(qint64 line);
     enum TextFault
@@ -93,6 +94,7 @@ public:
     quint64 rows() const { return rows_; }
 
 private:
+    void write(const OneRow &row);
     void writeCell(const OneRow &row, int i);
     // A number cell in the shortest form that reads back equal.
     template <class Number> void writeNumber(const char *cell)
@@ -115,6 +117,7 @@ private:
 
     CsvWriter writer_;
     GlobalParameters *context_;
+    QString error_; // a failure of the sink's own, before the writer's
     bool headerDone_ = false;
     bool dropRows_ = false;
     quint64 rows_ = 0;

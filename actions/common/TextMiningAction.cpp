@@ -1,0 +1,76 @@
+#include "TextMiningAction.h"
+
+#include "ActionSupport.h"
+
+#include <atomic>
+#include <exception>
+#include <new>
+
+namespace {
+
+// Enough for a message, and for closing a run's files, when no other memory is left.
+constexpr std::size_t kReserveBytes = 1 << 20;
+
+// One reserve for all the actions, which may run in threads of their own.
+std::atomic<char *> reserve{nullptr};
+
+void holdReserve()
+{
+    if (reserve.load(std::memory_order_relaxed))
+        return;
+    char *block = new (std::nothrow) char[kReserveBytes];
+    char *none = nullptr;
+    if (block && !reserve.compare_exchange_strong(none, block))
+        delete[] block;
+}
+
+void releaseReserve()
+{
+    delete[] reserve.exchange(nullptr);
+}
+
+// Calls f(); an exception that it throws fails the run instead, and the answer is then the
+// step function's for a run that has ended.
+template <class F> bool guard(TextMiningAction &action, F f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc &) {
+        releaseReserve();
+        return ActionSupport::failRun(action, QStringLiteral("Not enough memory to run %1.")
+                                                  .arg(QLatin1String(action.getTypeName())));
+    } catch (const std::exception &e) {
+        releaseReserve();
+        return ActionSupport::failRun(action, QStringLiteral("%1 failed: %2")
+                                                  .arg(QLatin1String(action.getTypeName()),
+                                                       QString::fromLocal8Bit(e.what())));
+    }
+}
+
+} // namespace
+
+char TextMiningAction::init()
+{
+    holdReserve();
+    char result = 0;
+    const bool failed = guard(*this, [&] {
+        result = initRun();
+        return false;
+    });
+    return failed ? 1 : result;
+}
+
+char TextMiningAction::close()
+{
+    char result = 0;
+    const bool failed = guard(*this, [&] {
+        result = closeRun();
+        return false;
+    });
+    return failed ? 1 : result;
+}
+
+bool TextMiningAction::guardedStep()
+{
+    return guard(*this, [this] { return (this->*step_)(); });
+}
