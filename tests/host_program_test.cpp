@@ -99,6 +99,50 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
     EXPECT_TRUE(p.readAllStandardError().contains("pelquora-host: 'edit' needs a display"));
 }
 
+// The command is the first argument that no option takes as its value, whatever that value is.
+// Without a display, only the settings window cannot start.
+TEST(HostProgramTest, OptionsWithValuesMayComeBeforeTheCommand)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.csv");
+    QFile inputFile(input);
+    ASSERT_TRUE(inputFile.open(QIODevice::WriteOnly));
+    inputFile.write("name\nSmith\n");
+    inputFile.close();
+    const struct
+    {
+        QStringList args;
+        int code;
+        QString message; // empty: none
+    } cases[] = {
+        {{"-o", "edit", "run", "<PhoneticEncoding><c>name</c></PhoneticEncoding>", input}, 0, {}},
+        {{"--user-mode", "1", "edit", "<PhoneticEncoding/>"}, 1, "'edit' needs a display"},
+        {{"--user-mode", "edit", "list"}, 2, "--user-mode goes with 'edit'"},
+        {{"--pin1", "edit", "script", input}, 2, "those options go with 'run'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        p.setProcessEnvironment(environment);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(PELQUORA_HOST), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (c.message.isEmpty())
+            EXPECT_EQ(err.toStdString(), "");
+        else
+            EXPECT_TRUE(err.contains("pelquora-host: " + c.message)) << err.toStdString();
+    }
+    QFile output(dir.filePath("edit"));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll().toStdString(), "name,name_metaphone3\nSmith,SM0\n");
+}
+
 TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
 {
     QTemporaryDir dir;
