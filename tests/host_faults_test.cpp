@@ -314,6 +314,43 @@ TEST(HostFaultsTest, MemoryThatCannotBeHadFailsTheRunAndLeavesNothing)
     }
 }
 
+// The script engine reserves 2 GiB of address space as it starts: below what it needs, the
+// script command fails with a message instead of a crash.
+TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    QTemporaryDir dir;
+    const QString script = dir.filePath("hello.js");
+    Scene::writeFile(script, "print('hello');\n");
+    const struct
+    {
+        rlim_t limit;
+        int code;
+        std::string out, err;
+    } cases[] = {
+        {rlim_t(1) << 30, 1, "",
+         "pelquora-host: the script engine needs about 2.1 GiB of address space, more than the "
+         "limit on it leaves\n"},
+        {rlim_t(2) << 30, 1, "",
+         "pelquora-host: the script engine needs about 2.1 GiB of address space, more than the "
+         "limit on it leaves\n"},
+        {rlim_t(3) << 30, 0, "hello\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        HostProcess p;
+        p.addressSpaceLimit = c.limit;
+        p.start({"script", script});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), c.out);
+        EXPECT_EQ(logOf(p), c.err);
+    }
+}
+
 // --- Ctrl-C and SIGTERM ------------------------------------------------------------------------
 
 class HostSignalTest : public testing::TestWithParam<int>

@@ -29,7 +29,12 @@ struct Result
 Result run(const QStringList &args, const QByteArray &input = {},
            const QString &program = QStringLiteral(PELQUORA_HOST))
 {
+    // The settings window's application warns without a private runtime folder.
+    static const QTemporaryDir runtimeDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(program, args);
     p.waitForStarted();
     p.write(input);
@@ -153,23 +158,53 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     deepFile.write("<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
                    QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
     deepFile.close();
+    // Past the limit on a settings file or a script, by one byte.
+    const QString large = dir.filePath("large");
+    QFile largeFile(large);
+    ASSERT_TRUE(largeFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(largeFile.resize((qint64(64) << 20) + 1));
+    largeFile.close();
+    const QString tooLarge = ": larger than the limit of 64 MiB";
     struct Case
     {
         QStringList args;
-        QString message;
+        QString message; // what the one line says after "pelquora-host: "
     } cases[] = {
-        {{"run", "<NoSuchAction/>"}, "unknown action 'NoSuchAction'"},
+        {{"run", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
+        {{"edit", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
         {{"run", "<Broken"}, "the action: line 1"},
+        {{"edit", "<Broken x='1'"}, "the action: line 1"},
         {{"run", missing}, missing + ": "},
+        {{"edit", missing}, missing + ": "},
         {{"script", missing}, missing + ": "},
         {{"run", deep}, deep + ": line 2, column"},
+        {{"run", large}, large + tooLarge},
+        {{"edit", large}, large + tooLarge},
+        {{"script", large}, large + tooLarge},
+        {{"run", "/dev/zero"}, "/dev/zero" + tooLarge},
+        {{"script", "/dev/zero"}, "/dev/zero" + tooLarge},
     };
     for (const Case &c : cases) {
         Result r = run(c.args, "a\n1\n");
         EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("pelquora-host: " + c.message)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
+}
+
+// A script and a settings file may hold up to the limit.
+TEST(HostProgramTest, AScriptOfTheLimitsSizeRuns)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.js");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray statement = "print('ran');\n";
+    f.write(QByteArray((qint64(64) << 20) - statement.size(), ' ') + statement);
+    f.close();
+    Result r = run({"script", file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "ran\n");
 }
 
 TEST(HostProgramTest, AMissingPlugInIsAnError)
@@ -194,6 +229,38 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "one 2\n");
     EXPECT_TRUE(r.err.contains(file + ":3: ReferenceError")) << r.err.toStdString();
+}
+
+// A script that does not parse runs not at all, and its error says what is wrong: the syntax
+// checker's words where it has some, else the engine's.
+TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("se.js");
+    const struct
+    {
+        QByteArray program;
+        QString message; // after "FILE:"
+    } cases[] = {
+        {"var x = ;\n", "1: SyntaxError: Parse error"},
+        {"}\n", "1: SyntaxError: Parse error"},
+        {"if (\n", "1: SyntaxError: Parse error"},
+        {"1 +\n", "1: SyntaxError: Parse error"},
+        {"print('ran');\nvar y = ;\n", "2: SyntaxError: Parse error"},
+        {"print('ran');\nvar = 1;\n", "2: Expected `identifier'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.program);
+        f.close();
+        Result r = run({"script", file});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(),
+                  QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.message).toStdString());
+    }
 }
 
 } // namespace

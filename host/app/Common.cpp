@@ -1,6 +1,7 @@
 #include "Commands.h"
+#include "FileIo.h"
+#include "Plugin.h"
 
-#include <QFile>
 #include <csignal>
 #include <cstdio>
 
@@ -15,19 +16,28 @@ void ignoreWriteSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool readActionElement(const QString &actionArgument, QString *xml, QString *source, QString *error)
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error)
 {
-    if (actionArgument.trimmed().startsWith(QLatin1Char('<'))) {
-        *xml = actionArgument;
-        *source = QStringLiteral("the action");
-        return true;
+    QString xml, source;
+    if (argument.trimmed().startsWith(QLatin1Char('<'))) {
+        xml = argument;
+        source = QStringLiteral("the action");
+    } else {
+        QByteArray content;
+        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &content, error))
+            return nullptr;
+        xml = QString::fromUtf8(content);
+        source = argument;
     }
-    *source = actionArgument;
-    QFile file(actionArgument);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(actionArgument, file.errorString());
-        return false;
+    QString why;
+    *node = XMLNode::parseString(xml, &why);
+    if (node->isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(source, why);
+        return nullptr;
     }
-    *xml = QString::fromUtf8(file.readAll());
-    return true;
+    ActionItem *prototype = plugin.prototype(node->name());
+    if (!prototype)
+        *error = QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
+                     .arg(source, node->name());
+    return prototype;
 }
