@@ -45,6 +45,13 @@ Result run(const QStringList &args, const QByteArray &input = {},
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
 TEST(HostProgramTest, ListsTheInterfaceVersion)
 {
     Result r = run({"list"});
@@ -110,10 +117,7 @@ TEST(HostProgramTest, OptionsWithValuesMayComeBeforeTheCommand)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath("in.csv");
-    QFile inputFile(input);
-    ASSERT_TRUE(inputFile.open(QIODevice::WriteOnly));
-    inputFile.write("name\nSmith\n");
-    inputFile.close();
+    writeFile(input, "name\nSmith\n");
     const struct
     {
         QStringList args;
@@ -197,11 +201,8 @@ TEST(HostProgramTest, AScriptOfTheLimitsSizeRuns)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("s.js");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray statement = "print('ran');\n";
-    f.write(QByteArray((qint64(64) << 20) - statement.size(), ' ') + statement);
-    f.close();
+    writeFile(file, QByteArray((qint64(64) << 20) - statement.size(), ' ') + statement);
     Result r = run({"script", file});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "ran\n");
@@ -221,10 +222,7 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("s.js");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("print('one', 1 + 1);\n\nundefinedFunction();\n");
-    f.close();
+    writeFile(file, "print('one', 1 + 1);\n\nundefinedFunction();\n");
     Result r = run({"script", file});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "one 2\n");
@@ -251,10 +249,7 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.program);
-        f.close();
+        writeFile(file, c.program);
         Result r = run({"script", file});
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out.toStdString(), "");

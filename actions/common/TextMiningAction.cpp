@@ -47,27 +47,28 @@ template <class F> bool guard(TextMiningAction &action, F f)
     }
 }
 
-} // namespace
-
-char TextMiningAction::init()
+// The same for init() and close(), whose answer is 0, or 1 after a failure.
+template <class F> char guardCall(TextMiningAction &action, F f)
 {
-    holdReserve();
     char result = 0;
-    const bool failed = guard(*this, [&] {
-        result = initRun();
+    const bool failed = guard(action, [&] {
+        result = f();
         return false;
     });
     return failed ? 1 : result;
 }
 
+} // namespace
+
+char TextMiningAction::init()
+{
+    holdReserve();
+    return guardCall(*this, [this] { return initRun(); });
+}
+
 char TextMiningAction::close()
 {
-    char result = 0;
-    const bool failed = guard(*this, [&] {
-        result = closeRun();
-        return false;
-    });
-    return failed ? 1 : result;
+    return guardCall(*this, [this] { return closeRun(); });
 }
 
 bool TextMiningAction::guardedStep()
