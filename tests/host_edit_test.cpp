@@ -1,5 +1,5 @@
 // The settings window of each action, as 'edit' opens it: its size, the keys that must not
-// close it, and what its Save refuses.
+// close it, its column chooser and its help, what its Save writes and what it refuses.
 
 #include "Commands.h"
 #include "Plugin.h"
@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,9 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -45,15 +49,17 @@ protected:
         ASSERT_TRUE(plugin.load(QStringLiteral(PELQUORA_PLUGIN))) << plugin.error().toStdString();
     }
 
-    // Runs 'edit' on the element, with look() called on its window once it shows; look()
-    // leaves the window open or closes it.
+    // Runs 'edit' on a file that holds the element, with look() called on its window once it
+    // shows; look() leaves the window open or closes it.
     int edit(const QByteArray &element, const std::function<void(QDialog &)> &look)
     {
-        file = dir.filePath("action.xml");
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(element);
-        f.close();
+        file = fileWith("action.xml", element);
+        return editArgument(file, look);
+    }
+
+    // The same with the action argument as it is given on the command line.
+    int editArgument(const QString &argument, const std::function<void(QDialog &)> &look)
+    {
         bool looked = false;
         QTimer::singleShot(0, [&] {
             auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -65,7 +71,7 @@ protected:
             if (window->isVisible())
                 window->reject();
         });
-        const int code = editAction(plugin, file, QString(), 1);
+        const int code = editAction(plugin, argument, QString(), 1);
         EXPECT_TRUE(looked);
         return code;
     }
@@ -105,6 +111,30 @@ QScrollArea *formAreaOf(QDialog &window)
     return window.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// Lets the layouts settle, as they do before the user sees the window.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Presses the window's Save; the answer is the text of the message that refuses it, if one
+// does.
+QString pressSave(QDialog &window)
+{
+    QString refusal;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            refusal = box->text();
+            box->close();
+        }
+    });
+    closer.start(0);
+    window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+    return refusal;
+}
+
 // Return confirms the field it is typed in: it presses no button, so neither Save nor a
 // column chooser.
 TEST_F(HostEditTest, ReturnInAFieldKeepsTheWindowOpen)
@@ -140,11 +170,159 @@ TEST_F(HostEditTest, ReturnInAFieldKeepsTheWindowOpen)
     MainUI::setColumnChoosers(nullptr, nullptr);
 }
 
-// Lets the layouts settle, as they do before the user sees the window.
-void settle()
+// Save writes the action's element in place of the file's, and what stands around it stays as
+// it is, byte for byte and in its own encoding: a declaration, comments, line breaks.
+TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
 {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+    const QByteArray elements[] = {
+        "<PhoneticEncoding><c>name</c></PhoneticEncoding>",
+        // An end tag in the text, and a '>' in a value.
+        "<PhoneticEncoding><c><![CDATA[a</PhoneticEncoding>]]></c></PhoneticEncoding>",
+        "<BagOfWord prefix='a>b'/>",
+    };
+    const struct
+    {
+        const char *before, *after;
+    } surroundings[] = {
+        {"", "\n"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- names -->\n", "\n<!-- after -->\n"},
+        {"<?xml version=\"1.0\"?>\r\n<!--\r\n-->\r\n", "\r\n"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- caf\xE9 -->\n", "<!-- \xE0 -->"},
+        {"\xEF\xBB\xBF<!-- marked -->", "\n\n"},
+        {"<!DOCTYPE settings>\n<?note 1 > 0?>", " "},
+    };
+    for (const QByteArray &element : elements) {
+        // The element as Save writes it in a file of its own, which ends without a line break.
+        edit(element, [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+        const QByteArray alone = saved();
+        ASSERT_NE(alone, element);
+        ASSERT_FALSE(alone.endsWith('\n'));
+        for (const auto &[before, after] : surroundings) {
+            SCOPED_TRACE(QByteArray(before + element + after).toStdString());
+            edit(before + element + after,
+                 [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+            EXPECT_EQ(saved().toStdString(), QByteArray(before + alone + after).toStdString());
+        }
+    }
+}
+
+// A file that no longer holds one well-formed element when Save is pressed is left as it is,
+// and Save says so; an element given on the command line has no file to save to.
+TEST_F(HostEditTest, SaveRefusesWhatItCannotWriteSafely)
+{
+    const QByteArray element = "<PhoneticEncoding><c>name</c></PhoneticEncoding>";
+    const QByteArray changedTo[] = {
+        "<!-- no element -->\n",
+        "<PhoneticEncoding><c>name</c>",
+        "<PhoneticEncoding/><PhoneticEncoding/>",
+    };
+    for (const QByteArray &content : changedTo) {
+        SCOPED_TRACE(content.toStdString());
+        edit(element, [&](QDialog &window) {
+            fileWith("action.xml", content);
+            EXPECT_TRUE(pressSave(window).contains(QStringLiteral("left as it is")));
+            EXPECT_TRUE(window.isVisible());
+        });
+        EXPECT_EQ(saved().toStdString(), content.toStdString());
+    }
+
+    QString refusal;
+    editArgument(QString::fromLatin1(element),
+                 [&](QDialog &window) { refusal = pressSave(window); });
+    EXPECT_EQ(refusal.toStdString(), "Cannot save: an element given on the command line can't be "
+                                     "saved; edit a file to keep the settings");
+}
+
+// The width of a page's widest picture.
+int widestPicture(const QTextDocument &page)
+{
+    int widest = 0;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextCharFormat format = part.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QImage picture(QStringLiteral(":/help/") + format.toImageFormat().name());
+                widest = qMax(widest, picture.width());
+            }
+        }
+    }
+    return widest;
+}
+
+// Help opens the page of the window's action, also for an action whose help names no page, in
+// a window wide enough for the page's pictures as far as the screen allows.
+TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
+{
+    const char *headings[] = {"BagOfWord", "CorrectSpelling", "DetectLang", "PhoneticEncoding",
+                              "Transliterate"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(headings[i]);
+        edit(kElements[i], [&](QDialog &window) {
+            window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Help)->click();
+            QTextBrowser *page = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top != &window && top->findChild<QTextBrowser *>())
+                    page = top->findChild<QTextBrowser *>();
+            ASSERT_NE(page, nullptr);
+            settle();
+            const int picture = widestPicture(*page->document());
+            EXPECT_GT(picture, 0);
+            const int screen = page->screen()->availableSize().width();
+            if (page->window()->width() < screen) {
+                EXPECT_GE(page->viewport()->width(),
+                          picture + 2 * page->document()->documentMargin());
+            } else {
+                EXPECT_EQ(page->window()->width(), screen);
+            }
+            EXPECT_EQ(page->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString(),
+                      headings[i]);
+            page->window()->close();
+        });
+    }
+}
+
+// A typed name and Enter: the single-column chooser answers with it; the chooser of several
+// columns adds it to the chosen ones and stays open for more.
+TEST_F(HostEditTest, EnterInTheChoosersNameField)
+{
+    MainUI::setAvailableColumns({QStringLiteral("id"), QStringLiteral("name")});
+    const auto type = [](const char *name) {
+        auto *chooser = QApplication::activeModalWidget();
+        QLineEdit *field = chooser->findChild<QLineEdit *>();
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(name));
+        QTest::keyClick(field, Qt::Key_Return);
+        return chooser->isVisible();
+    };
+
+    bool ok = false, stayedOpen = true;
+    QTimer::singleShot(0, [&] {
+        stayedOpen = type("typed");
+        if (stayedOpen)
+            QApplication::activeModalWidget()->close();
+    });
+    EXPECT_EQ(
+        MainUI::selectColumn(nullptr, nullptr, QStringLiteral("id"), 0, nullptr, &ok, nullptr),
+        QStringLiteral("typed"));
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(stayedOpen);
+
+    ok = false;
+    bool stayedOpenAfterEach = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        stayedOpenAfterEach = type("first") && type("second");
+        if (chooser->isVisible())
+            chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(MainUI::selectColumn(nullptr, nullptr, QStringList{QStringLiteral("id")}, 0, nullptr,
+                                   &ok, nullptr)
+                  .join(QLatin1Char(','))
+                  .toStdString(),
+              "id,first,second");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(stayedOpenAfterEach);
+    MainUI::setAvailableColumns({});
 }
 
 // The window opens at the size its fields ask for, as far as the screen allows, with no room to
@@ -202,15 +380,8 @@ TEST_F(HostEditTest, SaveRefusesASettingThatXmlCannotHoldAndKeepsTheFile)
         *ok = true;
         return QStringList{MainUI::availableColumns().value(column)};
     });
-    QString refusal;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            refusal = box->text();
-            box->close();
-        }
-    });
     // Takes the bad column and saves, then the good one and saves.
+    QString refusal;
     QTimer user;
     int saves = 0;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -219,13 +390,13 @@ TEST_F(HostEditTest, SaveRefusesASettingThatXmlCannotHoldAndKeepsTheFile)
             return;
         window->findChild<QPushButton *>(QStringLiteral("pbColumns"))->click();
         ++saves;
-        window->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+        const QString said = pressSave(*window);
         if (saves == 1) {
+            refusal = said;
             EXPECT_EQ(saved().toStdString(), before.toStdString());
         }
         column = 2;
     });
-    closer.start(5);
     user.start(20);
     EXPECT_EQ(editAction(plugin, file, input, MainUI::UserStandard), ExitOk);
     MainUI::setColumnChoosers(nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "ColumnChoice.h"
 
 #include <pelquora/MainUI.h>
+#include <pelquora/UpdateClassWidget.h>
 #include <pelquora/Utilities.h>
 
 #include <QPushButton>
@@ -16,29 +17,31 @@ constexpr int inputPin = 0;
 
 namespace ColumnChoice {
 
-bool chooseInto(QWidget *widget, ActionItem *action, QString &field, QPushButton *button,
-                Store store)
+void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPushButton *button,
+            Store store, const std::function<void()> &shown)
 {
     bool ok = false;
     const QString chosen =
         MainUI::selectColumn(widget, MainUI::editedGraph(), field, inputPin, action, &ok, nullptr);
     if (!ok || (store == Store::WhenChanged && chosen == field))
-        return false;
+        return;
     field = chosen;
     button->setText(buttonText(chosen));
-    return true;
+    if (shown)
+        shown();
+    widget->propertiesChanged();
 }
 
-bool chooseInto(QWidget *widget, ActionItem *action, QStringList &field, QPushButton *button)
+void choose(UpdateClassWidget *widget, ActionItem *action, QStringList &field, QPushButton *button)
 {
     bool ok = false;
     const QStringList chosen =
         MainUI::selectColumn(widget, MainUI::editedGraph(), field, inputPin, action, &ok, nullptr);
     if (!ok)
-        return false;
+        return;
     field = chosen;
     button->setText(buttonText(chosen));
-    return true;
+    widget->propertiesChanged();
 }
 
 QString buttonText(QStringView column)

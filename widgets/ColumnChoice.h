@@ -3,14 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 
 class ActionItem;
 class QPushButton;
-class QWidget;
+class UpdateClassWidget;
 
 // The settings widgets' column buttons, which open the host's column chooser over pin 0 of the
-// action and show the chosen columns. Which choices a widget stores, and how it notifies, stays
-// the widget's own.
+// action, store the chosen columns, show them and notify. Which choices are stored stays the
+// widget's own.
 namespace ColumnChoice {
 
 enum class Store
@@ -21,12 +22,13 @@ enum class Store
 
 // Opens the single-column chooser on field, with widget as the dialog's parent. A confirmed
 // choice, which may be the empty text, that store accepts goes into field and onto button;
-// the answer is whether it did. A cancelled choice changes nothing.
-bool chooseInto(QWidget *widget, ActionItem *action, QString &field, QPushButton *button,
-                Store store);
+// shown(), when given, then shows it elsewhere in the form, and the widget notifies. A
+// cancelled choice changes nothing.
+void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPushButton *button,
+            Store store, const std::function<void()> &shown = nullptr);
 
 // The same for a list of columns; every confirmed list is stored.
-bool chooseInto(QWidget *widget, ActionItem *action, QStringList &field, QPushButton *button);
+void choose(UpdateClassWidget *widget, ActionItem *action, QStringList &field, QPushButton *button);
 
 // The text of a button that shows one column name. A push button takes '&' for the mark of
 // its shortcut letter, so the ampersands are doubled for display; the stored name keeps them.

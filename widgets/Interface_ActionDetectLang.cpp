@@ -65,40 +65,32 @@ void Interface_ActionDetectLang::commitPendingEdits()
     on_lePrefix_editingFinished();
 }
 
-// A confirmed choice is stored and notified even when it names the stored column.
 void Interface_ActionDetectLang::on_pbTextColumn_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->col, ui->pbTextColumn,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->col, ui->pbTextColumn, ColumnChoice::Store::Always);
 }
 
 void Interface_ActionDetectLang::on_pbEncodingCol_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->encodingCol, ui->pbEncodingCol,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->encodingCol, ui->pbEncodingCol,
+                         ColumnChoice::Store::Always);
 }
 
 void Interface_ActionDetectLang::on_pbContentLanguage_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->httpLanguage, ui->pbContentLanguage,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->httpLanguage, ui->pbContentLanguage,
+                         ColumnChoice::Store::Always);
 }
 
 void Interface_ActionDetectLang::on_pbTLDHint_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->tldhint, ui->pbTLDHint,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->tldhint, ui->pbTLDHint, ColumnChoice::Store::Always);
 }
 
 void Interface_ActionDetectLang::on_pbHTMLLang_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->langTag, ui->pbHTMLLang,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->langTag, ui->pbHTMLLang,
+                         ColumnChoice::Store::Always);
 }
 
 void Interface_ActionDetectLang::on_rbIsHTML_clicked()

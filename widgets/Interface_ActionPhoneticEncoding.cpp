@@ -32,8 +32,7 @@ void Interface_ActionPhoneticEncoding::commitPendingEdits()
 // A confirmed choice is stored and notified even when it is the stored list.
 void Interface_ActionPhoneticEncoding::on_pbColumns_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->columns, ui->pbColumns))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->columns, ui->pbColumns);
 }
 
 void Interface_ActionPhoneticEncoding::on_cbVowels_clicked(bool checked)

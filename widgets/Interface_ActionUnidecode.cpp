@@ -40,8 +40,7 @@ void Interface_ActionUnidecode::commitPendingEdits()
 // A confirmed choice is stored and notified even when it is the stored list.
 void Interface_ActionUnidecode::on_pbTextCol_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->columns, ui->pbTextCol))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->columns, ui->pbTextCol);
 }
 
 void Interface_ActionUnidecode::on_cbError_currentIndexChanged(int index)

@@ -65,19 +65,16 @@ void Interface_actionBagOfWord::commitPendingEdits()
         propertiesChanged();
 }
 
-// Only a confirmed choice of another column is stored.
 void Interface_actionBagOfWord::on_pbColumnToBag_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->column, ui->pbColumnToBag,
-                                 ColumnChoice::Store::WhenChanged))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->column, ui->pbColumnToBag,
+                         ColumnChoice::Store::WhenChanged);
 }
 
 void Interface_actionBagOfWord::on_pbLanguage_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->language, ui->pbLanguage,
-                                 ColumnChoice::Store::WhenChanged))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->language, ui->pbLanguage,
+                         ColumnChoice::Store::WhenChanged);
 }
 
 void Interface_actionBagOfWord::on_cbEOBL_clicked(bool checked)

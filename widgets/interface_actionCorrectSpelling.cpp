@@ -60,28 +60,23 @@ void interface_actionCorrectSpelling::userModeChanged()
     ui->cmbDuplicates->setEnabled(duplicatesEditable());
 }
 
-// A confirmed choice is stored and notified even when it names the stored column.
 void interface_actionCorrectSpelling::on_pbTextVar_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->textVar, ui->pbTextVar,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->textVar, ui->pbTextVar, ColumnChoice::Store::Always);
 }
 
 void interface_actionCorrectSpelling::on_pbCountVar_clicked()
 {
-    if (ColumnChoice::chooseInto(this, action, action->countVar, ui->pbCountVar,
-                                 ColumnChoice::Store::Always))
-        propertiesChanged();
+    ColumnChoice::choose(this, action, action->countVar, ui->pbCountVar,
+                         ColumnChoice::Store::Always);
 }
 
 void interface_actionCorrectSpelling::on_pbPartitionVar_clicked()
 {
-    if (!ColumnChoice::chooseInto(this, action, action->partitionVar, ui->pbPartitionVar,
-                                  ColumnChoice::Store::Always))
-        return;
-    ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
-    propertiesChanged();
+    // The sort check applies to a partition column only.
+    ColumnChoice::choose(this, action, action->partitionVar, ui->pbPartitionVar,
+                         ColumnChoice::Store::Always,
+                         [this] { ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty()); });
 }
 
 void interface_actionCorrectSpelling::on_cmbSimilarity_currentIndexChanged(int index)

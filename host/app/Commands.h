@@ -42,6 +42,9 @@ void reportError(const QString &text);
 // is reported with its file like any failed write, instead of ending the program unseen.
 void ignoreWriteSignals();
 
+// Whether the action argument is the element itself rather than the name of its file.
+bool isActionElement(const QString &actionArgument);
+
 // The most that a script or a settings file may hold.
 constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
 

@@ -16,10 +16,15 @@ void ignoreWriteSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+bool isActionElement(const QString &actionArgument)
+{
+    return actionArgument.trimmed().startsWith(QLatin1Char('<'));
+}
+
 ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error)
 {
     QString xml, source;
-    if (argument.trimmed().startsWith(QLatin1Char('<'))) {
+    if (isActionElement(argument)) {
         xml = argument;
         source = QStringLiteral("the action");
     } else {

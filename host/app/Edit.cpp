@@ -5,6 +5,7 @@
 
 #include <pelquora/MainUI.h>
 #include <pelquora/UpdateClassWidget.h>
+#include <pelquora/Utilities.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,8 +46,48 @@ QStringList columnsOf(const QString &path, QString *error)
     return columns;
 }
 
+// Where the document element of a settings file lies, in bytes: from its start tag to the end
+// of its end tag, or its self-closed tag. The file is read one character a byte, so that an
+// offset is a byte's in any encoding: the markup around the element is ASCII. False when the
+// element can't be told apart for sure; the file is then not to be touched.
+bool findElement(const QByteArray &content, int *begin, int *end)
+{
+    // A byte-order mark, which the reader of the file passes over.
+    const int mark = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QString text = QString::fromLatin1(content.constData() + mark, content.size() - mark);
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (!xml.isStartElement())
+        return false;
+    const QString tag = xml.qualifiedName().toString(), name = xml.name().toString();
+    // Read, the start tag ends the text read so far; no '<' stands in a tag but its first.
+    const int from = text.lastIndexOf(QLatin1Char('<'), int(xml.characterOffset()) - 1);
+    xml.skipCurrentElement();
+    const int to = int(xml.characterOffset());
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() || from < 0)
+        return false;
+    // The span read by itself must be that element, whole.
+    const QString element = text.mid(from, to - from);
+    if (!element.startsWith(QLatin1Char('<') + tag) || !element.endsWith(QLatin1Char('>')) ||
+        XMLNode::parseString(element).name() != name)
+        return false;
+    *begin = mark + from;
+    *end = mark + to;
+    return true;
+}
+
+// Writes the action's element in place of the one in its file. What stands around the element
+// (a declaration, comments, the final newline) stays as it is, byte for byte.
 bool save(ActionItem &action, const QString &file, QString *error)
 {
+    if (isActionElement(file)) {
+        *error = QStringLiteral("an element given on the command line can't be saved; "
+                                "edit a file to keep the settings");
+        return false;
+    }
     XmlOutStream out;
     action.saveXML(out, QString::fromLatin1(action.getTypeName()));
     // Written, the element would not read back: the file keeps the settings it has.
@@ -54,9 +96,27 @@ bool save(ActionItem &action, const QString &file, QString *error)
                      .arg(out.unwritableSettings().join(QStringLiteral(", ")));
         return false;
     }
+    QFile current(file);
+    if (!current.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(file, current.errorString());
+        return false;
+    }
+    QByteArray content = current.readAll();
+    current.close();
+    int begin = 0, end = 0;
+    if (!findElement(content, &begin, &end)) {
+        *error = QStringLiteral("%1: the element to replace can't be told apart for sure; the "
+                                "file is left as it is")
+                     .arg(file);
+        return false;
+    }
+    // The element alone: the line break after it is the file's own, kept or not with the rest.
+    QString element = out.toQString();
+    while (!element.isEmpty() && element.back().isSpace())
+        element.chop(1);
+    content.replace(begin, end - begin, element.toUtf8());
     QSaveFile saveFile(file);
-    if (!saveFile.open(QIODevice::WriteOnly) || saveFile.write(out.toQString().toUtf8()) < 0 ||
-        !saveFile.commit()) {
+    if (!saveFile.open(QIODevice::WriteOnly) || saveFile.write(content) < 0 || !saveFile.commit()) {
         *error = QStringLiteral("%1: %2").arg(file, saveFile.errorString());
         return false;
     }
@@ -116,7 +176,7 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
         QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
-                     [&] { action->showHelp(); });
+                     [&] { openActionHelp(*action); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
         if (settings)

@@ -4,11 +4,32 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The field for a typed name: Enter adds the name and stays in the dialog, where a line edit
+// would pass the key on to the dialog's default button.
+class NameField : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
+} // namespace
 
 namespace ColumnChooser {
 
@@ -70,7 +91,7 @@ QStringList chooseList(QWidget *parent, const QStringList &columns, const QStrin
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QObject::tr("Columns:"), &dialog));
     left->addWidget(available);
-    auto *typed = new QLineEdit(&dialog);
+    auto *typed = new NameField(&dialog);
     typed->setPlaceholderText(QObject::tr("or type a name and press Enter"));
     left->addWidget(typed);
     auto *right = new QVBoxLayout;
@@ -109,10 +130,6 @@ QStringList chooseList(QWidget *parent, const QStringList &columns, const QStrin
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    // Enter in the name field adds the name rather than closing the dialog.
-    for (QAbstractButton *b : buttons->buttons())
-        if (auto *p = qobject_cast<QPushButton *>(b))
-            p->setAutoDefault(false);
 
     if (dialog.exec() != QDialog::Accepted)
         return current;

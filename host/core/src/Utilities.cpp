@@ -1,13 +1,20 @@
 #include "pelquora/Utilities.h"
 
+#include "pelquora/ActionItem.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +160,33 @@ QString stringFromStringList(const QStringList &list, int maxLength)
     return caption;
 }
 
+namespace {
+
+// The page that the empty key stands for while openActionHelp runs: its action's own.
+QString actionPage;
+
+// The width of the help window: enough for the page's widest picture or unbroken line, so that
+// nothing scrolls sideways, as far as the screen allows; never narrower than leastWidth, at which
+// a page of text reads well.
+int helpWindowWidth(const QDialog &dialog, QTextBrowser &browser)
+{
+    constexpr int leastWidth = 640;
+    QTextDocument *page = browser.document();
+    page->setTextWidth(0); // each line as narrow as it can be
+    const int least = qCeil(page->size().width());
+    page->setTextWidth(-1); // the browser lays the page out at its own width again
+    const QMargins margins = dialog.layout()->contentsMargins();
+    const int around = margins.left() + margins.right() + 2 * browser.frameWidth() +
+                       browser.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                    browser.verticalScrollBar());
+    int width = qMax(leastWidth, least + around);
+    if (const QScreen *screen = dialog.screen())
+        width = qMin(width, screen->availableSize().width());
+    return width;
+}
+
+} // namespace
+
 QString helpPage(const QString &key)
 {
     QFile page(QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key));
@@ -163,7 +197,7 @@ QString helpPage(const QString &key)
 
 void openHelp(const QString &key, const QString &)
 {
-    QString text = helpPage(key);
+    QString text = helpPage(key.isEmpty() ? actionPage : key);
     if (text.isNull())
         text = helpPage(QString());
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -178,8 +212,15 @@ void openHelp(const QString &key, const QString &)
     browser->setSearchPaths({QStringLiteral(":/help")});
     browser->setMarkdown(text);
     layout->addWidget(browser);
-    dialog->resize(640, 560);
+    dialog->resize(helpWindowWidth(*dialog, *browser), 560);
     dialog->show();
+}
+
+void openActionHelp(ActionItem &action)
+{
+    actionPage = QString::fromLatin1(action.getTypeName()).toLower();
+    action.showHelp();
+    actionPage.clear();
 }
 
 QPixmap *resizeIcon(double size, const QPixmap &source, QPixmap &cache)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 
+class ActionItem;
 class QPixmap;
 class QSvgRenderer;
 
@@ -24,8 +25,11 @@ PELQUORACORE_EXPORT void sortUIntNoAllocation(uint32_t *keys, int first, int las
 // The caption of a multi-column button: the names joined, cut to about maxLength characters.
 PELQUORACORE_EXPORT QString stringFromStringList(const QStringList &list, int maxLength);
 
-// Shows the help page of key; the empty key shows the index.
+// Shows the help page of key; the empty key shows the index, except while openActionHelp runs.
 PELQUORACORE_EXPORT void openHelp(const QString &key, const QString &anchor);
+// Shows the action's help, as its showHelp does. An action whose key is empty gets its own
+// page, the one named after its type name in lower case, where there is one.
+PELQUORACORE_EXPORT void openActionHelp(ActionItem &action);
 // The help page of key as Markdown, or a null text when there is none.
 PELQUORACORE_EXPORT QString helpPage(const QString &key);
 
