@@ -29,21 +29,32 @@ void releaseReserve()
     delete[] reserve.exchange(nullptr);
 }
 
-// Calls f(); an exception that it throws fails the run instead, and the answer is then the
+// Fails the run after an exception: memory that ran out when what is null. The answer is the
 // step function's for a run that has ended.
+bool failAfterThrow(TextMiningAction &action, const char *what) noexcept
+{
+    releaseReserve();
+    try {
+        const QString name = QLatin1String(action.getTypeName());
+        ActionSupport::failRun(
+            action, what ? QStringLiteral("%1 failed: %2").arg(name, QString::fromLocal8Bit(what))
+                         : QStringLiteral("Not enough memory to run %1.").arg(name));
+    } catch (...) {
+        // Not even the message could be had: the run fails without it.
+        ActionSupport::failRun(action, QString());
+    }
+    return true;
+}
+
+// Calls f(); an exception that it throws fails the run instead.
 template <class F> bool guard(TextMiningAction &action, F f)
 {
     try {
         return f();
     } catch (const std::bad_alloc &) {
-        releaseReserve();
-        return ActionSupport::failRun(action, QStringLiteral("Not enough memory to run %1.")
-                                                  .arg(QLatin1String(action.getTypeName())));
+        return failAfterThrow(action, nullptr);
     } catch (const std::exception &e) {
-        releaseReserve();
-        return ActionSupport::failRun(action, QStringLiteral("%1 failed: %2")
-                                                  .arg(QLatin1String(action.getTypeName()),
-                                                       QString::fromLocal8Bit(e.what())));
+        return failAfterThrow(action, e.what());
     }
 }
 
