@@ -29,10 +29,13 @@ struct Result
 Result run(const QStringList &args, const QByteArray &input = {},
            const QString &program = QStringLiteral(PELQUORA_HOST))
 {
-    // The settings window's application warns without a private runtime folder.
+    // The settings window's application warns without a private runtime folder; under the
+    // leak checker, the list of the system libraries' leaks it was told to ignore would follow
+    // the program's own messages.
     static const QTemporaryDir runtimeDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
     QProcess p;
     p.setProcessEnvironment(environment);
     p.start(program, args);
