@@ -1,6 +1,7 @@
-// The real program under faults: a full disk, Ctrl-C and the other signals that stop a program,
-// a reader that goes away, and bad input. Each run ends promptly with a message and a non-zero
-// exit, leaves an old output file as it was and leaves no temporary file behind.
+// The real program under faults: a full disk, memory that cannot be had, Ctrl-C and the other
+// signals that stop a program, a reader that goes away, and bad input. Each run ends promptly
+// with a message and a non-zero exit, leaves an old output file as it was and leaves no
+// temporary file behind.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,11 +33,12 @@ constexpr int kRunMs = 60000;
 const QByteArray kOldOutput = "old,output\n1,2\n";
 
 // The program, with optionally a limit on the size of the files it writes (a disk that fills
-// up) or its standard output on a pipe whose reader has already gone.
+// up) or on its address space, or its standard output on a pipe whose reader has already gone.
 class HostProcess : public QProcess
 {
 public:
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
     int stdoutFd = -1;
     bool stdoutClosed = false;
 
@@ -58,6 +60,10 @@ protected:
             setrlimit(RLIMIT_FSIZE, &limit);
             // As a shell leaves it: the program itself must make a write past the limit fail.
             std::signal(SIGXFSZ, SIG_DFL);
+        }
+        if (addressSpaceLimit != RLIM_INFINITY) {
+            const struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
+            setrlimit(RLIMIT_AS, &limit);
         }
         if (stdoutFd >= 0)
             dup2(stdoutFd, STDOUT_FILENO);
@@ -253,6 +259,100 @@ TEST(HostFaultsTest, AFullDiskFailsTheRunAndLeavesNothing)
         EXPECT_TRUE(err.contains(message)) << err.toStdString();
         EXPECT_TRUE(err.contains("File too large")) << err.toStdString();
         scene.expectNothingLeft();
+    }
+}
+
+// --- Memory that cannot be had ----------------------------------------------------------------
+
+// Rows of words that are all distinct.
+QByteArray distinctWordTable(int rows)
+{
+    QByteArray table = "id,text\n";
+    for (int r = 0; r < rows; ++r) {
+        table += QByteArray::number(r) + ",\"";
+        for (int w = 0; w < 16; ++w)
+            table += "w" + QByteArray::number(r * 16 + w, 36) + ' ';
+        table += "\"\n";
+    }
+    return table;
+}
+
+// Each action's own memory grows past the limit: BagOfWord's words, CorrectSpelling's
+// spellings, and the texts that PhoneticEncoding and DetectLang make of one long cell; or the
+// host's, reading a longer cell. The run fails with one message, as any other failure does.
+TEST(HostFaultsTest, MemoryThatCannotBeHadFailsTheRunAndLeavesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    constexpr rlim_t kLimit = 256 << 20;
+    QByteArray spellings = "Text,count\n";
+    for (int r = 0; r < 1000000; ++r)
+        spellings += "S" + QByteArray::number(r) + "X,1\n";
+    const QByteArray longCell =
+        "id,text,content-language,tld-hint,langTag\n1,\"" + QByteArray(25 << 20, 'a') + "\",,,\n";
+    const struct
+    {
+        QString action;
+        QByteArray table;
+        std::string message;
+    } cases[] = {
+        {kBagOfWord, distinctWordTable(100000), "Not enough memory to run BagOfWord."},
+        {"<CorrectSpelling/>", spellings, "Not enough memory to run CorrectSpelling."},
+        {"<PhoneticEncoding><c>text</c></PhoneticEncoding>", longCell,
+         "Not enough memory to run PhoneticEncoding."},
+        {"<DetectLang col='text'/>", longCell, "Not enough memory to run DetectLang."},
+        {kPassThrough, "id,text\n1,\"" + QByteArray(130 << 20, 'a') + "\"\n",
+         "pelquora-host: out of memory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Scene scene(c.table);
+        HostProcess p;
+        p.addressSpaceLimit = kLimit;
+        p.start({"run", c.action, scene.input, "-o", scene.output, "--work-dir", scene.workDir});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(logOf(p), c.message + "\n");
+        scene.expectNothingLeft();
+    }
+}
+
+// The script engine reserves 2 GiB of address space as it starts: below what it needs, the
+// script command fails with a message instead of a crash.
+TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    QTemporaryDir dir;
+    const QString script = dir.filePath("hello.js");
+    Scene::writeFile(script, "print('hello');\n");
+    const struct
+    {
+        rlim_t limit;
+        int code;
+        std::string out, err;
+    } cases[] = {
+        {rlim_t(1) << 30, 1, "",
+         "pelquora-host: the script engine needs about 2.1 GiB of address space, more than the "
+         "limit on it leaves\n"},
+        {rlim_t(2) << 30, 1, "",
+         "pelquora-host: the script engine needs about 2.1 GiB of address space, more than the "
+         "limit on it leaves\n"},
+        {rlim_t(3) << 30, 0, "hello\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        HostProcess p;
+        p.addressSpaceLimit = c.limit;
+        p.start({"script", script});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), c.out);
+        EXPECT_EQ(logOf(p), c.err);
     }
 }
 

@@ -33,7 +33,15 @@ struct Result
 Result run(const QStringList &args, const QByteArray &input = {},
            const QString &program = QStringLiteral(PELQUORA_HOST))
 {
+    // The settings window's application warns without a private runtime folder; under the
+    // leak checker, the list of the system libraries' leaks it was told to ignore would follow
+    // the program's own messages.
+    static const QTemporaryDir runtimeDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(program, args);
     p.waitForStarted();
     p.write(input);
@@ -42,6 +50,13 @@ Result run(const QStringList &args, const QByteArray &input = {},
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 TEST(HostProgramTest, ListsTheInterfaceVersion)
@@ -103,6 +118,47 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
     EXPECT_TRUE(p.readAllStandardError().contains("pelquora-host: 'edit' needs a display"));
 }
 
+// The command is the first argument that no option takes as its value, whatever that value is.
+// Without a display, only the settings window cannot start.
+TEST(HostProgramTest, OptionsWithValuesMayComeBeforeTheCommand)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.csv");
+    writeFile(input, "name\nSmith\n");
+    const struct
+    {
+        QStringList args;
+        int code;
+        QString message; // empty: none
+    } cases[] = {
+        {{"-o", "edit", "run", "<PhoneticEncoding><c>name</c></PhoneticEncoding>", input}, 0, {}},
+        {{"--user-mode", "1", "edit", "<PhoneticEncoding/>"}, 1, "'edit' needs a display"},
+        {{"--user-mode", "edit", "list"}, 2, "--user-mode goes with 'edit'"},
+        {{"--pin1", "edit", "script", input}, 2, "those options go with 'run'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        p.setProcessEnvironment(environment);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(PELQUORA_HOST), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (c.message.isEmpty())
+            EXPECT_EQ(err.toStdString(), "");
+        else
+            EXPECT_TRUE(err.contains("pelquora-host: " + c.message)) << err.toStdString();
+    }
+    QFile output(dir.filePath("edit"));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll().toStdString(), "name,name_metaphone3\nSmith,SM0\n");
+}
+
 TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
 {
     QTemporaryDir dir;
@@ -113,23 +169,50 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     deepFile.write("<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
                    QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
     deepFile.close();
+    // Past the limit on a settings file or a script, by one byte.
+    const QString large = dir.filePath("large");
+    QFile largeFile(large);
+    ASSERT_TRUE(largeFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(largeFile.resize((qint64(64) << 20) + 1));
+    largeFile.close();
+    const QString tooLarge = ": larger than the limit of 64 MiB";
     struct Case
     {
         QStringList args;
-        QString message;
+        QString message; // what the one line says after "pelquora-host: "
     } cases[] = {
-        {{"run", "<NoSuchAction/>"}, "unknown action 'NoSuchAction'"},
+        {{"run", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
+        {{"edit", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
         {{"run", "<Broken"}, "the action: line 1"},
+        {{"edit", "<Broken x='1'"}, "the action: line 1"},
         {{"run", missing}, missing + ": "},
+        {{"edit", missing}, missing + ": "},
         {{"script", missing}, missing + ": "},
         {{"run", deep}, deep + ": line 2, column"},
+        {{"run", large}, large + tooLarge},
+        {{"edit", large}, large + tooLarge},
+        {{"script", large}, large + tooLarge},
+        {{"run", "/dev/zero"}, "/dev/zero" + tooLarge},
+        {{"script", "/dev/zero"}, "/dev/zero" + tooLarge},
     };
     for (const Case &c : cases) {
         Result r = run(c.args, "a\n1\n");
         EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("pelquora-host: " + c.message)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
+}
+
+// A script and a settings file may hold up to the limit.
+TEST(HostProgramTest, AScriptOfTheLimitsSizeRuns)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.js");
+    const QByteArray statement = "print('ran');\n";
+    writeFile(file, QByteArray((qint64(64) << 20) - statement.size(), ' ') + statement);
+    Result r = run({"script", file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "ran\n");
 }
 
 TEST(HostProgramTest, AMissingPlugInIsAnError)
@@ -146,14 +229,40 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("s.js");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("print('one', 1 + 1);\n\nundefinedFunction();\n");
-    f.close();
+    writeFile(file, "print('one', 1 + 1);\n\nundefinedFunction();\n");
     Result r = run({"script", file});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "one 2\n");
     EXPECT_TRUE(r.err.contains(file + ":3: ReferenceError")) << r.err.toStdString();
+}
+
+// A script that does not parse runs not at all, and its error says what is wrong: the syntax
+// checker's words where it has some, else the engine's.
+TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("se.js");
+    const struct
+    {
+        QByteArray program;
+        QString message; // after "FILE:"
+    } cases[] = {
+        {"var x = ;\n", "1: SyntaxError: Parse error"},
+        {"}\n", "1: SyntaxError: Parse error"},
+        {"if (\n", "1: SyntaxError: Parse error"},
+        {"1 +\n", "1: SyntaxError: Parse error"},
+        {"print('ran');\nvar y = ;\n", "2: SyntaxError: Parse error"},
+        {"print('ran');\nvar = 1;\n", "2: Expected `identifier'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        writeFile(file, c.program);
+        Result r = run({"script", file});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(),
+                  QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.message).toStdString());
+    }
 }
 
 } // namespace

@@ -58,7 +58,7 @@ QString outOfMemory()
 } // namespace
 
 ActionBagOfWord::ActionBagOfWord(XMLNode node, GlobalParameters *context)
-    : ActionItem(node, context)
+    : TextMiningAction(node, context)
 {
     inputPinCount = 2;
     column = xmltoa(node.getAttribute("column"), kColumn);
@@ -136,7 +136,7 @@ void ActionBagOfWord::saveXML(XmlOutStream &out, QString tag)
 
 void ActionBagOfWord::setRunFunction()
 {
-    ActionSupport::setStep(*this, &ActionBagOfWord::processNextRow);
+    setStep(&ActionBagOfWord::processNextRow);
 }
 
 char ActionBagOfWord::fullTableRequiredToComputeMetas(int, bool *answer)
@@ -159,9 +159,9 @@ QString ActionBagOfWord::tempFilePath() const
            QStringLiteral("/BagOfWord_Tmp_%1_%2.gel_pelquora").arg(tempFileId).arg(getIdx());
 }
 
-char ActionBagOfWord::init()
+char ActionBagOfWord::initRun()
 {
-    close();
+    closeRun();
     wordBag = std::make_unique<WordBag>();
     rowsOut = rowsIn = 0;
     idf.clear();
@@ -169,7 +169,7 @@ char ActionBagOfWord::init()
     return 0;
 }
 
-char ActionBagOfWord::close()
+char ActionBagOfWord::closeRun()
 {
     wordBag.reset();
     phraseDictionary.reset();

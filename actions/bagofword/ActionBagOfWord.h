@@ -4,7 +4,8 @@
 #include "SnowballStemmer.h"
 #include "WordBag.h"
 
-#include <pelquora/ActionItem.h>
+#include "common/TextMiningAction.h"
+
 #include <pelquora/RowBuffer.h>
 #include <pelquora/RowFiles.h>
 
@@ -26,7 +27,7 @@
 // the working directory while it counts the rows of each word; the end of the input fixes the
 // columns; the mapping pass reads the file back and writes one row per call. Run data lives
 // from init() to close(); close() may be called any number of times.
-class ActionBagOfWord : public ActionItem
+class ActionBagOfWord : public TextMiningAction
 {
 public:
     enum StemMode
@@ -47,8 +48,6 @@ public:
     QStringList getCategories() override;
     QStringList getKeywords() override;
     void saveXML(XmlOutStream &out, QString tag) override;
-    char init() override;
-    char close() override;
     void setRunFunction() override;
     float computeCompletion() const override;
     char fullTableRequiredToComputeMetas(int pin, bool *answer) override;
@@ -75,6 +74,8 @@ public:
     int minCount;
 
 private:
+    char initRun() override;
+    char closeRun() override;
     bool setUpRun(const OneRow &first);
     bool readPhraseList();
     void collectWords(WordBag::Pass pass, const OneRow &row);

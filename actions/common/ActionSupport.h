@@ -25,12 +25,6 @@ bool failRun(ActionItem &action, const QString &message);
 // A warning in the log; the run goes on.
 void warn(const QString &message);
 
-// Stores a step function of the action's own class in runFunction.
-template <class Action> void setStep(Action &action, bool (Action::*step)())
-{
-    action.runFunction = static_cast<ActionItem::RunFunction>(step);
-}
-
 // " name='value'" unless the value equals its default. Texts are escaped, and one that XML
 // cannot hold is recorded by out under the attribute's name; a flag is written as the
 // literal of its non-default value, "1" or "0".

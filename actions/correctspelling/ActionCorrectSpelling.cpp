@@ -53,7 +53,7 @@ void sortGroupsByText(QVector<ModalityGroup *> &groups)
 } // namespace
 
 ActionCorrectSpelling::ActionCorrectSpelling(XMLNode node, GlobalParameters *context)
-    : ActionItem(node, context)
+    : TextMiningAction(node, context)
 {
     similarityType = xmltoi(node.getAttribute("similarityType"), kSimilarityType);
     lowCount = xmltoi(node.getAttribute("lowCount"), kLowCount);
@@ -147,7 +147,7 @@ ActionItem *ActionCorrectSpelling::createFromXML(XMLNode node, GlobalParameters 
     return new (std::nothrow) ActionCorrectSpelling(node, context);
 }
 
-char ActionCorrectSpelling::init()
+char ActionCorrectSpelling::initRun()
 {
     phase = SettingUp;
     rowCount = 0;
@@ -156,7 +156,7 @@ char ActionCorrectSpelling::init()
     return 0;
 }
 
-char ActionCorrectSpelling::close()
+char ActionCorrectSpelling::closeRun()
 {
     rowOfText.clear();
     qDeleteAll(groups);
@@ -166,7 +166,7 @@ char ActionCorrectSpelling::close()
 
 void ActionCorrectSpelling::setRunFunction()
 {
-    ActionSupport::setStep(*this, &ActionCorrectSpelling::processNextRow);
+    setStep(&ActionCorrectSpelling::processNextRow);
 }
 
 bool ActionCorrectSpelling::processNextRow()

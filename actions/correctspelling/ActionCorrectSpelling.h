@@ -6,7 +6,8 @@
 #include "DiceCoefficient.h"
 #include "JaroWinkler.h"
 
-#include <pelquora/ActionItem.h>
+#include "common/TextMiningAction.h"
+
 #include <pelquora/RowBuffer.h>
 
 #include <QHash>
@@ -22,7 +23,7 @@
 //
 // The settings are plain fields named after their XML attributes; the settings widget writes
 // them directly. The run fields live from init() to close(); the groups are owned by the action.
-class ActionCorrectSpelling : public ActionItem
+class ActionCorrectSpelling : public TextMiningAction
 {
 public:
     // What to do with an exact duplicate among the modalities (stored numbers).
@@ -53,8 +54,6 @@ public:
     QStringList getKeywords() override;
     QStringList getAlternativeNames() override;
     void saveXML(XmlOutStream &out, QString tag) override;
-    char init() override;
-    char close() override;
     void setRunFunction() override;
     ActionItem *createFromXML(XMLNode node, GlobalParameters *context) override;
 
@@ -116,6 +115,8 @@ public:
     int largestCount = 0;
 
 private:
+    char initRun() override;
+    char closeRun() override;
     bool setUp();
     bool writePlaceholderRow(OneRow *in);
     bool checkColumns(const OneRow &in);

@@ -38,7 +38,7 @@ QString notFound(const QString &column)
 } // namespace
 
 ActionDetectLang::ActionDetectLang(XMLNode node, GlobalParameters *context)
-    : ActionItem(node, context)
+    : TextMiningAction(node, context)
 {
     col = xmltoa(node.getAttribute("col"), kCol);
     extendedSet = xmltob(node.getAttribute("extendedSet"), 0);
@@ -107,21 +107,21 @@ void ActionDetectLang::saveXML(XmlOutStream &out, QString tag)
     out << "/>";
 }
 
-char ActionDetectLang::init()
+char ActionDetectLang::initRun()
 {
     firstRow_ = true;
     rowCounter_ = 0;
     return 0;
 }
 
-char ActionDetectLang::close()
+char ActionDetectLang::closeRun()
 {
     return 0;
 }
 
 void ActionDetectLang::setRunFunction()
 {
-    ActionSupport::setStep(*this, &ActionDetectLang::processNextRow);
+    setStep(&ActionDetectLang::processNextRow);
 }
 
 char ActionDetectLang::canRunInParallel(QString, bool *answer)

@@ -2,7 +2,8 @@
 
 #include "detectlang/LanguageDetector.h"
 
-#include <pelquora/ActionItem.h>
+#include "common/TextMiningAction.h"
+
 #include <pelquora/RowBuffer.h>
 
 #include <QString>
@@ -15,7 +16,7 @@
 // The settings are public fields, written by the constructor and by the settings widget. The run
 // data lives from init() to the end of the run; the eight numeric output cells point at the
 // action's own result fields, so the host must take each row before the next step.
-class ActionDetectLang : public ActionItem
+class ActionDetectLang : public TextMiningAction
 {
 public:
     ActionDetectLang(XMLNode node, GlobalParameters *context);
@@ -30,8 +31,6 @@ public:
     QStringList getCategories() override;
     QStringList getKeywords() override;
     void saveXML(XmlOutStream &out, QString tag) override;
-    char init() override;
-    char close() override;
     void setRunFunction() override;
     char canRunInParallel(QString reason, bool *answer) override;
     ActionItem *createFromXML(XMLNode node, GlobalParameters *context) override;
@@ -52,6 +51,8 @@ public:
     QString prefix;
 
 private:
+    char initRun() override;
+    char closeRun() override;
     bool setUpOutput(const OneRow &in);
     bool findColumns(const OneRow &in);
 

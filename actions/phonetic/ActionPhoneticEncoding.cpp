@@ -20,7 +20,7 @@ const QString kAlternateSuffix = QStringLiteral("_metaphone3_alt");
 } // namespace
 
 ActionPhoneticEncoding::ActionPhoneticEncoding(XMLNode node, GlobalParameters *context)
-    : ActionItem(node, context)
+    : TextMiningAction(node, context)
 {
     encodeVowels = xmltob(node.getAttribute("encodeVowels"), 0);
     encodeExact = xmltob(node.getAttribute("encodeExact"), 0);
@@ -79,14 +79,14 @@ void ActionPhoneticEncoding::saveXML(XmlOutStream &out, QString tag)
     out << "</PhoneticEncoding>\n";
 }
 
-char ActionPhoneticEncoding::init()
+char ActionPhoneticEncoding::initRun()
 {
     ActionItem::init();
     firstRow_ = true;
     return 0;
 }
 
-char ActionPhoneticEncoding::close()
+char ActionPhoneticEncoding::closeRun()
 {
     ActionItem::close();
     buffer_.deepReset(0);
@@ -96,7 +96,7 @@ char ActionPhoneticEncoding::close()
 
 void ActionPhoneticEncoding::setRunFunction()
 {
-    ActionSupport::setStep(*this, &ActionPhoneticEncoding::processNextRow);
+    setStep(&ActionPhoneticEncoding::processNextRow);
 }
 
 char ActionPhoneticEncoding::canRunInParallel(QString, bool *answer)

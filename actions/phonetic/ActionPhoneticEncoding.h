@@ -2,7 +2,8 @@
 
 #include "Metaphone3.h"
 
-#include <pelquora/ActionItem.h>
+#include "common/TextMiningAction.h"
+
 #include <pelquora/RowBuffer.h>
 
 #include <QString>
@@ -16,7 +17,7 @@
 // The settings are public fields, written by the constructor and by the settings widget. init()
 // arms the first row, which hands the settings to the encoder and sets up the output columns;
 // close() frees the run data.
-class ActionPhoneticEncoding : public ActionItem
+class ActionPhoneticEncoding : public TextMiningAction
 {
 public:
     ActionPhoneticEncoding(XMLNode node, GlobalParameters *context);
@@ -31,8 +32,6 @@ public:
     QStringList getCategories() override;
     QStringList getKeywords() override;
     void saveXML(XmlOutStream &out, QString tag) override;
-    char init() override;
-    char close() override;
     void setRunFunction() override;
     char canRunInParallel(QString reason, bool *answer) override;
     ActionItem *createFromXML(XMLNode node, GlobalParameters *context) override;
@@ -47,6 +46,8 @@ public:
     int maxLength;       // of each key; below 1 counts as 1
 
 private:
+    char initRun() override;
+    char closeRun() override;
     bool setUpOutput(const OneRow &in, OneRow &out);
 
     bool firstRow_ = false;

@@ -28,7 +28,7 @@ char *constantCell(const unsigned char *cell)
 } // namespace
 
 ActionUnidecode::ActionUnidecode(XMLNode node, GlobalParameters *context)
-    : ActionItem(node, context)
+    : TextMiningAction(node, context)
 {
     err = xmltoi(node.getAttribute("err"), int(UnknownCharacter::Ignore));
     replacement = xmltoa(node.getAttribute("replacement"), kReplacement);
@@ -88,13 +88,13 @@ void ActionUnidecode::saveXML(XmlOutStream &out, QString tag)
     out << "\n</Transliterate>\n";
 }
 
-char ActionUnidecode::init()
+char ActionUnidecode::initRun()
 {
     tableBuilt_ = buildUnidecodePages();
     return 0;
 }
 
-char ActionUnidecode::close()
+char ActionUnidecode::closeRun()
 {
     buffer_.deepReset(0);
     sourceColumns_.clear();
@@ -104,7 +104,7 @@ char ActionUnidecode::close()
 
 void ActionUnidecode::setRunFunction()
 {
-    ActionSupport::setStep(*this, &ActionUnidecode::processNextRow);
+    setStep(&ActionUnidecode::processNextRow);
 }
 
 char ActionUnidecode::canRunInParallel(QString, bool *answer)
@@ -157,7 +157,7 @@ bool ActionUnidecode::processNextRow()
     transliterator_ = Transliterator(err, expandedReplacement_);
 
     rowCounter_ = 0;
-    ActionSupport::setStep(*this, &ActionUnidecode::processFollowingRow);
+    setStep(&ActionUnidecode::processFollowingRow);
     return convertRow(*in);
 }
 

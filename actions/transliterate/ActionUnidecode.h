@@ -2,7 +2,8 @@
 
 #include "transliterate/Transliterator.h"
 
-#include <pelquora/ActionItem.h>
+#include "common/TextMiningAction.h"
+
 #include <pelquora/RowBuffer.h>
 
 #include <QString>
@@ -15,7 +16,7 @@
 // The settings are public fields, written by the constructor and by the settings widget. init()
 // builds the process-wide transliteration table; the first step sets up the output and installs
 // the step of the following rows; close() frees the run data.
-class ActionUnidecode : public ActionItem
+class ActionUnidecode : public TextMiningAction
 {
 public:
     ActionUnidecode(XMLNode node, GlobalParameters *context);
@@ -30,8 +31,6 @@ public:
     QStringList getCategories() override;
     QStringList getKeywords() override;
     void saveXML(XmlOutStream &out, QString tag) override;
-    char init() override;
-    char close() override;
     void setRunFunction() override;
     char canRunInParallel(QString reason, bool *answer) override;
     ActionItem *createFromXML(XMLNode node, GlobalParameters *context) override;
@@ -46,6 +45,8 @@ public:
     QStringList columns; // the columns to transliterate, in order
 
 private:
+    char initRun() override;
+    char closeRun() override;
     bool convertRow(const OneRow &in);
 
     bool tableBuilt_ = false;

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class ActionItem;
 class Plugin;
+class XMLNode;
 
 // Exit codes of the program.
 enum ExitCode
@@ -43,6 +45,12 @@ int writeStandardOutput(const QByteArray &bytes);
 // Whether the action argument is the element itself rather than the name of its file.
 bool isActionElement(const QString &actionArgument);
 
-// The action's element: the text itself when it begins with '<', else the file's content.
-bool readActionElement(const QString &actionArgument, QString *xml, QString *source,
+// The most that a script or a settings file may hold.
+constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
+
+// The action that the argument gives: its element (the argument itself when it begins with
+// '<', else the content of the file it names) parsed, and the plug-in's prototype of that
+// name. Null, with a message that names the source (the file, or "the action"), when the
+// element cannot be read or parsed or names no action of the plug-in.
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node,
                        QString *error);

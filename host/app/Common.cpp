@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "FileIo.h"
+#include "Plugin.h"
 
 #include <QFile>
 #include <cstdio>
@@ -25,19 +26,28 @@ bool isActionElement(const QString &actionArgument)
     return actionArgument.trimmed().startsWith(QLatin1Char('<'));
 }
 
-bool readActionElement(const QString &actionArgument, QString *xml, QString *source, QString *error)
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error)
 {
-    if (isActionElement(actionArgument)) {
-        *xml = actionArgument;
-        *source = QStringLiteral("the action");
-        return true;
+    QString xml, source;
+    if (isActionElement(argument)) {
+        xml = argument;
+        source = QStringLiteral("the action");
+    } else {
+        QByteArray content;
+        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &content, error))
+            return nullptr;
+        xml = QString::fromUtf8(content);
+        source = argument;
     }
-    *source = actionArgument;
-    QFile file(actionArgument);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(actionArgument, file.errorString());
-        return false;
+    QString why;
+    *node = XMLNode::parseString(xml, &why);
+    if (node->isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(source, why);
+        return nullptr;
     }
-    *xml = QString::fromUtf8(file.readAll());
-    return true;
+    ActionItem *prototype = plugin.prototype(node->name());
+    if (!prototype)
+        *error = QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
+                     .arg(source, node->name());
+    return prototype;
 }

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <new>
 
 CsvSource::CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size)
     : ActionItem(XMLNode::emptyNode(), context), reader_(fd, name), size_(size)
@@ -102,7 +103,19 @@ QString CsvSource::tooLong(qint64 line, int column) const
         .arg(TextCell::kMaxValue - 1);
 }
 
+// Called from within an action's step: memory that cannot be had fails the input like bad
+// input does, and nothing is thrown into the plug-in.
 OneRow *CsvSource::nextRow()
+{
+    try {
+        return readRow();
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("out of memory"));
+        return nullptr;
+    }
+}
+
+OneRow *CsvSource::readRow()
 {
     if (!error_.isEmpty())
         return nullptr;
@@ -257,7 +270,19 @@ void CsvSink::writeHeaderOnly(const OneRow &columns)
         writeHeader(columns);
 }
 
+// Called from within an action's step, as CsvSource::nextRow is.
 void CsvSink::writeRow(const OneRow &row)
+{
+    try {
+        write(row);
+    } catch (const std::bad_alloc &) {
+        error_ = QStringLiteral("out of memory");
+        if (context_)
+            context_->runState = GlobalParameters::Failed;
+    }
+}
+
+void CsvSink::write(const OneRow &row)
 {
     // Rows that come after a failure, such as an input error, are not part of a result.
     if (context_ && context_->runState != GlobalParameters::Running)
@@ -284,5 +309,5 @@ bool CsvSink::finish()
 
 QString CsvSink::error() const
 {
-    return writer_.error();
+    return error_.isEmpty() ? writer_.error() : error_;
 }

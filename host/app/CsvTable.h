@@ -42,6 +42,7 @@ private:
     bool fail(const QString &why);
     // The message for a column's field that can become no text cell.
     QString tooLong(qint64 line, int column) const;
+    OneRow *readRow();
     // False, with the run failed, when the sorted column's value of this record was left before.
     // Values are the same when their texts, as the row's col() gives them, are equal.
     bool checkGrouping(qint64 line);
@@ -100,6 +101,7 @@ public:
     quint64 rows() const { return rows_; }
 
 private:
+    void write(const OneRow &row);
     void writeCell(const OneRow &row, int i);
     // A number cell in the shortest form that reads back equal.
     template <class Number> void writeNumber(const char *cell)
@@ -122,6 +124,7 @@ private:
 
     CsvWriter writer_;
     GlobalParameters *context_;
+    QString error_; // a failure of the sink's own, before the writer's
     bool headerDone_ = false;
     bool dropRows_ = false;
     quint64 rows_ = 0;

@@ -127,20 +127,11 @@ bool save(ActionItem &action, const QString &file, QString *error)
 
 int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode)
 {
-    QString xml, source, error;
-    if (!readActionElement(file, &xml, &source, &error)) {
-        reportError(error);
-        return ExitFailed;
-    }
-    XMLNode node = XMLNode::parseString(xml, &error);
-    if (node.isEmpty()) {
-        reportError(QStringLiteral("%1: %2").arg(file, error));
-        return ExitFailed;
-    }
-    ActionItem *prototype = plugin.prototype(node.name());
+    QString error;
+    XMLNode node;
+    ActionItem *prototype = loadAction(plugin, file, &node, &error);
     if (!prototype) {
-        reportError(QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
-                        .arg(file, node.name()));
+        reportError(error);
         return ExitFailed;
     }
     if (!input.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "FileIo.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -136,4 +137,29 @@ int reopenForWriting(int found, StopFlag stop)
         }
         ::poll(nullptr, 0, kStopCheckMs);
     }
+}
+
+bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    content->clear();
+    constexpr qint64 kChunk = 1 << 16;
+    char chunk[kChunk];
+    while (content->size() <= limit) {
+        const qint64 n = file.read(chunk, qMin(kChunk, limit + 1 - content->size()));
+        if (n < 0) {
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            return false;
+        }
+        if (n == 0)
+            return true;
+        content->append(chunk, int(n));
+    }
+    *error = QStringLiteral("%1: larger than the limit of %2 MiB").arg(path).arg(limit >> 20);
+    content->clear();
+    return false;
 }

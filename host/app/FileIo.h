@@ -39,3 +39,9 @@ int reopenForWriting(int found, StopFlag stop);
 
 // The text of errno.
 QString errnoText();
+
+// The whole of the file at path, reading at most limit + 1 bytes, so that a device or a pipe
+// without end (/dev/zero) is refused like a file that is too large. False, with a message that
+// names the file (and the limit, when that is the cause), when it cannot be read or holds more
+// than limit bytes.
+bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error);

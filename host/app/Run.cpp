@@ -177,20 +177,11 @@ struct Output
 int runAction(const Plugin &plugin, const RunOptions &options)
 {
     ignoreWriteSignals();
-    QString xml, source, error;
-    if (!readActionElement(options.action, &xml, &source, &error)) {
-        reportError(error);
-        return ExitFailed;
-    }
-    XMLNode node = XMLNode::parseString(xml, &error);
-    if (node.isEmpty()) {
-        reportError(QStringLiteral("%1: %2").arg(source, error));
-        return ExitFailed;
-    }
-    ActionItem *prototype = plugin.prototype(node.name());
+    QString error;
+    XMLNode node;
+    ActionItem *prototype = loadAction(plugin, options.action, &node, &error);
     if (!prototype) {
-        reportError(QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
-                        .arg(source, node.name()));
+        reportError(error);
         return ExitFailed;
     }
 

@@ -2,10 +2,10 @@
 #include "FileIo.h"
 #include "Plugin.h"
 
-#include <QFile>
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QStringList>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -24,17 +24,41 @@ QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *writeEr
     return engine->undefinedValue();
 }
 
+// The engine reserves 2 GiB of address space for the code it compiles when it starts, and
+// crashes when it cannot have them. Beyond them it needs some more for its own data: with the
+// program's own, about 2.1 GiB in all.
+constexpr std::size_t kEngineReservation = std::size_t(2048 + 32) << 20;
+
+// Whether the engine's reservation can be had now: under a lower limit on the address space
+// (ulimit -v) it cannot.
+bool engineCanStart()
+{
+    void *room = ::mmap(nullptr, kEngineReservation, PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    ::munmap(room, kEngineReservation);
+    return true;
+}
+
 } // namespace
 
 int runScript(const Plugin &plugin, const QString &file)
 {
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
-        reportError(QStringLiteral("%1: %2").arg(file, source.errorString()));
+    QByteArray source;
+    QString error;
+    if (!readBoundedFile(file, kMaxScriptOrSettingsBytes, &source, &error)) {
+        reportError(error);
         return ExitFailed;
     }
-    const QString program = QString::fromUtf8(source.readAll());
+    const QString program = QString::fromUtf8(source);
+    source.clear();
 
+    if (!engineCanStart()) {
+        reportError(QStringLiteral("the script engine needs about 2.1 GiB of address space, "
+                                   "more than the limit on it leaves"));
+        return ExitFailed;
+    }
     ignoreWriteSignals();
     QString writeError;
     QScriptEngine engine;
@@ -44,10 +68,15 @@ int runScript(const Plugin &plugin, const QString &file)
 
     const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(program);
     if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
-        reportError(QStringLiteral("%1:%2: %3")
-                        .arg(file)
-                        .arg(syntax.errorLineNumber())
-                        .arg(syntax.errorMessage()));
+        QString message = syntax.errorMessage();
+        // The checker has no words for some errors, such as a program cut short; the engine
+        // has, and parses the whole program before it runs any of it.
+        if (message.isEmpty()) {
+            engine.evaluate(program, file);
+            message = engine.uncaughtException().toString();
+        }
+        reportError(
+            QStringLiteral("%1:%2: %3").arg(file).arg(syntax.errorLineNumber()).arg(message));
         return ExitFailed;
     }
     engine.evaluate(program, file);

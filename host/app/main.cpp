@@ -109,20 +109,6 @@ int main(int argc, char **argv)
 {
     holdClosedStandardDescriptors();
     keepFreedMemory();
-    // Only the settings window needs a display.
-    bool edit = false;
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] != '-') {
-            edit = qstrcmp(argv[i], "edit") == 0;
-            break;
-        }
-    }
-    qtMessageHandler = qInstallMessageHandler(onQtMessageWhileStarting);
-    std::unique_ptr<QCoreApplication> app(edit ? new QApplication(argc, argv)
-                                               : new QCoreApplication(argc, argv));
-    qInstallMessageHandler(qtMessageHandler);
-    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
@@ -157,6 +143,21 @@ int main(int argc, char **argv)
                                       QStringLiteral("edit: the user mode (default 1)."),
                                       QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({output, pin1, type, sortedBy, columnsOnly, workDir, userMode});
+
+    // Only the settings window needs a display. The parser, which knows the options that take
+    // a value, tells the command before the application is made; it reads the arguments again
+    // once the application has taken out Qt's own.
+    QStringList givenArguments;
+    for (int i = 0; i < argc; ++i)
+        givenArguments.append(QString::fromLocal8Bit(argv[i]));
+    parser.parse(givenArguments);
+    const bool edit = parser.positionalArguments().value(0) == QLatin1String("edit");
+    qtMessageHandler = qInstallMessageHandler(onQtMessageWhileStarting);
+    std::unique_ptr<QCoreApplication> app(edit ? new QApplication(argc, argv)
+                                               : new QCoreApplication(argc, argv));
+    qInstallMessageHandler(qtMessageHandler);
+    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
+
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
