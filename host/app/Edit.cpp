@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "CsvTable.h"
+#include "FileIo.h"
 #include "FormWindow.h"
 #include "Plugin.h"
 
@@ -96,13 +97,10 @@ bool save(ActionItem &action, const QString &file, QString *error)
                      .arg(out.unwritableSettings().join(QStringLiteral(", ")));
         return false;
     }
-    QFile current(file);
-    if (!current.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(file, current.errorString());
+    // Read again as it was loaded, within the same bound: the file may have changed since.
+    QByteArray content;
+    if (!readBoundedFile(file, kMaxScriptOrSettingsBytes, &content, error))
         return false;
-    }
-    QByteArray content = current.readAll();
-    current.close();
     int begin = 0, end = 0;
     if (!findElement(content, &begin, &end)) {
         *error = QStringLiteral("%1: the element to replace can't be told apart for sure; the "
