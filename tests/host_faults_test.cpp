@@ -42,11 +42,14 @@ public:
     int stdoutFd = -1;
     bool stdoutClosed = false;
 
-    // Qt's debug lines are left out, so that the log holds the program's own messages.
+    // Qt's debug lines are left out, so that the log holds the program's own messages; so is
+    // the leak checker's list of the system libraries' leaks that it was told to ignore.
     HostProcess()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_LOGGING_RULES", "*.debug=false");
+        environment.insert("LSAN_OPTIONS",
+                           environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
         setProcessEnvironment(environment);
     }
 

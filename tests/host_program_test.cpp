@@ -30,18 +30,23 @@ struct Result
     QString err;
 };
 
-Result run(const QStringList &args, const QByteArray &input = {},
-           const QString &program = QStringLiteral(PELQUORA_HOST))
+// The settings window's application warns without a private runtime folder; under the leak
+// checker, the list of the system libraries' leaks it was told to ignore would follow the
+// program's own messages.
+QProcessEnvironment hostEnvironment()
 {
-    // The settings window's application warns without a private runtime folder; under the
-    // leak checker, the list of the system libraries' leaks it was told to ignore would follow
-    // the program's own messages.
     static const QTemporaryDir runtimeDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
+    return environment;
+}
+
+Result run(const QStringList &args, const QByteArray &input = {},
+           const QString &program = QStringLiteral(PELQUORA_HOST))
+{
     QProcess p;
-    p.setProcessEnvironment(environment);
+    p.setProcessEnvironment(hostEnvironment());
     p.start(program, args);
     p.waitForStarted();
     p.write(input);
@@ -294,9 +299,15 @@ TEST(HostProgramTest, LinesMayEndInALoneCr)
 
 // A record that never ends, from /dev/zero or an endless line, fails with one message within
 // a memory limit: the header at its own bound, a later record at the header's width or at the
-// longest field a text cell can take.
+// longest field a text cell can take. A sanitizer reserves more address space than any such
+// limit leaves, so under one the runs go without it, and the longest field is not tried.
 TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kLimited = false;
+#else
+    constexpr bool kLimited = true;
+#endif
     const QString action = QStringLiteral("<PhoneticEncoding/>");
     const QString tooLong =
         QStringLiteral("column 'id' is longer than a text cell's limit of 268435454 UTF-16 units");
@@ -315,9 +326,13 @@ TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script.toStdString());
+        if (!kLimited && c.limitMiB > 1024)
+            continue;
         const QString script =
-            QStringLiteral("ulimit -v %1; %2").arg(c.limitMiB * 1024).arg(c.script);
+            kLimited ? QStringLiteral("ulimit -v %1; %2").arg(c.limitMiB * 1024).arg(c.script)
+                     : c.script;
         QProcess p;
+        p.setProcessEnvironment(hostEnvironment());
         p.start("bash", {"-c", script, PELQUORA_HOST, action});
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(60000));
