@@ -38,8 +38,11 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
-// Writes the bytes to standard output, or reports why it cannot ("cannot write the output:
-// ...") and answers ExitFailed.
+// Reports that standard output could not be written ("cannot write the output: why") and
+// answers ExitFailed.
+int reportOutputFailure(const QString &why);
+
+// Writes the bytes to standard output, or reports why it cannot and answers ExitFailed.
 int writeStandardOutput(const QByteArray &bytes);
 
 // Whether the action argument is the element itself rather than the name of its file.

@@ -2,7 +2,6 @@
 #include "FileIo.h"
 #include "Plugin.h"
 
-#include <QFile>
 #include <cstdio>
 #include <unistd.h>
 
@@ -11,14 +10,19 @@ void reportError(const QString &text)
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
 }
 
+int reportOutputFailure(const QString &why)
+{
+    reportError(QStringLiteral("cannot write the output: %1").arg(why));
+    return ExitFailed;
+}
+
 int writeStandardOutput(const QByteArray &bytes)
 {
     ignoreWriteSignals();
     QString error;
     if (writeAll(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size()), nullptr, &error))
         return ExitOk;
-    reportError(QStringLiteral("cannot write the output: %1").arg(error));
-    return ExitFailed;
+    return reportOutputFailure(error);
 }
 
 bool isActionElement(const QString &actionArgument)

@@ -80,10 +80,8 @@ int runScript(const Plugin &plugin, const QString &file)
         return ExitFailed;
     }
     engine.evaluate(program, file);
-    if (!writeError.isEmpty()) {
-        reportError(QStringLiteral("cannot write the output: %1").arg(writeError));
-        return ExitFailed;
-    }
+    if (!writeError.isEmpty())
+        return reportOutputFailure(writeError);
     if (engine.hasUncaughtException()) {
         reportError(QStringLiteral("%1:%2: %3")
                         .arg(file)

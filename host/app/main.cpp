@@ -98,8 +98,7 @@ void keepFreedMemory()
 void checkStandardOutput()
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        reportError(QStringLiteral("cannot write the output: %1").arg(errnoText()));
-        std::_Exit(ExitFailed);
+        std::_Exit(reportOutputFailure(errnoText()));
     }
 }
 
