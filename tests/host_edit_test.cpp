@@ -23,7 +23,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef PELQUORA_PLUGIN
 #error "PELQUORA_PLUGIN names the plug-in module"
@@ -231,6 +235,36 @@ TEST_F(HostEditTest, SaveRefusesWhatItCannotWriteSafely)
                  [&](QDialog &window) { refusal = pressSave(window); });
     EXPECT_EQ(refusal.toStdString(), "Cannot save: an element given on the command line can't be "
                                      "saved; edit a file to keep the settings");
+}
+
+// Save replaces the file by a new one that keeps the old one's owner, group and mode, also a
+// mode that forbids writing (to all but root).
+TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    const uid_t nobody = getpwnam("nobody")->pw_uid;
+    const gid_t users = getgrnam("users")->gr_gid, nogroup = getgrnam("nogroup")->gr_gid;
+    const struct
+    {
+        gid_t group;
+        mode_t mode;
+    } cases[] = {{users, 0664}, {nogroup, 0444}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        edit("<PhoneticEncoding><c>name</c></PhoneticEncoding>", [&](QDialog &window) {
+            const QByteArray name = QFile::encodeName(file);
+            ASSERT_EQ(::chown(name.constData(), nobody, c.group), 0);
+            ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+            EXPECT_EQ(pressSave(window), QString());
+        });
+        EXPECT_TRUE(saved().contains("version=")) << saved().toStdString();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
 }
 
 // The width of a page's widest picture.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,7 +12,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -742,6 +745,59 @@ TEST(HostProgramTest, WritesIntoAnOutputThatIsNotARegularFile)
     ::close(farEnd);
     ::close(terminal);
     ::close(fifoReader);
+}
+
+// A regular output file is replaced by a new one that keeps the old one's owner, group and
+// mode, also a mode that forbids writing (to all but root), and also through a symbolic link,
+// which stays a link; a hard link keeps the old content.
+TEST(HostProgramTest, AReplacedOutputKeepsItsOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    const uid_t nobody = getpwnam("nobody")->pw_uid;
+    const gid_t users = getgrnam("users")->gr_gid, nogroup = getgrnam("nogroup")->gr_gid;
+    const QByteArray table = "id,name\n1,Smith\n";
+    const struct
+    {
+        const char *what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool throughLink;
+    } cases[] = {
+        {"another owner and group", nobody, users, 0664, false},
+        {"read-only", nobody, nogroup, 0444, false},
+        {"through a link", nobody, users, 0640, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.csv"), hardLink = dir.filePath("hard.csv");
+        writeFile(file, "old\n");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(::chown(name.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        ASSERT_EQ(::link(name.constData(), QFile::encodeName(hardLink).constData()), 0);
+        const QString output = c.throughLink ? dir.filePath("link.csv") : file;
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link("out.csv", output));
+        }
+
+        Result r = run({"run", "<PhoneticEncoding/>", "-o", output}, table);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QFile out(file), old(hardLink);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll().toStdString(), table.toStdString());
+        EXPECT_EQ(old.readAll().toStdString(), "old\n");
+        struct stat st;
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(QFileInfo(output).isSymLink(), c.throughLink);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  c.throughLink ? 3 : 2);
+    }
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <cerrno>
@@ -113,12 +112,16 @@ bool save(ActionItem &action, const QString &file, QString *error)
     while (!element.isEmpty() && element.back().isSpace())
         element.chop(1);
     content.replace(begin, end - begin, element.toUtf8());
-    QSaveFile saveFile(file);
-    if (!saveFile.open(QIODevice::WriteOnly) || saveFile.write(content) < 0 || !saveFile.commit()) {
-        *error = QStringLiteral("%1: %2").arg(file, saveFile.errorString());
+    FileReplacement replacement(file);
+    if (!replacement.open(error))
+        return false;
+    QString why;
+    if (!writeAll(replacement.handle(), content.constData(), std::size_t(content.size()), nullptr,
+                  &why)) {
+        *error = QStringLiteral("%1: %2").arg(file, why);
         return false;
     }
-    return true;
+    return replacement.commit(error);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,6 +20,9 @@ constexpr int kStopCheckMs = 100;
 
 // As many links as the system follows in one path.
 constexpr int kMaxLinks = 40;
+
+// How many names a new file beside the one it replaces may try before one is free.
+constexpr int kMaxNameAttempts = 100;
 
 } // namespace
 
@@ -161,5 +165,109 @@ bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QSt
     }
     *error = QStringLiteral("%1: larger than the limit of %2 MiB").arg(path).arg(limit >> 20);
     content->clear();
+    return false;
+}
+
+namespace {
+
+// The file that the path leads to through its symbolic links; it need not exist. Empty, with
+// errno ELOOP, when the links go round.
+QByteArray followLinks(const QByteArray &path)
+{
+    QByteArray at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(at.constData(), target, sizeof target);
+        // Not a link, or nothing there: this is the file, and opening it tells the rest.
+        if (n < 0)
+            return at;
+        if (n == ssize_t(sizeof target))
+            break;
+        const QByteArray link(target, int(n));
+        const int slash = at.lastIndexOf('/');
+        at = link.startsWith('/') || slash < 0 ? link : at.left(slash + 1) + link;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+} // namespace
+
+bool FileReplacement::open(QString *error)
+{
+    target_ = followLinks(QFile::encodeName(path_));
+    if (target_.isEmpty())
+        return fail(error);
+    struct stat old;
+    const bool exists = ::stat(target_.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(error);
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return fail(error);
+    }
+    if (exists && ::access(target_.constData(), W_OK) != 0)
+        return fail(error);
+    // Beside an old file, the new one is the process's alone until it has the old one's mode.
+    for (int attempt = 1; fd_ < 0; ++attempt) {
+        temporary_ = target_ + '.' +
+                     QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(8);
+        fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     exists ? 0600 : 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == kMaxNameAttempts)) {
+            temporary_.clear();
+            return fail(error);
+        }
+    }
+    if (exists) {
+        // The owner first, since a change of owner clears the set-user-ID and set-group-ID
+        // bits; the group alone where the owner cannot be given, nothing where neither can.
+        if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
+        }
+        if (fchmod(fd_, old.st_mode & 07777) != 0) {
+            const int cause = errno;
+            cancel();
+            errno = cause;
+            return fail(error);
+        }
+    }
+    return true;
+}
+
+bool FileReplacement::commit(QString *error)
+{
+    // The content is on the disk before the name leads to it; a file system that cannot
+    // sync says so with EINVAL.
+    bool done = ::fsync(fd_) == 0 || errno == EINVAL;
+    int cause = done ? 0 : errno;
+    if (::close(fd_) != 0 && done) {
+        done = false;
+        cause = errno;
+    }
+    fd_ = -1;
+    if (done && ::rename(temporary_.constData(), target_.constData()) == 0) {
+        temporary_.clear();
+        return true;
+    }
+    if (done)
+        cause = errno;
+    cancel();
+    errno = cause;
+    return fail(error);
+}
+
+void FileReplacement::cancel()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
+}
+
+bool FileReplacement::fail(QString *error)
+{
+    *error = QStringLiteral("%1: %2").arg(path_, errnoText());
     return false;
 }

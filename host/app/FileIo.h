@@ -45,3 +45,35 @@ QString errnoText();
 // names the file (and the limit, when that is the cause), when it cannot be read or holds more
 // than limit bytes.
 bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error);
+
+// A file's new content, written into a new file beside it that takes the old one's place on
+// commit(), in one step: a reader finds the old content or the new one, whole. The new file has
+// the old one's mode, and its owner and group where the process may give them; a file that did
+// not exist is made as open(2) makes one. A symbolic link is followed to the file it leads to,
+// and stays; a hard link to the old file keeps the old content. Without a commit, the old file
+// stays as it was and the new one goes.
+class FileReplacement
+{
+public:
+    explicit FileReplacement(const QString &path) : path_(path) {}
+    ~FileReplacement() { cancel(); }
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // Makes the new file; false, with a message that names the path, when the old one may not
+    // be written or the new one cannot be made beside it.
+    bool open(QString *error);
+    // Where the new content is written, once open.
+    int handle() const { return fd_; }
+    // Puts the new file in the old one's place; false, with a message, when it cannot.
+    bool commit(QString *error);
+    void cancel();
+
+private:
+    bool fail(QString *error);
+
+    QString path_;
+    QByteArray target_; // the file that is replaced, links followed
+    QByteArray temporary_;
+    int fd_ = -1;
+};

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -96,13 +95,14 @@ struct Input
 
 // Where the table goes: standard output, also as "-"; a descriptor that the path names
 // (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
-// regular file, or one that does not exist yet, replaced only once the run has succeeded; or
+// regular file, or one that does not exist yet, replaced only once the run has succeeded (as
+// FileReplacement replaces a file); or
 // anything else that exists (a FIFO, a terminal, the null device), which cannot be replaced and
 // is written straight into. The file whose type is looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
-    std::unique_ptr<QSaveFile> replacement;
+    std::unique_ptr<FileReplacement> replacement;
     bool owned = false;
 
     ~Output()
@@ -137,11 +137,9 @@ struct Output
         }
         if (found >= 0)
             ::close(found);
-        replacement = std::make_unique<QSaveFile>(path);
-        if (!replacement->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            *error = QStringLiteral("%1: %2").arg(path, replacement->errorString());
+        replacement = std::make_unique<FileReplacement>(path);
+        if (!replacement->open(error))
             return false;
-        }
         fd = replacement->handle();
         return true;
     }
@@ -157,18 +155,10 @@ struct Output
     void cancel()
     {
         if (replacement)
-            replacement->cancelWriting();
+            replacement->cancel();
     }
 
-    bool commit(QString *error)
-    {
-        if (replacement && !replacement->commit()) {
-            *error =
-                QStringLiteral("%1: %2").arg(replacement->fileName(), replacement->errorString());
-            return false;
-        }
-        return true;
-    }
+    bool commit(QString *error) { return !replacement || replacement->commit(error); }
 };
 
 } // namespace
