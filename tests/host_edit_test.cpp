@@ -210,25 +210,49 @@ TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
     }
 }
 
-// A file that no longer holds one well-formed element when Save is pressed is left as it is,
-// and Save says so; an element given on the command line has no file to save to.
+// A file that another program has written since the window loaded it, whatever it holds now,
+// and one whose element can't be told apart for sure, are left as they are, and Save says so;
+// the window stays open. An element given on the command line has no file to save to.
 TEST_F(HostEditTest, SaveRefusesWhatItCannotWriteSafely)
 {
     const QByteArray element = "<PhoneticEncoding><c>name</c></PhoneticEncoding>";
     const QByteArray changedTo[] = {
+        "<!-- now a bag -->\n<BagOfWord prefix='B_'/>\n",
+        "<PhoneticEncoding><c>other</c></PhoneticEncoding>",
         "<!-- no element -->\n",
         "<PhoneticEncoding><c>name</c>",
         "<PhoneticEncoding/><PhoneticEncoding/>",
     };
+    const QString changed =
+        QStringLiteral("changed since it was loaded; the file is left as it is");
     for (const QByteArray &content : changedTo) {
         SCOPED_TRACE(content.toStdString());
         edit(element, [&](QDialog &window) {
             fileWith("action.xml", content);
-            EXPECT_TRUE(pressSave(window).contains(QStringLiteral("left as it is")));
+            EXPECT_TRUE(pressSave(window).contains(changed));
             EXPECT_TRUE(window.isVisible());
         });
         EXPECT_EQ(saved().toStdString(), content.toStdString());
     }
+
+    // A second window on the file saves first.
+    QByteArray savedByTheOther;
+    edit(element, [&](QDialog &window) {
+        editArgument(file, [](QDialog &other) { EXPECT_EQ(pressSave(other), QString()); });
+        savedByTheOther = saved();
+        EXPECT_TRUE(pressSave(window).contains(changed));
+        EXPECT_TRUE(window.isVisible());
+    });
+    EXPECT_NE(savedByTheOther, element);
+    EXPECT_EQ(saved().toStdString(), savedByTheOther.toStdString());
+
+    // An entity that the file's own declarations define: the element alone would not read.
+    const QByteArray entity = "<!DOCTYPE PhoneticEncoding [<!ENTITY n 'name'>]>\n"
+                              "<PhoneticEncoding><c>&n;</c></PhoneticEncoding>";
+    edit(entity, [&](QDialog &window) {
+        EXPECT_TRUE(pressSave(window).contains(QStringLiteral("can't be told apart for sure")));
+    });
+    EXPECT_EQ(saved().toStdString(), entity.toStdString());
 
     QString refusal;
     editArgument(QString::fromLatin1(element),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,7 @@ constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
 // The action that the argument gives: its element (the argument itself when it begins with
 // '<', else the content of the file it names) parsed, and the plug-in's prototype of that
 // name. Null, with a message that names the source (the file, or "the action"), when the
-// element cannot be read or parsed or names no action of the plug-in.
-ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node,
-                       QString *error);
+// element cannot be read or parsed or names no action of the plug-in. With `content`, the
+// file's bytes as they were read go there (none for an element).
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error,
+                       QByteArray *content = nullptr);

@@ -30,18 +30,21 @@ bool isActionElement(const QString &actionArgument)
     return actionArgument.trimmed().startsWith(QLatin1Char('<'));
 }
 
-ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error)
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error,
+                       QByteArray *content)
 {
     QString xml, source;
     if (isActionElement(argument)) {
         xml = argument;
         source = QStringLiteral("the action");
     } else {
-        QByteArray content;
-        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &content, error))
+        QByteArray bytes;
+        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &bytes, error))
             return nullptr;
-        xml = QString::fromUtf8(content);
+        xml = QString::fromUtf8(bytes);
         source = argument;
+        if (content)
+            *content = bytes;
     }
     QString why;
     *node = XMLNode::parseString(xml, &why);

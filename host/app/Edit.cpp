@@ -79,9 +79,10 @@ bool findElement(const QByteArray &content, int *begin, int *end)
     return true;
 }
 
-// Writes the action's element in place of the one in its file. What stands around the element
-// (a declaration, comments, the final newline) stays as it is, byte for byte.
-bool save(ActionItem &action, const QString &file, QString *error)
+// Writes the action's element in place of the one in its file, whose bytes must still be
+// `loaded`, those it was loaded from; they are the saved ones then. What stands around the
+// element (a declaration, comments, the final newline) stays as it is, byte for byte.
+bool save(ActionItem &action, const QString &file, QByteArray *loaded, QString *error)
 {
     if (isActionElement(file)) {
         *error = QStringLiteral("an element given on the command line can't be saved; "
@@ -96,10 +97,16 @@ bool save(ActionItem &action, const QString &file, QString *error)
                      .arg(out.unwritableSettings().join(QStringLiteral(", ")));
         return false;
     }
-    // Read again as it was loaded, within the same bound: the file may have changed since.
+    // Read again as it was loaded, within the same bound: another program, or another window,
+    // may have written it since, and what it wrote is not to be lost.
     QByteArray content;
     if (!readBoundedFile(file, kMaxScriptOrSettingsBytes, &content, error))
         return false;
+    if (content != *loaded) {
+        *error =
+            QStringLiteral("%1: changed since it was loaded; the file is left as it is").arg(file);
+        return false;
+    }
     int begin = 0, end = 0;
     if (!findElement(content, &begin, &end)) {
         *error = QStringLiteral("%1: the element to replace can't be told apart for sure; the "
@@ -121,7 +128,10 @@ bool save(ActionItem &action, const QString &file, QString *error)
         *error = QStringLiteral("%1: %2").arg(file, why);
         return false;
     }
-    return replacement.commit(error);
+    if (!replacement.commit(error))
+        return false;
+    *loaded = content;
+    return true;
 }
 
 } // namespace
@@ -130,7 +140,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
 {
     QString error;
     XMLNode node;
-    ActionItem *prototype = loadAction(plugin, file, &node, &error);
+    QByteArray loaded;
+    ActionItem *prototype = loadAction(plugin, file, &node, &error, &loaded);
     if (!prototype) {
         reportError(error);
         return ExitFailed;
@@ -183,7 +194,7 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
         if (settings)
             settings->commitPendingEdits();
         QString why;
-        if (!save(*action, file, &why)) {
+        if (!save(*action, file, &loaded, &why)) {
             QMessageBox::critical(&window, title, QObject::tr("Cannot save: %1").arg(why));
             return;
         }
