@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCodec>
 #include <QTextDocument>
 #include <QTimer>
 #include <functional>
@@ -208,6 +209,46 @@ TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
             EXPECT_EQ(saved().toStdString(), QByteArray(before + alone + after).toStdString());
         }
     }
+}
+
+// Save writes the element in the file's own encoding, and refuses a character of the settings
+// that the encoding cannot hold: the file stays as it is, and the window open.
+TEST_F(HostEditTest, SaveWritesTheFileInItsOwnEncoding)
+{
+    const QString element =
+        QString::fromUtf8("<Transliterate prefix='Pré_'><c>name</c></Transliterate>");
+    // The element as Save writes it in a file of its own, in UTF-8.
+    edit(element.toUtf8(), [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+    const QString alone = QString::fromUtf8(saved());
+    ASSERT_TRUE(alone.contains(QString::fromUtf8("prefix='Pré_'"))) << alone.toStdString();
+
+    const struct
+    {
+        const char *encoding;
+        QByteArray mark;
+    } encodings[] = {{"ISO-8859-1", ""}, {"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}};
+    for (const auto &e : encodings) {
+        SCOPED_TRACE(e.encoding);
+        const QTextCodec *codec = QTextCodec::codecForName(e.encoding);
+        const auto inFile = [&](const QString &settings) {
+            QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+            const QString text = QStringLiteral("<?xml version='1.0' encoding='%1'?>\n%2\n")
+                                     .arg(QLatin1String(e.encoding), settings);
+            return e.mark + codec->fromUnicode(text.constData(), text.size(), &noMark);
+        };
+        edit(inFile(element), [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+        EXPECT_EQ(saved().toHex().toStdString(), inFile(alone).toHex().toStdString());
+    }
+
+    const QByteArray euro = "<?xml version='1.0' encoding='ISO-8859-1'?>\n"
+                            "<Transliterate prefix='&#x20AC;'><c>name</c></Transliterate>\n";
+    edit(euro, [](QDialog &window) {
+        EXPECT_TRUE(pressSave(window).contains(QString::fromUtf8(
+            "ISO-8859-1 cannot hold the character € (U+20AC) of the settings; the file is left "
+            "as it is")));
+        EXPECT_TRUE(window.isVisible());
+    });
+    EXPECT_EQ(saved().toStdString(), euro.toStdString());
 }
 
 // A file that another program has written since the window loaded it, whatever it holds now,

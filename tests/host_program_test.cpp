@@ -211,6 +211,86 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     }
 }
 
+// The text in UTF-16, without a byte-order mark.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (QChar unit : text) {
+        const char high = char(unit.unicode() >> 8), low = char(unit.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+// A settings file is read in the encoding that it declares, or that its byte-order mark gives,
+// else as UTF-8; bytes that are not valid in it fail 'run' and 'edit' alike, with their line,
+// and so does an encoding that can't be the file's.
+TEST(HostProgramTest, ASettingsFileIsReadInItsOwnEncoding)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.xml");
+    const QString element =
+        QString::fromUtf8("<Transliterate prefix='Pré_'><c>name</c></Transliterate>\n");
+    const QByteArray latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } readable[] = {
+        {"Latin-1", latin1 + element.toLatin1()},
+        {"declared in double quotes, on the element's line",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + element.toLatin1()},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>" + element.toUtf8()},
+        {"UTF-16LE with its mark",
+         "\xFF\xFE" + utf16("<?xml version='1.0' encoding='UTF-16'?>\n" + element, false)},
+        {"UTF-16BE with its mark", "\xFE\xFF" + utf16(element, true)},
+    };
+    for (const auto &c : readable) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, c.bytes);
+        Result r = run({"run", file}, "name\nab\n");
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), "name,Pré_name\nab,ab\n");
+    }
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QString message; // after "FILE: "
+    } unreadable[] = {
+        {"Latin-1 without a declaration", "<!-- x -->\n" + element.toLatin1(),
+         "line 2, column 26: not valid UTF-8"},
+        {"UTF-8 cut short at the end", element.toUtf8() + "<!-- \xC3",
+         "line 2, column 6: not valid UTF-8"},
+        {"a byte that ISO-8859-8 does not have",
+         "<?xml version='1.0' encoding='ISO-8859-8'?>\n<Transliterate prefix='\xFF'/>",
+         "line 2, column 24: not valid ISO-8859-8"},
+        {"a lone surrogate in UTF-16",
+         "\xFF\xFE" + utf16("<Transliterate\nprefix='", false) + QByteArray("\x00\xD8", 2) +
+             utf16("'/>", false),
+         "line 2, column 9: not valid UTF-16LE"},
+        {"an encoding not known", "<?xml version='1.0' encoding='x-unknown'?>" + element.toUtf8(),
+         "the encoding 'x-unknown' that it declares is not known"},
+        {"a mark that says otherwise", "\xEF\xBB\xBF" + latin1 + element.toUtf8(),
+         "declares the encoding 'ISO-8859-1', but begins with the byte-order mark of UTF-8"},
+        {"UTF-16 declared in bytes", "<?xml version='1.0' encoding='UTF-16'?>" + element.toUtf8(),
+         "declares the encoding 'UTF-16', in which its declaration is not written"},
+    };
+    for (const auto &c : unreadable) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, c.bytes);
+        for (const char *command : {"run", "edit"}) {
+            Result r = run({command, file}, "name\nab\n");
+            EXPECT_EQ(r.code, 1) << command;
+            EXPECT_EQ(r.err.toStdString(),
+                      ("pelquora-host: " + file + ": " + c.message + "\n").toStdString())
+                << command;
+        }
+    }
+}
+
 // A script and a settings file may hold up to the limit.
 TEST(HostProgramTest, AScriptOfTheLimitsSizeRuns)
 {

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "Plugin.h"
+#include "SettingsText.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -41,7 +42,10 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
         QByteArray bytes;
         if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &bytes, error))
             return nullptr;
-        xml = QString::fromUtf8(bytes);
+        SettingsText settings;
+        if (!decodeSettings(bytes, argument, &settings, error))
+            return nullptr;
+        xml = settings.text;
         source = argument;
         if (content)
             *content = bytes;

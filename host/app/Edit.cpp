@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "FormWindow.h"
 #include "Plugin.h"
+#include "SettingsText.h"
 
 #include <pelquora/MainUI.h>
 #include <pelquora/UpdateClassWidget.h>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextCodec>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <cerrno>
@@ -46,15 +48,12 @@ QStringList columnsOf(const QString &path, QString *error)
     return columns;
 }
 
-// Where the document element of a settings file lies, in bytes: from its start tag to the end
-// of its end tag, or its self-closed tag. The file is read one character a byte, so that an
-// offset is a byte's in any encoding: the markup around the element is ASCII. False when the
-// element can't be told apart for sure; the file is then not to be touched.
-bool findElement(const QByteArray &content, int *begin, int *end)
+// Where the document element of a settings file lies in its bytes: from its start tag to the
+// end of its end tag, or its self-closed tag. False when the element can't be told apart for
+// sure; the file is then not to be touched.
+bool findElement(const SettingsText &settings, const QByteArray &content, int *begin, int *end)
 {
-    // A byte-order mark, which the reader of the file passes over.
-    const int mark = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const QString text = QString::fromLatin1(content.constData() + mark, content.size() - mark);
+    const QString &text = settings.text;
     QXmlStreamReader xml(text);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
@@ -74,8 +73,17 @@ bool findElement(const QByteArray &content, int *begin, int *end)
     if (!element.startsWith(QLatin1Char('<') + tag) || !element.endsWith(QLatin1Char('>')) ||
         XMLNode::parseString(element).name() != name)
         return false;
-    *begin = mark + from;
-    *end = mark + to;
+    // Where it lies in the bytes: the text before it, and the element, written in the file's
+    // encoding, must be the bytes that they were read from.
+    QByteArray before, bytes;
+    encodeSettings(*settings.codec, text.left(from), &before);
+    encodeSettings(*settings.codec, element, &bytes);
+    const QByteArray read = QByteArray::fromRawData(content.constData() + settings.mark,
+                                                    content.size() - settings.mark);
+    if (!read.startsWith(before) || read.mid(before.size(), bytes.size()) != bytes)
+        return false;
+    *begin = settings.mark + before.size();
+    *end = *begin + bytes.size();
     return true;
 }
 
@@ -107,8 +115,11 @@ bool save(ActionItem &action, const QString &file, QByteArray *loaded, QString *
             QStringLiteral("%1: changed since it was loaded; the file is left as it is").arg(file);
         return false;
     }
+    SettingsText settings;
+    if (!decodeSettings(content, file, &settings, error))
+        return false;
     int begin = 0, end = 0;
-    if (!findElement(content, &begin, &end)) {
+    if (!findElement(settings, content, &begin, &end)) {
         *error = QStringLiteral("%1: the element to replace can't be told apart for sure; the "
                                 "file is left as it is")
                      .arg(file);
@@ -118,7 +129,18 @@ bool save(ActionItem &action, const QString &file, QByteArray *loaded, QString *
     QString element = out.toQString();
     while (!element.isEmpty() && element.back().isSpace())
         element.chop(1);
-    content.replace(begin, end - begin, element.toUtf8());
+    QByteArray bytes;
+    QString unwritable;
+    if (!encodeSettings(*settings.codec, element, &bytes, &unwritable)) {
+        *error = QStringLiteral("%1: %2 cannot hold the character %3 (U+%4) of the settings; the "
+                                "file is left as it is")
+                     .arg(file, QLatin1String(settings.codec->name()), unwritable,
+                          QString::number(unwritable.toUcs4().value(0), 16)
+                              .toUpper()
+                              .rightJustified(4, QLatin1Char('0')));
+        return false;
+    }
+    content.replace(begin, end - begin, bytes);
     FileReplacement replacement(file);
     if (!replacement.open(error))
         return false;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextCodec;
+
+// The text of a settings file, and the encoding that it is read and saved in.
+struct SettingsText
+{
+    QString text;                      // without the byte-order mark
+    const QTextCodec *codec = nullptr; // the encoding of the text
+    int mark = 0;                      // the bytes of the byte-order mark
+};
+
+// Reads a settings file's bytes in the encoding that its XML declaration names, or that its
+// byte-order mark gives (UTF-8, or UTF-16 or UTF-32 in either byte order), and as UTF-8 when
+// neither says. The bytes must be what the encoding writes for their text: a byte that is not
+// valid in it, a sequence cut short or a lone surrogate fails with its line and column. False,
+// with a message that names the source, also when the declared encoding is not known, disagrees
+// with the mark, or is not the one that the declaration itself is written in.
+bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText *settings,
+                    QString *error);
+
+// The text in the encoding, without a byte-order mark; false, with the first character that the
+// encoding cannot hold in *unwritable, when there is one.
+bool encodeSettings(const QTextCodec &codec, const QString &text, QByteArray *bytes,
+                    QString *unwritable = nullptr);
