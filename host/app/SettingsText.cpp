@@ -5,7 +5,7 @@
 
 namespace {
 
-// Qt's numbers of the encodings that a byte-order mark gives.
+// The registered numbers (MIBenum) of the encodings that a byte-order mark gives.
 enum Mib
 {
     MibUtf8 = 106,
