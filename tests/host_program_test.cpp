@@ -241,6 +241,22 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
     EXPECT_TRUE(r.err.contains(file + ":3: ReferenceError")) << r.err.toStdString();
 }
 
+// Into one file, what a script printed comes before its error.
+TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.js");
+    writeFile(file, "print('one');\nprint('two');\nthrow new Error('three');\n");
+    QProcess p;
+    p.setProcessEnvironment(hostEnvironment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(PELQUORA_HOST, {"script", file});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(p.readAll().toStdString(),
+              ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
+}
+
 // A script that does not parse runs not at all, and its error says what is wrong: the syntax
 // checker's words where it has some, else the engine's.
 TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)

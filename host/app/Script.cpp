@@ -10,16 +10,44 @@
 
 namespace {
 
-// Writes the arguments as one line on standard output. A failed write ends the script, with
-// its cause in *writeError (a QString).
-QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *writeError)
+// What a script prints, on its way to standard output in blocks. On a terminal each line goes
+// out as it is printed, for whoever watches it. Once a write has failed nothing more is
+// written, and error() tells why.
+class ScriptOutput
+{
+public:
+    ScriptOutput() : terminal_(isatty(STDOUT_FILENO)) {}
+
+    // False once a write has failed.
+    bool append(const QByteArray &line)
+    {
+        pending_ += line;
+        return (pending_.size() < kBlock && !terminal_) || flush();
+    }
+    bool flush()
+    {
+        if (error_.isEmpty())
+            writeAll(STDOUT_FILENO, pending_.constData(), std::size_t(pending_.size()), nullptr,
+                     &error_);
+        pending_.clear();
+        return error_.isEmpty();
+    }
+    QString error() const { return error_; }
+
+private:
+    static constexpr int kBlock = 1 << 16;
+    const bool terminal_;
+    QByteArray pending_;
+    QString error_;
+};
+
+// Prints the arguments as one line into the ScriptOutput. A failed write ends the script.
+QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *output)
 {
     QStringList parts;
     for (int i = 0; i < context->argumentCount(); ++i)
         parts.append(context->argument(i).toString());
-    const QByteArray line = parts.join(QLatin1Char(' ')).toUtf8() + '\n';
-    if (!writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size()), nullptr,
-                  static_cast<QString *>(writeError)))
+    if (!static_cast<ScriptOutput *>(output)->append(parts.join(QLatin1Char(' ')).toUtf8() + '\n'))
         engine->abortEvaluation();
     return engine->undefinedValue();
 }
@@ -60,11 +88,10 @@ int runScript(const Plugin &plugin, const QString &file)
         return ExitFailed;
     }
     ignoreWriteSignals();
-    QString writeError;
+    ScriptOutput output;
     QScriptEngine engine;
     plugin.interface()->registerScriptFunctions(&engine, 0);
-    engine.globalObject().setProperty(QStringLiteral("print"),
-                                      engine.newFunction(print, &writeError));
+    engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print, &output));
 
     const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(program);
     if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
@@ -80,13 +107,16 @@ int runScript(const Plugin &plugin, const QString &file)
         return ExitFailed;
     }
     engine.evaluate(program, file);
-    if (!writeError.isEmpty())
-        return reportOutputFailure(writeError);
-    if (engine.hasUncaughtException()) {
-        reportError(QStringLiteral("%1:%2: %3")
-                        .arg(file)
-                        .arg(engine.uncaughtExceptionLineNumber())
-                        .arg(engine.uncaughtException().toString()));
+    QString failure;
+    if (engine.hasUncaughtException())
+        failure = QStringLiteral("%1:%2: %3")
+                      .arg(file)
+                      .arg(engine.uncaughtExceptionLineNumber())
+                      .arg(engine.uncaughtException().toString());
+    if (!output.flush())
+        return reportOutputFailure(output.error());
+    if (!failure.isEmpty()) {
+        reportError(failure);
         return ExitFailed;
     }
     return ExitOk;
