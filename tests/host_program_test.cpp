@@ -257,8 +257,8 @@ TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
               ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
 }
 
-// A script that does not parse runs not at all, and its error says what is wrong: the syntax
-// checker's words where it has some, else the engine's.
+// A script that does not parse runs not at all, and its error says on which line: at the end
+// of the input, the file's last one.
 TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
 {
     QTemporaryDir dir;
@@ -272,8 +272,11 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
         {"}\n", "1: SyntaxError: Parse error"},
         {"if (\n", "1: SyntaxError: Parse error"},
         {"1 +\n", "1: SyntaxError: Parse error"},
+        {"print('ran');\r\n1 +\r\n", "2: SyntaxError: Parse error"},
         {"print('ran');\nvar y = ;\n", "2: SyntaxError: Parse error"},
-        {"print('ran');\nvar = 1;\n", "2: Expected `identifier'"},
+        {"print('ran');\nvar = 1;\n", "2: SyntaxError: Parse error"},
+        {"print('ran');\nvar r = /abc\n;\n", "2: SyntaxError: Parse error"},
+        {"print('ran');\n/* never ends\n", "2: SyntaxError: Parse error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
@@ -283,6 +286,39 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
         EXPECT_EQ(r.out.toStdString(), "");
         EXPECT_EQ(r.err.toStdString(),
                   QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.message).toStdString());
+    }
+}
+
+// A script nests as deep as the engine's parser goes, and past that fails on the line.
+TEST(HostProgramTest, ADeeplyNestedScriptRunsOrFailsWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("deep.js");
+    const struct
+    {
+        QByteArray open, close;
+        int depth;
+        QString err; // after "FILE:"; empty when the script runs
+    } cases[] = {
+        {"[", "]", 1000, ""},
+        {"[", "]", 20000, "1: SyntaxError: Parse error"},
+        {"{a: ", "}", 1000, ""},
+        {"Math.abs(", ")", 1000, ""},
+        {"(", ")", 20000, "1: SyntaxError: Parse error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.open + " " + QByteArray::number(c.depth)).toStdString());
+        writeFile(file, "var x = " + c.open.repeated(c.depth) + "1" + c.close.repeated(c.depth) +
+                            "; print('ok');\n");
+        Result r = run({"script", file});
+        if (c.err.isEmpty()) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out.toStdString(), "ok\n");
+        } else {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err.toStdString(),
+                      QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.err).toStdString());
+        }
     }
 }
 

@@ -69,6 +69,20 @@ bool engineCanStart()
     return true;
 }
 
+// The line, from 1, on which the unit at `position` of the program stands, its lines ending
+// as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.
+int lineAt(QStringView program, int position)
+{
+    int line = 1;
+    for (int i = 0; i < position; ++i) {
+        const char16_t c = program[i].unicode();
+        if (c == u'\n' || c == u'\x2028' || c == u'\x2029' ||
+            (c == u'\r' && (i + 1 == program.size() || program[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
 } // namespace
 
 int runScript(const Plugin &plugin, const QString &file)
@@ -93,26 +107,21 @@ int runScript(const Plugin &plugin, const QString &file)
     plugin.interface()->registerScriptFunctions(&engine, 0);
     engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print, &output));
 
-    const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(program);
-    if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
-        QString message = syntax.errorMessage();
-        // The checker has no words for some errors, such as a program cut short; the engine
-        // has, and parses the whole program before it runs any of it.
-        if (message.isEmpty()) {
-            engine.evaluate(program, file);
-            message = engine.uncaughtException().toString();
-        }
-        reportError(
-            QStringLiteral("%1:%2: %3").arg(file).arg(syntax.errorLineNumber()).arg(message));
-        return ExitFailed;
-    }
+    // The engine parses the whole program before it runs any of it: a syntax error is an
+    // exception from which nothing has run. (Its syntax checker is not used: nesting some
+    // sixty deep makes it write past its memory.)
     engine.evaluate(program, file);
     QString failure;
-    if (engine.hasUncaughtException())
+    if (engine.hasUncaughtException() && output.error().isEmpty()) {
+        // The engine places the end of the input on a line of its own after the last line end,
+        // the file's last line to its reader.
+        const int line = qMin(engine.uncaughtExceptionLineNumber(),
+                              lineAt(program, qMax(0, program.size() - 1)));
         failure = QStringLiteral("%1:%2: %3")
                       .arg(file)
-                      .arg(engine.uncaughtExceptionLineNumber())
+                      .arg(line)
                       .arg(engine.uncaughtException().toString());
+    }
     if (!output.flush())
         return reportOutputFailure(output.error());
     if (!failure.isEmpty()) {
