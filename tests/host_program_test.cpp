@@ -257,6 +257,34 @@ TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
               ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
 }
 
+// A thrown value without text is named, as JSON writes it (an object without its properties).
+TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.js");
+    const struct
+    {
+        QByteArray thrown;
+        QString message;
+    } cases[] = {
+        {"\"\"", "uncaught exception: \"\""},
+        {"[]", "uncaught exception: []"},
+        {"[['']]", "uncaught exception: [[\"\"]]"},
+        {"{toString: function () { return ''; }}", "uncaught exception: {}"},
+        {"null", "null"},
+        {"'why'", "why"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.thrown.toStdString());
+        writeFile(file, "print('ran');\nthrow " + c.thrown + ";\n");
+        Result r = run({"script", file});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "ran\n");
+        EXPECT_EQ(r.err.toStdString(),
+                  QStringLiteral("pelquora-host: %1:2: %2\n").arg(file, c.message).toStdString());
+    }
+}
+
 // A script that does not parse runs not at all, and its error says on which line: at the end
 // of the input, the file's last one.
 TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)

@@ -83,6 +83,27 @@ int lineAt(QStringView program, int position)
     return line;
 }
 
+// The words of the uncaught exception: its text, or for a value without one (throw "",
+// throw []), that a value was thrown and the value as JSON writes it, objects without their
+// properties (the engine adds its own to a thrown one).
+QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
+{
+    QString text = thrown.toString();
+    if (!text.isEmpty())
+        return text;
+    if (thrown.isString()) {
+        text = QStringLiteral("\"\"");
+    } else {
+        QScriptValue stringify = engine.globalObject()
+                                     .property(QStringLiteral("JSON"))
+                                     .property(QStringLiteral("stringify"));
+        const QScriptValue json =
+            stringify.call(QScriptValue(), QScriptValueList{thrown, engine.newArray()});
+        text = json.isString() ? json.toString() : QStringLiteral("an object");
+    }
+    return QStringLiteral("uncaught exception: %1").arg(text);
+}
+
 } // namespace
 
 int runScript(const Plugin &plugin, const QString &file)
@@ -117,10 +138,10 @@ int runScript(const Plugin &plugin, const QString &file)
         // the file's last line to its reader.
         const int line = qMin(engine.uncaughtExceptionLineNumber(),
                               lineAt(program, qMax(0, program.size() - 1)));
-        failure = QStringLiteral("%1:%2: %3")
-                      .arg(file)
-                      .arg(line)
-                      .arg(engine.uncaughtException().toString());
+        const QScriptValue thrown = engine.uncaughtException();
+        engine.clearExceptions();
+        failure =
+            QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(exceptionText(engine, thrown));
     }
     if (!output.flush())
         return reportOutputFailure(output.error());
