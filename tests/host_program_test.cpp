@@ -350,6 +350,42 @@ TEST(HostProgramTest, ADeeplyNestedScriptRunsOrFailsWithItsLine)
     }
 }
 
+// The engine would drop a U+FEFF from the script, and the text of the functions after it would
+// no longer be theirs: a script that holds one past a leading byte-order mark is refused.
+TEST(HostProgramTest, AByteOrderMarkPastTheStartOfAScriptIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bom.js");
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray function = "print(function () { return 'x'; });\n";
+    const QByteArray calls = "var f = function () { return '" + bom + "'; };\nprint(f, f());\n";
+    const struct
+    {
+        QByteArray program;
+        QString out, err; // err after "FILE:"
+    } cases[] = {
+        {bom + function, "function () { return 'x'; }\n", ""},
+        {"print('a\\uFEFFb'.length);\n", "3\n", ""},
+        {function + "\n// " + bom + "\n" + function, "", "3"},
+        {calls.repeated(5), "", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        writeFile(file, c.program);
+        Result r = run({"script", file});
+        EXPECT_EQ(r.code, c.err.isEmpty() ? 0 : 1);
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        if (!c.err.isEmpty()) {
+            EXPECT_EQ(r.err.toStdString(),
+                      QStringLiteral("pelquora-host: %1:%2: a U+FEFF past the start, which the "
+                                     "script engine drops; write \\uFEFF in a string or leave "
+                                     "it out\n")
+                          .arg(file, c.err)
+                          .toStdString());
+        }
+    }
+}
+
 } // namespace
 
 namespace {

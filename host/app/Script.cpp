@@ -116,6 +116,17 @@ int runScript(const Plugin &plugin, const QString &file)
     }
     const QString program = QString::fromUtf8(source);
     source.clear();
+    // The engine drops every U+FEFF from a script, but not from the source of its functions,
+    // which then no longer matches their place in it: their text comes out cut, and running
+    // them can crash the engine. A byte-order mark at the start is gone with the decoding.
+    const int mark = program.indexOf(QChar(0xFEFF));
+    if (mark >= 0) {
+        reportError(QStringLiteral("%1:%2: a U+FEFF past the start, which the script engine "
+                                   "drops; write \\uFEFF in a string or leave it out")
+                        .arg(file)
+                        .arg(lineAt(program, mark)));
+        return ExitFailed;
+    }
 
     if (!engineCanStart()) {
         reportError(QStringLiteral("the script engine needs about 2.1 GiB of address space, "
