@@ -64,6 +64,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Runs the program as the script `file`, which writes `out` and then, when `error` is given,
+// fails with that one message after "FILE:"; else it succeeds and says nothing.
+void expectScript(const QString &file, const QByteArray &program, const std::string &out,
+                  const QString &error = {})
+{
+    writeFile(file, program);
+    const Result r = run({"script", file});
+    EXPECT_EQ(r.code, error.isEmpty() ? 0 : 1);
+    EXPECT_EQ(r.out.toStdString(), out);
+    EXPECT_EQ(r.err.toStdString(),
+              error.isEmpty()
+                  ? ""
+                  : QStringLiteral("pelquora-host: %1:%2\n").arg(file, error).toStdString());
+}
+
 TEST(HostProgramTest, ListsTheInterfaceVersion)
 {
     Result r = run({"list"});
@@ -276,12 +291,7 @@ TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.thrown.toStdString());
-        writeFile(file, "print('ran');\nthrow " + c.thrown + ";\n");
-        Result r = run({"script", file});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out.toStdString(), "ran\n");
-        EXPECT_EQ(r.err.toStdString(),
-                  QStringLiteral("pelquora-host: %1:2: %2\n").arg(file, c.message).toStdString());
+        expectScript(file, "print('ran');\nthrow " + c.thrown + ";\n", "ran\n", "2: " + c.message);
     }
 }
 
@@ -308,12 +318,7 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        writeFile(file, c.program);
-        Result r = run({"script", file});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out.toStdString(), "");
-        EXPECT_EQ(r.err.toStdString(),
-                  QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.message).toStdString());
+        expectScript(file, c.program, "", c.message);
     }
 }
 
@@ -336,17 +341,10 @@ TEST(HostProgramTest, ADeeplyNestedScriptRunsOrFailsWithItsLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.open + " " + QByteArray::number(c.depth)).toStdString());
-        writeFile(file, "var x = " + c.open.repeated(c.depth) + "1" + c.close.repeated(c.depth) +
-                            "; print('ok');\n");
-        Result r = run({"script", file});
-        if (c.err.isEmpty()) {
-            EXPECT_EQ(r.code, 0) << r.err.toStdString();
-            EXPECT_EQ(r.out.toStdString(), "ok\n");
-        } else {
-            EXPECT_EQ(r.code, 1);
-            EXPECT_EQ(r.err.toStdString(),
-                      QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.err).toStdString());
-        }
+        expectScript(file,
+                     "var x = " + c.open.repeated(c.depth) + "1" + c.close.repeated(c.depth) +
+                         "; print('ok');\n",
+                     c.err.isEmpty() ? "ok\n" : "", c.err);
     }
 }
 
@@ -362,7 +360,8 @@ TEST(HostProgramTest, AByteOrderMarkPastTheStartOfAScriptIsRefused)
     const struct
     {
         QByteArray program;
-        QString out, err; // err after "FILE:"
+        std::string out;
+        QString line; // of the refusal; empty when the script runs
     } cases[] = {
         {bom + function, "function () { return 'x'; }\n", ""},
         {"print('a\\uFEFFb'.length);\n", "3\n", ""},
@@ -371,18 +370,11 @@ TEST(HostProgramTest, AByteOrderMarkPastTheStartOfAScriptIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        writeFile(file, c.program);
-        Result r = run({"script", file});
-        EXPECT_EQ(r.code, c.err.isEmpty() ? 0 : 1);
-        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
-        if (!c.err.isEmpty()) {
-            EXPECT_EQ(r.err.toStdString(),
-                      QStringLiteral("pelquora-host: %1:%2: a U+FEFF past the start, which the "
-                                     "script engine drops; write \\uFEFF in a string or leave "
-                                     "it out\n")
-                          .arg(file, c.err)
-                          .toStdString());
-        }
+        expectScript(file, c.program, c.out,
+                     c.line.isEmpty() ? QString()
+                                      : c.line + ": a U+FEFF past the start, which the script "
+                                                 "engine drops; write \\uFEFF in a string or "
+                                                 "leave it out");
     }
 }
 
