@@ -535,6 +535,64 @@ TEST(HostFaultsTest, ACommandThatCannotWriteFails)
     ::close(ends[1]);
 }
 
+// A script's lines go out in blocks: on a pipe in packet mode each write is a packet of its
+// own, which a read takes whole.
+TEST(HostFaultsTest, AScriptsLinesAreWrittenInBlocks)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("lines.js");
+    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_DIRECT), 0);
+    HostProcess p;
+    p.stdoutFd = ends[1];
+    p.start({"script", script});
+    ASSERT_TRUE(p.waitForStarted());
+    ::close(ends[1]);
+    qint64 bytes = 0;
+    int reads = 0;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0; ++reads)
+        bytes += n;
+    ::close(ends[0]);
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+    EXPECT_EQ(bytes, 1088890);
+    EXPECT_LT(reads, 1000);
+}
+
+// Another program may have made the output pipe non-blocking: it is waited for while full, as
+// one that blocks is.
+TEST(HostFaultsTest, ANonBlockingOutputPipeIsWaitedFor)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("lines.js");
+    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    QByteArray expected;
+    for (int i = 0; i < 100000; ++i)
+        expected += "line " + QByteArray::number(i) + "\n";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+    HostProcess p;
+    p.stdoutFd = ends[1];
+    p.start({"script", script});
+    ASSERT_TRUE(p.waitForStarted());
+    ::close(ends[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+        got.append(buffer, int(n));
+        if (got.size() < (1 << 17))
+            QThread::msleep(1);
+    }
+    ::close(ends[0]);
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 // --- Bad input ---------------------------------------------------------------------------------
 
 // Each fault comes on the first row, or after good rows once an action has begun on them.

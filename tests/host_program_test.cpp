@@ -67,6 +67,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Runs the program as the script `file`, which writes `out` and then, when `error` is given,
+// fails with that one message after "FILE:"; else it succeeds and says nothing.
+void expectScript(const QString &file, const QByteArray &program, const std::string &out,
+                  const QString &error = {})
+{
+    writeFile(file, program);
+    const Result r = run({"script", file});
+    EXPECT_EQ(r.code, error.isEmpty() ? 0 : 1);
+    EXPECT_EQ(r.out.toStdString(), out);
+    EXPECT_EQ(r.err.toStdString(),
+              error.isEmpty()
+                  ? ""
+                  : QStringLiteral("pelquora-host: %1:%2\n").arg(file, error).toStdString());
+}
+
 TEST(HostProgramTest, ListsTheInterfaceVersion)
 {
     Result r = run({"list"});
@@ -324,8 +339,47 @@ TEST(HostProgramTest, ScriptErrorsShowTheirLine)
     EXPECT_TRUE(r.err.contains(file + ":3: ReferenceError")) << r.err.toStdString();
 }
 
-// A script that does not parse runs not at all, and its error says what is wrong: the syntax
-// checker's words where it has some, else the engine's.
+// Into one file, what a script printed comes before its error.
+TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.js");
+    writeFile(file, "print('one');\nprint('two');\nthrow new Error('three');\n");
+    QProcess p;
+    p.setProcessEnvironment(hostEnvironment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(PELQUORA_HOST, {"script", file});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(p.readAll().toStdString(),
+              ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
+}
+
+// A thrown value without text is named, as JSON writes it (an object without its properties).
+TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.js");
+    const struct
+    {
+        QByteArray thrown;
+        QString message;
+    } cases[] = {
+        {"\"\"", "uncaught exception: \"\""},
+        {"[]", "uncaught exception: []"},
+        {"[['']]", "uncaught exception: [[\"\"]]"},
+        {"{toString: function () { return ''; }}", "uncaught exception: {}"},
+        {"null", "null"},
+        {"'why'", "why"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.thrown.toStdString());
+        expectScript(file, "print('ran');\nthrow " + c.thrown + ";\n", "ran\n", "2: " + c.message);
+    }
+}
+
+// A script that does not parse runs not at all, and its error says on which line: at the end
+// of the input, the file's last one.
 TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
 {
     QTemporaryDir dir;
@@ -339,17 +393,71 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
         {"}\n", "1: SyntaxError: Parse error"},
         {"if (\n", "1: SyntaxError: Parse error"},
         {"1 +\n", "1: SyntaxError: Parse error"},
+        {"print('ran');\r\n1 +\r\n", "2: SyntaxError: Parse error"},
         {"print('ran');\nvar y = ;\n", "2: SyntaxError: Parse error"},
-        {"print('ran');\nvar = 1;\n", "2: Expected `identifier'"},
+        {"print('ran');\nvar = 1;\n", "2: SyntaxError: Parse error"},
+        {"print('ran');\nvar r = /abc\n;\n", "2: SyntaxError: Parse error"},
+        {"print('ran');\n/* never ends\n", "2: SyntaxError: Parse error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        writeFile(file, c.program);
-        Result r = run({"script", file});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out.toStdString(), "");
-        EXPECT_EQ(r.err.toStdString(),
-                  QStringLiteral("pelquora-host: %1:%2\n").arg(file, c.message).toStdString());
+        expectScript(file, c.program, "", c.message);
+    }
+}
+
+// A script nests as deep as the engine's parser goes, and past that fails on the line.
+TEST(HostProgramTest, ADeeplyNestedScriptRunsOrFailsWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("deep.js");
+    const struct
+    {
+        QByteArray open, close;
+        int depth;
+        QString err; // after "FILE:"; empty when the script runs
+    } cases[] = {
+        {"[", "]", 1000, ""},
+        {"[", "]", 20000, "1: SyntaxError: Parse error"},
+        {"{a: ", "}", 1000, ""},
+        {"Math.abs(", ")", 1000, ""},
+        {"(", ")", 20000, "1: SyntaxError: Parse error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.open + " " + QByteArray::number(c.depth)).toStdString());
+        expectScript(file,
+                     "var x = " + c.open.repeated(c.depth) + "1" + c.close.repeated(c.depth) +
+                         "; print('ok');\n",
+                     c.err.isEmpty() ? "ok\n" : "", c.err);
+    }
+}
+
+// The engine would drop a U+FEFF from the script, and the text of the functions after it would
+// no longer be theirs: a script that holds one past a leading byte-order mark is refused.
+TEST(HostProgramTest, AByteOrderMarkPastTheStartOfAScriptIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bom.js");
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray function = "print(function () { return 'x'; });\n";
+    const QByteArray calls = "var f = function () { return '" + bom + "'; };\nprint(f, f());\n";
+    const struct
+    {
+        QByteArray program;
+        std::string out;
+        QString line; // of the refusal; empty when the script runs
+    } cases[] = {
+        {bom + function, "function () { return 'x'; }\n", ""},
+        {"print('a\\uFEFFb'.length);\n", "3\n", ""},
+        {function + "\n// " + bom + "\n" + function, "", "3"},
+        {calls.repeated(5), "", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        expectScript(file, c.program, c.out,
+                     c.line.isEmpty() ? QString()
+                                      : c.line + ": a U+FEFF past the start, which the script "
+                                                 "engine drops; write \\uFEFF in a string or "
+                                                 "leave it out");
     }
 }
 

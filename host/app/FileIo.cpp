@@ -56,6 +56,15 @@ bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *
         ssize_t written = ::write(fd, bytes + done, n - done);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A descriptor that another program has made non-blocking is waited for as one
+            // that blocks; with a flag, the wait above does it.
+            if (!stop) {
+                pollfd p = {fd, POLLOUT, 0};
+                ::poll(&p, 1, -1);
+            }
+            continue;
+        }
         if (written <= 0) {
             *error = errnoText();
             return false;

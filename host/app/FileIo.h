@@ -13,8 +13,8 @@ using StopFlag = const volatile std::sig_atomic_t *;
 // regular file, it returns at once and the read or write itself waits.
 bool waitUnlessStopped(int fd, short events, StopFlag stop);
 
-// Writes all n bytes to fd; false, with the cause in *error, when a write fails or the wait
-// for fd is stopped.
+// Writes all n bytes to fd, waiting for it when it is full, non-blocking or not; false, with
+// the cause in *error, when a write fails or the wait for fd is stopped.
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error);
 
 // A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and

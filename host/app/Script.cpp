@@ -10,16 +10,44 @@
 
 namespace {
 
-// Writes the arguments as one line on standard output. A failed write ends the script, with
-// its cause in *writeError (a QString).
-QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *writeError)
+// What a script prints, on its way to standard output in blocks. On a terminal each line goes
+// out as it is printed, for whoever watches it. Once a write has failed nothing more is
+// written, and error() tells why.
+class ScriptOutput
+{
+public:
+    ScriptOutput() : terminal_(isatty(STDOUT_FILENO)) {}
+
+    // False once a write has failed.
+    bool append(const QByteArray &line)
+    {
+        pending_ += line;
+        return (pending_.size() < kBlock && !terminal_) || flush();
+    }
+    bool flush()
+    {
+        if (error_.isEmpty())
+            writeAll(STDOUT_FILENO, pending_.constData(), std::size_t(pending_.size()), nullptr,
+                     &error_);
+        pending_.clear();
+        return error_.isEmpty();
+    }
+    QString error() const { return error_; }
+
+private:
+    static constexpr int kBlock = 1 << 16;
+    const bool terminal_;
+    QByteArray pending_;
+    QString error_;
+};
+
+// Prints the arguments as one line into the ScriptOutput. A failed write ends the script.
+QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *output)
 {
     QStringList parts;
     for (int i = 0; i < context->argumentCount(); ++i)
         parts.append(context->argument(i).toString());
-    const QByteArray line = parts.join(QLatin1Char(' ')).toUtf8() + '\n';
-    if (!writeAll(STDOUT_FILENO, line.constData(), std::size_t(line.size()), nullptr,
-                  static_cast<QString *>(writeError)))
+    if (!static_cast<ScriptOutput *>(output)->append(parts.join(QLatin1Char(' ')).toUtf8() + '\n'))
         engine->abortEvaluation();
     return engine->undefinedValue();
 }
@@ -41,6 +69,41 @@ bool engineCanStart()
     return true;
 }
 
+// The line, from 1, on which the unit at `position` of the program stands, its lines ending
+// as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.
+int lineAt(QStringView program, int position)
+{
+    int line = 1;
+    for (int i = 0; i < position; ++i) {
+        const char16_t c = program[i].unicode();
+        if (c == u'\n' || c == u'\x2028' || c == u'\x2029' ||
+            (c == u'\r' && (i + 1 == program.size() || program[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+// The words of the uncaught exception: its text, or for a value without one (throw "",
+// throw []), that a value was thrown and the value as JSON writes it, objects without their
+// properties (the engine adds its own to a thrown one).
+QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
+{
+    QString text = thrown.toString();
+    if (!text.isEmpty())
+        return text;
+    if (thrown.isString()) {
+        text = QStringLiteral("\"\"");
+    } else {
+        QScriptValue stringify = engine.globalObject()
+                                     .property(QStringLiteral("JSON"))
+                                     .property(QStringLiteral("stringify"));
+        const QScriptValue json =
+            stringify.call(QScriptValue(), QScriptValueList{thrown, engine.newArray()});
+        text = json.isString() ? json.toString() : QStringLiteral("an object");
+    }
+    return QStringLiteral("uncaught exception: %1").arg(text);
+}
+
 } // namespace
 
 int runScript(const Plugin &plugin, const QString &file)
@@ -53,6 +116,17 @@ int runScript(const Plugin &plugin, const QString &file)
     }
     const QString program = QString::fromUtf8(source);
     source.clear();
+    // The engine drops every U+FEFF from a script, but not from the source of its functions,
+    // which then no longer matches their place in it: their text comes out cut, and running
+    // them can crash the engine. A byte-order mark at the start is gone with the decoding.
+    const int mark = program.indexOf(QChar(0xFEFF));
+    if (mark >= 0) {
+        reportError(QStringLiteral("%1:%2: a U+FEFF past the start, which the script engine "
+                                   "drops; write \\uFEFF in a string or leave it out")
+                        .arg(file)
+                        .arg(lineAt(program, mark)));
+        return ExitFailed;
+    }
 
     if (!engineCanStart()) {
         reportError(QStringLiteral("the script engine needs about 2.1 GiB of address space, "
@@ -60,33 +134,30 @@ int runScript(const Plugin &plugin, const QString &file)
         return ExitFailed;
     }
     ignoreWriteSignals();
-    QString writeError;
+    ScriptOutput output;
     QScriptEngine engine;
     plugin.interface()->registerScriptFunctions(&engine, 0);
-    engine.globalObject().setProperty(QStringLiteral("print"),
-                                      engine.newFunction(print, &writeError));
+    engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print, &output));
 
-    const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(program);
-    if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
-        QString message = syntax.errorMessage();
-        // The checker has no words for some errors, such as a program cut short; the engine
-        // has, and parses the whole program before it runs any of it.
-        if (message.isEmpty()) {
-            engine.evaluate(program, file);
-            message = engine.uncaughtException().toString();
-        }
-        reportError(
-            QStringLiteral("%1:%2: %3").arg(file).arg(syntax.errorLineNumber()).arg(message));
-        return ExitFailed;
-    }
+    // The engine parses the whole program before it runs any of it: a syntax error is an
+    // exception from which nothing has run. (Its syntax checker is not used: nesting some
+    // sixty deep makes it write past its memory.)
     engine.evaluate(program, file);
-    if (!writeError.isEmpty())
-        return reportOutputFailure(writeError);
-    if (engine.hasUncaughtException()) {
-        reportError(QStringLiteral("%1:%2: %3")
-                        .arg(file)
-                        .arg(engine.uncaughtExceptionLineNumber())
-                        .arg(engine.uncaughtException().toString()));
+    QString failure;
+    if (engine.hasUncaughtException() && output.error().isEmpty()) {
+        // The engine places the end of the input on a line of its own after the last line end,
+        // the file's last line to its reader.
+        const int line = qMin(engine.uncaughtExceptionLineNumber(),
+                              lineAt(program, qMax(0, program.size() - 1)));
+        const QScriptValue thrown = engine.uncaughtException();
+        engine.clearExceptions();
+        failure =
+            QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(exceptionText(engine, thrown));
+    }
+    if (!output.flush())
+        return reportOutputFailure(output.error());
+    if (!failure.isEmpty()) {
+        reportError(failure);
         return ExitFailed;
     }
     return ExitOk;
