@@ -38,9 +38,9 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
-// Reports that standard output could not be written ("cannot write the output: why") and
-// answers ExitFailed.
-int reportOutputFailure(const QString &why);
+// Reports that the output could not be written, "cannot write OUTPUT: why", OUTPUT the path
+// that names it or, when none does, "the output"; answers ExitFailed.
+int reportOutputFailure(const QString &why, const QString &output = QString());
 
 // Writes the bytes to standard output, or reports why it cannot and answers ExitFailed.
 int writeStandardOutput(const QByteArray &bytes);

@@ -10,9 +10,10 @@ void reportError(const QString &text)
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
 }
 
-int reportOutputFailure(const QString &why)
+int reportOutputFailure(const QString &why, const QString &output)
 {
-    reportError(QStringLiteral("cannot write the output: %1").arg(why));
+    reportError(QStringLiteral("cannot write %1: %2")
+                    .arg(output.isEmpty() ? QStringLiteral("the output") : output, why));
     return ExitFailed;
 }
 

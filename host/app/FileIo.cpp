@@ -22,9 +22,9 @@ constexpr int kMaxLinks = 40;
 
 } // namespace
 
-QString errnoText()
+QString errnoText(int cause)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(cause));
 }
 
 bool waitUnlessStopped(int fd, short events, StopFlag stop)

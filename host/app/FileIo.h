@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 
@@ -37,8 +38,8 @@ int descriptorNamedBy(const QByteArray &path);
 // EINTR. Otherwise as open(2).
 int reopenForWriting(int found, StopFlag stop);
 
-// The text of errno.
-QString errnoText();
+// The system's text for an error number, errno's when none is given.
+QString errnoText(int cause = errno);
 
 // The whole of the file at path, reading at most limit + 1 bytes, so that a device or a pipe
 // without end (/dev/zero) is refused like a file that is too large. False, with a message that

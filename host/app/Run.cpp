@@ -148,8 +148,7 @@ struct Output
 
     static bool fail(const QString &path, int cause, QString *error)
     {
-        errno = cause;
-        *error = QStringLiteral("%1: %2").arg(path, errnoText());
+        *error = QStringLiteral("%1: %2").arg(path, errnoText(cause));
         return false;
     }
 
@@ -215,20 +214,18 @@ struct RunFiles
         return true;
     }
 
-    // The failure that the host has seen itself: a signal, bad input or a failed write.
-    QString failure(const RunOptions &options) const
+    // The failure of an input: bad input, or memory that a row could not have.
+    QString inputError() const
     {
-        if (interrupted)
-            return QStringLiteral("interrupted");
         if (!rows->error().isEmpty())
             return rows->error();
-        if (pin1Rows && !pin1Rows->error().isEmpty())
-            return pin1Rows->error();
-        if (!sink->error().isEmpty())
-            return QStringLiteral("cannot write %1: %2")
-                .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
-                     sink->error());
-        return QString();
+        return pin1Rows ? pin1Rows->error() : QString();
+    }
+
+    // Whether the host has seen a failure itself: a signal, bad input or a failed write.
+    bool hostFailed() const
+    {
+        return interrupted || !inputError().isEmpty() || !sink->error().isEmpty();
     }
 };
 
@@ -253,7 +250,7 @@ Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOpti
     MainUI::setLogHandler([&](int level, const QString &text) {
         // What the action says after such a failure follows from it (an input cut short looks
         // like its end), and the cause is reported on its own at the end.
-        if (!files.failure(options).isEmpty())
+        if (files.hostFailed())
             return;
         if (level == MainUI::LogError)
             ++outcome.errorMessages;
@@ -302,38 +299,35 @@ Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOpti
 // The exit code of the run, with its messages: the output is kept only after a success.
 int conclude(const Outcome &outcome, RunFiles &files, const RunOptions &options)
 {
-    QString failure = files.failure(options);
-    int code = ExitFailed;
-    // The action has failed the run after looking for an order of its input that nobody
-    // declared: it may have failed for want of it.
-    bool orderWanted = false;
+    if (!files.hostFailed() && !outcome.failed) {
+        QString error;
+        if (!files.output.commit(&error)) {
+            reportError(error);
+            return ExitFailed;
+        }
+        return ExitOk;
+    }
+    files.output.cancel();
     if (interrupted) {
-        code = ExitSignalBase + interrupted;
-    } else if (failure.isEmpty() && outcome.failed) {
-        failure = outcome.errorMessages > 0
-                      ? QString()
-                      : QStringLiteral("%1: the run failed").arg(QLatin1String(outcome.action));
-        orderWanted = options.sortedBy.isEmpty() && files.rows->sortInfosWereRead();
-    } else if (failure.isEmpty()) {
-        code = ExitOk;
+        reportError(QStringLiteral("interrupted"));
+        return ExitSignalBase + interrupted;
     }
-
-    if (code != ExitOk) {
-        if (!failure.isEmpty())
-            reportError(failure);
-        if (orderWanted)
-            reportError(QStringLiteral("the action looked for the order of its input, and none was "
-                                       "declared: if the input is sorted, say so with --sorted-by "
-                                       "COLUMN"));
-        files.output.cancel();
-        return code;
-    }
-    QString error;
-    if (!files.output.commit(&error)) {
-        reportError(error);
+    const QString inputError = files.inputError();
+    if (!inputError.isEmpty()) {
+        reportError(inputError);
         return ExitFailed;
     }
-    return ExitOk;
+    if (!files.sink->error().isEmpty())
+        return reportOutputFailure(files.sink->error(), options.output);
+    if (outcome.errorMessages == 0)
+        reportError(QStringLiteral("%1: the run failed").arg(QLatin1String(outcome.action)));
+    // The action has failed the run after looking for an order of its input that nobody
+    // declared: it may have failed for want of it.
+    if (options.sortedBy.isEmpty() && files.rows->sortInfosWereRead())
+        reportError(QStringLiteral("the action looked for the order of its input, and none was "
+                                   "declared: if the input is sorted, say so with --sorted-by "
+                                   "COLUMN"));
+    return ExitFailed;
 }
 
 } // namespace
