@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <unistd.h>
 
 class ActionItem;
 class Plugin;
@@ -38,9 +39,12 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
-// Reports that the output could not be written, "cannot write OUTPUT: why", OUTPUT the path
-// that names it or, when none does, "the output"; answers ExitFailed.
-int reportOutputFailure(const QString &why, const QString &output = QString());
+// Reports that the output on fd could not be written, "cannot write OUTPUT: why", OUTPUT the
+// path that names it or, when none does, "the output", and answers ExitFailed. When fd is a pipe
+// whose reader has gone, the program stops as a filter does then: quietly, answering 128 plus
+// SIGPIPE.
+int reportOutputFailure(const QString &why, int fd = STDOUT_FILENO,
+                        const QString &output = QString());
 
 // Writes the bytes to standard output, or reports why it cannot and answers ExitFailed.
 int writeStandardOutput(const QByteArray &bytes);

@@ -2,6 +2,7 @@
 #include "FileIo.h"
 #include "Plugin.h"
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@ void reportError(const QString &text)
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
 }
 
-int reportOutputFailure(const QString &why, const QString &output)
+int reportOutputFailure(const QString &why, int fd, const QString &output)
 {
+    if (readerHasGone(fd))
+        return ExitSignalBase + SIGPIPE;
     reportError(QStringLiteral("cannot write %1: %2")
                     .arg(output.isEmpty() ? QStringLiteral("the output") : output, why));
     return ExitFailed;

@@ -70,6 +70,16 @@ void ignoreWriteSignals()
     sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+// A pipe without readers tells a poll so with an error, whether or not it has room.
+bool readerHasGone(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return false;
+    pollfd p = {fd, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
+}
+
 void holdClosedStandardDescriptors()
 {
     // In this order each open takes the lowest free number, the one that is closed.

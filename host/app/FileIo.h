@@ -18,9 +18,13 @@ bool waitUnlessStopped(int fd, short events, StopFlag stop);
 // for fd is stopped.
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error);
 
-// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
-// is reported with its file like any failed write, instead of ending the program unseen.
+// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG)
+// instead of ending the program at once: the program cleans up after itself before it ends.
 void ignoreWriteSignals();
+
+// Whether fd is a pipe or a FIFO that nobody reads any more, so that a write to it fails
+// (EPIPE).
+bool readerHasGone(int fd);
 
 // A standard descriptor (input, output, error) that the program was started without would be
 // taken by the first file that it opens, and what is meant for it would go there: each is

@@ -318,7 +318,7 @@ int conclude(const Outcome &outcome, RunFiles &files, const RunOptions &options)
         return ExitFailed;
     }
     if (!files.sink->error().isEmpty())
-        return reportOutputFailure(files.sink->error(), options.output);
+        return reportOutputFailure(files.sink->error(), files.output.fd, options.output);
     if (outcome.errorMessages == 0)
         reportError(QStringLiteral("%1: the run failed").arg(QLatin1String(outcome.action)));
     // The action has failed the run after looking for an order of its input that nobody
