@@ -631,6 +631,47 @@ TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCount
     }
 }
 
+// A control character that the input holds is shown escaped in every message, so that the input
+// sends the terminal no command: in the host's own message about a field, in what an action says
+// of it and in a usage error, into a pipe and on a terminal alike. The host's own line control
+// stays.
+TEST(HostProgramTest, ControlCharactersOfTheInputReachNoTerminal)
+{
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+        int code;
+        QByteArray message;
+    } cases[] = {
+        {{"run", "<PhoneticEncoding/>", "--type", "id=F"},
+         "id,text\n\x1b[2J,a\n",
+         1,
+         "pelquora-host: <stdin>:2: column 'id' holds '\\x1b[2J', which is not a number\n"},
+        {{"run", "<BagOfWord mode='2' language='lang' minCount='1'/>"},
+         "id,lang,text\n1,\"\x1b]0;T\x07\",red apple\n",
+         0,
+         "Cannot initialize stemmer '\\x1b]0;T\\x07' with 'UTF_8' encoding."},
+        {{"\x1b[2J"}, "", 2, "pelquora-host: '\\x1b[2J' is not a command\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const Result piped = run(c.args, c.input);
+        EXPECT_EQ(piped.code, c.code);
+        EXPECT_TRUE(piped.err.toUtf8().contains(c.message)) << piped.err.toStdString();
+        EXPECT_FALSE(piped.err.contains(QRegularExpression("[\\x00-\\x08\\x0b-\\x1f\\x7f]")))
+            << piped.err.toStdString();
+
+        OnATerminal terminal;
+        QByteArray shown = terminal.run(c.args, c.input);
+        EXPECT_EQ(terminal.exitCode(), c.code);
+        EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
+        shown.replace("\r\033[K", "");
+        EXPECT_FALSE(shown.contains('\x1b') || shown.contains('\x07') || shown.contains('\r'))
+            << shown.toStdString();
+    }
+}
+
 // Past the first second the progress takes the line: the rows written so far when the input
 // comes through a pipe. It is cleared at the end.
 TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)

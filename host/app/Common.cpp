@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "Plugin.h"
+#include "RunLog.h"
 
 #include <csignal>
 #include <cstdio>
@@ -8,7 +9,7 @@
 
 void reportError(const QString &text)
 {
-    std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "pelquora-host: %s\n", escapeControls(text).toUtf8().constData());
 }
 
 int reportOutputFailure(const QString &why, int fd, const QString &output)

@@ -50,6 +50,12 @@ private:
     QtMessageHandler qtHandler_ = nullptr;
 };
 
+// The text with each control character but tab and line feed (C0, DEL and C1) written as
+// \xHH, its code in hex: whatever a message quotes, from an input or elsewhere, it shows
+// the characters and sends the terminal no command. Every message on standard error goes
+// through it.
+QString escapeControls(const QString &text);
+
 // As much of the text as takes at most `columns` columns of a terminal, cut between
 // characters; wide characters take two columns and combining marks none. The whole text when
 // columns is 0.
