@@ -190,8 +190,13 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
         {{"edit", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
         {{"run", "<Broken"}, "the action: line 1"},
         {{"edit", "<Broken x='1'"}, "the action: line 1"},
-        {{"run", missing}, missing + ": "},
-        {{"edit", missing}, missing + ": "},
+        {{"run", missing}, missing + ": No such file or directory; an action is given as a file "},
+        {{"run", "PhoneticEncoding"},
+         "PhoneticEncoding: No such file or directory; an action is given as a file that holds its "
+         "XML element, or as the element itself, such as "
+         "'<PhoneticEncoding><c>name</c></PhoneticEncoding>', and docs/help/ describes the "
+         "settings of each\n"},
+        {{"edit", missing}, missing + ": No such file or directory; an action is given as a file "},
         {{"script", missing}, missing + ": "},
         {{"run", deep}, deep + ": line 2, column"},
         {{"run", large}, large + tooLarge},

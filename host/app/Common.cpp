@@ -3,6 +3,7 @@
 #include "Plugin.h"
 #include "RunLog.h"
 
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -43,8 +44,15 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
         source = QStringLiteral("the action");
     } else {
         QByteArray content;
-        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &content, error))
+        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &content, error)) {
+            // Neither a file nor an element: perhaps the name of an action.
+            if (!QFileInfo::exists(argument))
+                *error += QStringLiteral(
+                    "; an action is given as a file that holds its XML element, or as the element "
+                    "itself, such as '<PhoneticEncoding><c>name</c></PhoneticEncoding>', and "
+                    "docs/help/ describes the settings of each");
             return nullptr;
+        }
         xml = QString::fromUtf8(content);
         source = argument;
     }
