@@ -678,27 +678,37 @@ TEST(HostProgramTest, ControlCharactersOfTheInputReachNoTerminal)
 }
 
 // Past the first second the progress takes the line: the rows written so far when the input
-// comes through a pipe. It is cleared at the end.
+// comes through a pipe, or the rows read while none has been written, as in BagOfWord's first
+// pass. It is cleared at the end.
 TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
 {
+    const struct
+    {
+        QString action;
+        QString log; // a pattern of the log's start
+    } cases[] = {
+        {"<PhoneticEncoding/>", "^(\r\033\\[KPhoneticEncoding: \\d+ rows)+\r\033\\[K$"},
+        {"<BagOfWord mode='0' minCount='1'/>",
+         "^(\r\033\\[KBagOfWord: [1-9]\\d* rows read)+\r\033\\[K"},
+    };
     QByteArray rows;
     for (int i = 0; i < 1500; ++i)
         rows += QByteArray::number(i) + ",Smith\n";
-    OnATerminal terminal;
-    terminal.start({"run", "<PhoneticEncoding/>"});
-    terminal.send("id,name\n" + rows);
-    terminal.waitUntilReadingMore();
-    QThread::msleep(1100);
-    terminal.send(rows);
-    terminal.closeWriteChannel();
-    terminal.readUntil();
-    ASSERT_TRUE(terminal.waitForFinished(60000));
-    EXPECT_EQ(terminal.exitCode(), 0);
-    const QString log = QString::fromUtf8(terminal.log);
-    EXPECT_TRUE(QRegularExpression("^(\r\033\\[KPhoneticEncoding: \\d+ rows)+\r\033\\[K$")
-                    .match(log)
-                    .hasMatch())
-        << terminal.log.toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        OnATerminal terminal;
+        terminal.start({"run", c.action});
+        terminal.send("id,text\n" + rows);
+        terminal.waitUntilReadingMore();
+        QThread::msleep(1100);
+        terminal.send(rows);
+        terminal.closeWriteChannel();
+        terminal.readUntil();
+        ASSERT_TRUE(terminal.waitForFinished(60000));
+        EXPECT_EQ(terminal.exitCode(), 0);
+        const QString log = QString::fromUtf8(terminal.log);
+        EXPECT_TRUE(QRegularExpression(c.log).match(log).hasMatch()) << terminal.log.toStdString();
+    }
 }
 
 // Interrupted, the run clears its progress line before it says so.

@@ -281,7 +281,7 @@ Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOpti
         if (action->step())
             break;
         if ((steps & 1023) == 0)
-            runLog.progress(action->computeCompletion(), sink.rows());
+            runLog.progress(action->computeCompletion(), rows.rowsRead(), sink.rows());
     }
     action->close();
     outcome.failed = action->errorFlag != 0 || context.runState != GlobalParameters::Running;

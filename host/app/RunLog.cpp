@@ -99,16 +99,19 @@ void RunLog::onQtMessage(QtMsgType type, const QMessageLogContext &context, cons
     activeLog->qtHandler_(type, context, text);
 }
 
-void RunLog::progress(float completion, quint64 rows)
+void RunLog::progress(float completion, quint64 rowsRead, quint64 rowsWritten)
 {
     if (!terminal_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
         return;
     last_ = clock_.elapsed();
     const QString name = QLatin1String(action_);
-    showLine(completion >= 0
-                 ? QStringLiteral("%1: %2 %").arg(name).arg(completion * 100.0, 5, 'f', 1)
-                 : QStringLiteral("%1: %2 rows").arg(name).arg(rows),
-             ProgressShown);
+    if (completion >= 0)
+        showLine(QStringLiteral("%1: %2 %").arg(name).arg(completion * 100.0, 5, 'f', 1),
+                 ProgressShown);
+    else if (rowsWritten > 0)
+        showLine(QStringLiteral("%1: %2 rows").arg(name).arg(rowsWritten), ProgressShown);
+    else
+        showLine(QStringLiteral("%1: %2 rows read").arg(name).arg(rowsRead), ProgressShown);
 }
 
 void RunLog::message(int level, const QString &text)

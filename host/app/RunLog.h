@@ -20,8 +20,9 @@ public:
     RunLog(const RunLog &) = delete;
     RunLog &operator=(const RunLog &) = delete;
 
-    // The completion from 0 to 1, or a negative value and the rows written so far.
-    void progress(float completion, quint64 rows);
+    // The completion from 0 to 1; or, when it is negative, the rows written so far, or those
+    // read while none has been written, as an action that reads its whole input first does.
+    void progress(float completion, quint64 rowsRead, quint64 rowsWritten);
     void message(int level, const QString &text);
     // Ends the line in use, and tells how often each repeated warning came. The last
     // information stays in view, unless the run has been interrupted.
