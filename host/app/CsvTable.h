@@ -28,8 +28,6 @@ public:
     QStringList columns() const;
     QString error() const { return error_; }
     quint64 rowsRead() const { return rowsRead_; }
-    // Whether the action has looked for the order of the rows.
-    bool sortInfosWereRead() const { return row_.sortInfosWereRead(); }
     // See CsvReader::stopWhen.
     void stopWhen(StopFlag stop) { reader_.stopWhen(stop); }
 

@@ -232,10 +232,19 @@ struct RunFiles
 // What the action made of the run.
 struct Outcome
 {
-    const char *action;    // its type name
-    bool failed = false;   // it has failed, or the run has been stopped
-    int errorMessages = 0; // the messages it has given at the error level
+    const char *action = nullptr; // its type name
+    bool failed = false;          // it has failed, or the run has been stopped
+    int errorMessages = 0;        // the messages it has given at the error level
+    // One of them speaks of the order of its input: it may have failed for want of one.
+    bool orderWanted = false;
 };
+
+// The host does not see what the action looks at in its input: the action's own words tell
+// whether it wanted the input sorted.
+bool speaksOfAnOrder(const QString &message)
+{
+    return message.contains(QLatin1String("sorted"), Qt::CaseInsensitive);
+}
 
 // Runs the action on the open tables, its messages and progress on the run log, and ends with
 // the output flushed and the action closed and gone.
@@ -252,8 +261,10 @@ Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOpti
         // like its end), and the cause is reported on its own at the end.
         if (files.hostFailed())
             return;
-        if (level == MainUI::LogError)
+        if (level == MainUI::LogError) {
             ++outcome.errorMessages;
+            outcome.orderWanted = outcome.orderWanted || speaksOfAnOrder(text);
+        }
         runLog.message(level, text);
     });
 
@@ -321,9 +332,7 @@ int conclude(const Outcome &outcome, RunFiles &files, const RunOptions &options)
         return reportOutputFailure(files.sink->error(), files.output.fd, options.output);
     if (outcome.errorMessages == 0)
         reportError(QStringLiteral("%1: the run failed").arg(QLatin1String(outcome.action)));
-    // The action has failed the run after looking for an order of its input that nobody
-    // declared: it may have failed for want of it.
-    if (options.sortedBy.isEmpty() && files.rows->sortInfosWereRead())
+    if (outcome.orderWanted && options.sortedBy.isEmpty())
         reportError(QStringLiteral("the action looked for the order of its input, and none was "
                                    "declared: if the input is sorted, say so with --sorted-by "
                                    "COLUMN"));
