@@ -36,7 +36,8 @@ int runAction(const Plugin &plugin, const RunOptions &options);
 int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode);
 int runScript(const Plugin &plugin, const QString &file);
 
-// Reports an error on standard error.
+// Reports an error on standard error, "pelquora-host: text", its control characters escaped
+// (see escapeControls).
 void reportError(const QString &text);
 
 // Reports that the output on fd could not be written, "cannot write OUTPUT: why", OUTPUT the
@@ -46,7 +47,7 @@ void reportError(const QString &text);
 int reportOutputFailure(const QString &why, int fd = STDOUT_FILENO,
                         const QString &output = QString());
 
-// Writes the bytes to standard output, or reports why it cannot and answers ExitFailed.
+// Writes the bytes to standard output; answers ExitOk, or what reportOutputFailure answers.
 int writeStandardOutput(const QByteArray &bytes);
 
 // Whether the action argument is the element itself rather than the name of its file.
