@@ -473,26 +473,43 @@ TEST(HostFaultsTest, AnOutputFifoIsWaitedForUntilAReaderOrASignalComes)
 
 // --- A reader that goes away -------------------------------------------------------------------
 
-TEST(HostFaultsTest, AClosedOutputPipeLeavesNoFile)
+// A reader that goes, before the table comes or once it has read a line of it as `head -1`
+// does, stops the run as it stops any filter: quietly, with 128 plus SIGPIPE, and the temporary
+// files are gone.
+TEST(HostFaultsTest, AClosedOutputPipeStopsTheRunQuietlyAndLeavesNoFile)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    ::close(ends[0]);
-    Scene scene(wordTable(3000));
-    HostProcess p;
-    p.stdoutFd = ends[1];
-    p.start({"run", kBagOfWord, scene.input, "--work-dir", scene.workDir});
-    const bool ended = p.waitForFinished(kRunMs);
-    ::close(ends[1]);
-    ASSERT_TRUE(ended);
-    const std::string err = logOf(p);
-    EXPECT_EQ(p.exitCode(), 1) << err;
-    EXPECT_NE(err.find("cannot write the output: Broken pipe"), std::string::npos) << err;
-    EXPECT_EQ(scene.workFiles(), "");
+    for (const bool readsALine : {false, true}) {
+        for (const QString &action : {kBagOfWord, kPassThrough}) {
+            SCOPED_TRACE((readsALine ? "after a line, " : "at once, ") + action.toStdString());
+            int ends[2];
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+            if (!readsALine)
+                ::close(ends[0]);
+            Scene scene(wordTable(3000));
+            HostProcess p;
+            p.stdoutFd = ends[1];
+            p.start({"run", action, scene.input, "--work-dir", scene.workDir});
+            const bool started = p.waitForStarted();
+            ::close(ends[1]);
+            if (readsALine) {
+                QByteArray got;
+                char c;
+                while (!got.endsWith('\n') && ::read(ends[0], &c, 1) == 1)
+                    got += c;
+                EXPECT_TRUE(got.startsWith("id,text")) << got.toStdString();
+                ::close(ends[0]);
+            }
+            ASSERT_TRUE(started && p.waitForFinished(kRunMs));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 128 + SIGPIPE);
+            EXPECT_EQ(logOf(p), "");
+            EXPECT_EQ(scene.workFiles(), "");
+        }
+    }
 }
 
 // What the other commands write is checked as a table is: a script's lines, the list of
-// actions and the help.
+// actions and the help. A reader that has gone stops them quietly, as it stops a run.
 TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 {
     QTemporaryDir dir;
@@ -510,16 +527,17 @@ TEST(HostFaultsTest, ACommandThatCannotWriteFails)
     const struct
     {
         Target target;
-        std::string message;
+        int code;
+        std::string log;
     } targets[] = {
-        {FullDevice, "cannot write the output: No space left on device"},
-        {ClosedPipe, "cannot write the output: Broken pipe"},
-        {ClosedDescriptor, "cannot write the output: Bad file descriptor"},
+        {FullDevice, 1, "pelquora-host: cannot write the output: No space left on device\n"},
+        {ClosedPipe, 128 + SIGPIPE, ""},
+        {ClosedDescriptor, 1, "pelquora-host: cannot write the output: Bad file descriptor\n"},
     };
     const QStringList commands[] = {{"script", script}, {"list"}, {"--help"}, {"--help-all"}};
     for (const auto &t : targets) {
         for (const QStringList &command : commands) {
-            SCOPED_TRACE(t.message + " " + command.first().toStdString());
+            SCOPED_TRACE(t.log + " " + command.first().toStdString());
             HostProcess p;
             if (t.target == FullDevice)
                 p.setStandardOutputFile("/dev/full");
@@ -528,8 +546,8 @@ TEST(HostFaultsTest, ACommandThatCannotWriteFails)
             p.start(command);
             ASSERT_TRUE(p.waitForFinished(kRunMs));
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p.exitCode(), 1);
-            EXPECT_EQ(logOf(p), "pelquora-host: " + t.message + "\n");
+            EXPECT_EQ(p.exitCode(), t.code);
+            EXPECT_EQ(logOf(p), t.log);
         }
     }
     ::close(ends[1]);

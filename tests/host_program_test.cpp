@@ -208,8 +208,13 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
         {{"edit", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
         {{"run", "<Broken"}, "the action: line 1"},
         {{"edit", "<Broken x='1'"}, "the action: line 1"},
-        {{"run", missing}, missing + ": "},
-        {{"edit", missing}, missing + ": "},
+        {{"run", missing}, missing + ": No such file or directory; an action is given as a file "},
+        {{"run", "PhoneticEncoding"},
+         "PhoneticEncoding: No such file or directory; an action is given as a file that holds its "
+         "XML element, or as the element itself, such as "
+         "'<PhoneticEncoding><c>name</c></PhoneticEncoding>', and docs/help/ describes the "
+         "settings of each\n"},
+        {{"edit", missing}, missing + ": No such file or directory; an action is given as a file "},
         {{"script", missing}, missing + ": "},
         {{"run", deep}, deep + ": line 2, column"},
         {{"run", large}, large + tooLarge},
@@ -822,28 +827,79 @@ TEST(HostProgramTest, OnATerminalMessagesShareOneLineAndRepeatedWarningsAreCount
     }
 }
 
+// A control character that the input holds is shown escaped in every message, so that the input
+// sends the terminal no command: in the host's own message about a field, in what an action says
+// of it and in a usage error, into a pipe and on a terminal alike. The host's own line control
+// stays.
+TEST(HostProgramTest, ControlCharactersOfTheInputReachNoTerminal)
+{
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+        int code;
+        QByteArray message;
+    } cases[] = {
+        {{"run", "<PhoneticEncoding/>", "--type", "id=F"},
+         "id,text\n\x1b[2J,a\n",
+         1,
+         "pelquora-host: <stdin>:2: column 'id' holds '\\x1b[2J', which is not a number\n"},
+        {{"run", "<BagOfWord mode='2' language='lang' minCount='1'/>"},
+         "id,lang,text\n1,\"\x1b]0;T\x07\",red apple\n",
+         0,
+         "Cannot initialize stemmer '\\x1b]0;T\\x07' with 'UTF_8' encoding."},
+        {{"\x1b[2J"}, "", 2, "pelquora-host: '\\x1b[2J' is not a command\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const Result piped = run(c.args, c.input);
+        EXPECT_EQ(piped.code, c.code);
+        EXPECT_TRUE(piped.err.toUtf8().contains(c.message)) << piped.err.toStdString();
+        EXPECT_FALSE(piped.err.contains(QRegularExpression("[\\x00-\\x08\\x0b-\\x1f\\x7f]")))
+            << piped.err.toStdString();
+
+        OnATerminal terminal;
+        QByteArray shown = terminal.run(c.args, c.input);
+        EXPECT_EQ(terminal.exitCode(), c.code);
+        EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
+        shown.replace("\r\033[K", "");
+        EXPECT_FALSE(shown.contains('\x1b') || shown.contains('\x07') || shown.contains('\r'))
+            << shown.toStdString();
+    }
+}
+
 // Past the first second the progress takes the line: the rows written so far when the input
-// comes through a pipe. It is cleared at the end.
+// comes through a pipe, or the rows read while none has been written, as in BagOfWord's first
+// pass. It is cleared at the end.
 TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
 {
+    const struct
+    {
+        QString action;
+        QString log; // a pattern of the log's start
+    } cases[] = {
+        {"<PhoneticEncoding/>", "^(\r\033\\[KPhoneticEncoding: \\d+ rows)+\r\033\\[K$"},
+        {"<BagOfWord mode='0' minCount='1'/>",
+         "^(\r\033\\[KBagOfWord: [1-9]\\d* rows read)+\r\033\\[K"},
+    };
     QByteArray rows;
     for (int i = 0; i < 1500; ++i)
         rows += QByteArray::number(i) + ",Smith\n";
-    OnATerminal terminal;
-    terminal.start({"run", "<PhoneticEncoding/>"});
-    terminal.send("id,name\n" + rows);
-    terminal.waitUntilReadingMore();
-    QThread::msleep(1100);
-    terminal.send(rows);
-    terminal.closeWriteChannel();
-    terminal.readUntil();
-    ASSERT_TRUE(terminal.waitForFinished(60000));
-    EXPECT_EQ(terminal.exitCode(), 0);
-    const QString log = QString::fromUtf8(terminal.log);
-    EXPECT_TRUE(QRegularExpression("^(\r\033\\[KPhoneticEncoding: \\d+ rows)+\r\033\\[K$")
-                    .match(log)
-                    .hasMatch())
-        << terminal.log.toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        OnATerminal terminal;
+        terminal.start({"run", c.action});
+        terminal.send("id,text\n" + rows);
+        terminal.waitUntilReadingMore();
+        QThread::msleep(1100);
+        terminal.send(rows);
+        terminal.closeWriteChannel();
+        terminal.readUntil();
+        ASSERT_TRUE(terminal.waitForFinished(60000));
+        EXPECT_EQ(terminal.exitCode(), 0);
+        const QString log = QString::fromUtf8(terminal.log);
+        EXPECT_TRUE(QRegularExpression(c.log).match(log).hasMatch()) << terminal.log.toStdString();
+    }
 }
 
 // Interrupted, the run clears its progress line before it says so.

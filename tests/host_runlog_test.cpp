@@ -1,11 +1,35 @@
-// The cut of a line that the run log replaces on a terminal: by the columns that its characters
-// take, and never inside one.
+// How a message shows on a terminal: its control characters escaped, and the cut of a line that
+// the run log replaces, by the columns that its characters take and never inside one.
 
 #include "RunLog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A control character would be a command to the terminal: each is shown by its code instead,
+// and tab and line feed, which lay out a message, stay, as every other character does.
+TEST(RunLogTest, ControlCharactersAreEscaped)
+{
+    const struct
+    {
+        QString text, shown;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"tab\tand\nline", "tab\tand\nline"},
+        {"\x1b[2J", "\\x1b[2J"},                    // clear the screen
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"}, // set the window's title
+        {QString::fromUtf8("a\0b", 3), "a\\x00b"},
+        {"\r\b\x1f", "\\x0d\\x08\\x1f"},
+        {"\x7f", "\\x7f"},
+        {"\u0080\u009b2J\u009f", "\\x80\\x9b2J\\x9f"}, // C1, as CSI
+        {"\u00a0Köln 北京 \U0001F600", "\u00a0Köln 北京 \U0001F600"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        EXPECT_EQ(escapeControls(c.text).toStdString(), c.shown.toStdString());
+    }
+}
 
 TEST(RunLogTest, ALineIsCutToTheColumnsItsCharactersTake)
 {

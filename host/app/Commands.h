@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <unistd.h>
 
 class ActionItem;
 class Plugin;
@@ -36,14 +37,18 @@ int runAction(const Plugin &plugin, const RunOptions &options);
 int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode);
 int runScript(const Plugin &plugin, const QString &file);
 
-// Reports an error on standard error.
+// Reports an error on standard error, "pelquora-host: text", its control characters escaped
+// (see escapeControls).
 void reportError(const QString &text);
 
-// Reports that standard output could not be written ("cannot write the output: why") and
-// answers ExitFailed.
-int reportOutputFailure(const QString &why);
+// Reports that the output on fd could not be written, "cannot write OUTPUT: why", OUTPUT the
+// path that names it or, when none does, "the output", and answers ExitFailed. When fd is a pipe
+// whose reader has gone, the program stops as a filter does then: quietly, answering 128 plus
+// SIGPIPE.
+int reportOutputFailure(const QString &why, int fd = STDOUT_FILENO,
+                        const QString &output = QString());
 
-// Writes the bytes to standard output, or reports why it cannot and answers ExitFailed.
+// Writes the bytes to standard output; answers ExitOk, or what reportOutputFailure answers.
 int writeStandardOutput(const QByteArray &bytes);
 
 // Whether the action argument is the element itself rather than the name of its file.

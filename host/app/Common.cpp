@@ -1,19 +1,25 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "Plugin.h"
+#include "RunLog.h"
 #include "SettingsText.h"
 
+#include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 void reportError(const QString &text)
 {
-    std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "pelquora-host: %s\n", escapeControls(text).toUtf8().constData());
 }
 
-int reportOutputFailure(const QString &why)
+int reportOutputFailure(const QString &why, int fd, const QString &output)
 {
-    reportError(QStringLiteral("cannot write the output: %1").arg(why));
+    if (readerHasGone(fd))
+        return ExitSignalBase + SIGPIPE;
+    reportError(QStringLiteral("cannot write %1: %2")
+                    .arg(output.isEmpty() ? QStringLiteral("the output") : output, why));
     return ExitFailed;
 }
 
@@ -40,8 +46,15 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
         source = QStringLiteral("the action");
     } else {
         QByteArray bytes;
-        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &bytes, error))
+        if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &bytes, error)) {
+            // Neither a file nor an element: perhaps the name of an action.
+            if (!QFileInfo::exists(argument))
+                *error += QStringLiteral(
+                    "; an action is given as a file that holds its XML element, or as the element "
+                    "itself, such as '<PhoneticEncoding><c>name</c></PhoneticEncoding>', and "
+                    "docs/help/ describes the settings of each");
             return nullptr;
+        }
         SettingsText settings;
         if (!decodeSettings(bytes, argument, &settings, error))
             return nullptr;

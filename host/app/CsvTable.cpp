@@ -183,6 +183,7 @@ OneRow *CsvSource::readRow()
     }
     if (sortedColumn_ >= 0 && !checkGrouping(line))
         return nullptr;
+    ++rowsRead_;
     return &row_;
 }
 

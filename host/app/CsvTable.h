@@ -27,8 +27,7 @@ public:
     bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
     QStringList columns() const;
     QString error() const { return error_; }
-    // Whether the action has looked for the order of the rows.
-    bool sortInfosWereRead() const { return row_.sortInfosWereRead(); }
+    quint64 rowsRead() const { return rowsRead_; }
     // See CsvReader::stopWhen.
     void stopWhen(StopFlag stop) { reader_.stopWhen(stop); }
 
@@ -72,6 +71,7 @@ private:
     RowBuffer cells_{64 * 1024};
     QVector<char> kinds_;
     QString error_;
+    quint64 rowsRead_ = 0;
     // The declared sorted column; from its first record on, the current value, as text and as
     // the bytes of its last cell, and the values left behind.
     int sortedColumn_ = -1;

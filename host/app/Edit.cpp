@@ -34,7 +34,7 @@ QStringList columnsOf(const QString &path, QString *error)
 {
     int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("%1: %2").arg(path, errnoText());
         return {};
     }
     GlobalParameters context;

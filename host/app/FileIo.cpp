@@ -26,9 +26,9 @@ constexpr int kMaxNameAttempts = 100;
 
 } // namespace
 
-QString errnoText()
+QString errnoText(int cause)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(cause));
 }
 
 bool waitUnlessStopped(int fd, short events, StopFlag stop)
@@ -81,6 +81,16 @@ void ignoreWriteSignals()
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
     sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+// A pipe without readers tells a poll so with an error, whether or not it has room.
+bool readerHasGone(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return false;
+    pollfd p = {fd, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
 }
 
 void holdClosedStandardDescriptors()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 
@@ -17,9 +18,13 @@ bool waitUnlessStopped(int fd, short events, StopFlag stop);
 // the cause in *error, when a write fails or the wait for fd is stopped.
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error);
 
-// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG) and
-// is reported with its file like any failed write, instead of ending the program unseen.
+// A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG)
+// instead of ending the program at once: the program cleans up after itself before it ends.
 void ignoreWriteSignals();
+
+// Whether fd is a pipe or a FIFO that nobody reads any more, so that a write to it fails
+// (EPIPE).
+bool readerHasGone(int fd);
 
 // A standard descriptor (input, output, error) that the program was started without would be
 // taken by the first file that it opens, and what is meant for it would go there: each is
@@ -37,8 +42,8 @@ int descriptorNamedBy(const QByteArray &path);
 // EINTR. Otherwise as open(2).
 int reopenForWriting(int found, StopFlag stop);
 
-// The text of errno.
-QString errnoText();
+// The system's text for an error number, errno's when none is given.
+QString errnoText(int cause = errno);
 
 // The whole of the file at path, reading at most limit + 1 bytes, so that a device or a pipe
 // without end (/dev/zero) is refused like a file that is too large. False, with a message that

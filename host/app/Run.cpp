@@ -146,8 +146,7 @@ struct Output
 
     static bool fail(const QString &path, int cause, QString *error)
     {
-        errno = cause;
-        *error = QStringLiteral("%1: %2").arg(path, errnoText());
+        *error = QStringLiteral("%1: %2").arg(path, errnoText(cause));
         return false;
     }
 
@@ -161,82 +160,107 @@ struct Output
     bool commit(QString *error) { return !replacement || replacement->commit(error); }
 };
 
-} // namespace
-
-int runAction(const Plugin &plugin, const RunOptions &options)
+// A failure before the run has begun; a signal is its cause when one has come.
+int failBeforeRun(const QString &why)
 {
-    ignoreWriteSignals();
-    QString error;
-    XMLNode node;
-    ActionItem *prototype = loadAction(plugin, options.action, &node, &error);
-    if (!prototype) {
-        reportError(error);
-        return ExitFailed;
-    }
+    reportError(interrupted ? QStringLiteral("interrupted") : why);
+    return interrupted ? ExitSignalBase + interrupted : ExitFailed;
+}
 
-    GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
-    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
-
-    // A signal also ends a wait for input or for a reader of the output, from the header on;
-    // it is the cause of a failure then.
-    installSignals();
-    const auto failBeforeRun = [](const QString &why) {
-        reportError(interrupted ? QStringLiteral("interrupted") : why);
-        return interrupted ? ExitSignalBase + interrupted : ExitFailed;
-    };
+// The run's tables: its input, the table of pin 1 when one is given, and its output.
+struct RunFiles
+{
     Input input, pin1Input;
-    if (!input.open(options.input, &error) ||
-        (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, &error)))
-        return failBeforeRun(error);
-    CsvSource rows(input.fd, input.name, &context, input.size);
-    rows.stopWhen(&interrupted);
-    std::unique_ptr<CsvSource> pin1Rows;
-    if (!rows.open(options.types, options.sortedBy, options.sortType))
-        return failBeforeRun(rows.error());
-    if (pin1Input.fd >= 0) {
-        pin1Rows =
-            std::make_unique<CsvSource>(pin1Input.fd, pin1Input.name, &context, pin1Input.size);
-        pin1Rows->stopWhen(&interrupted);
-        if (!pin1Rows->open({}, QString(), 'A'))
-            return failBeforeRun(pin1Rows->error());
+    std::unique_ptr<CsvSource> rows, pin1Rows;
+    Output output;
+    std::unique_ptr<CsvSink> sink;
+
+    // Opens the inputs and reads their headers, then opens the output; each waits for its file
+    // until a signal comes. False, with the message in *error, when one of them fails.
+    bool open(const RunOptions &options, GlobalParameters *context, QString *error)
+    {
+        if (!input.open(options.input, error) ||
+            (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, error)))
+            return false;
+        rows = std::make_unique<CsvSource>(input.fd, input.name, context, input.size);
+        rows->stopWhen(&interrupted);
+        if (!rows->open(options.types, options.sortedBy, options.sortType)) {
+            *error = rows->error();
+            return false;
+        }
+        if (pin1Input.fd >= 0) {
+            pin1Rows =
+                std::make_unique<CsvSource>(pin1Input.fd, pin1Input.name, context, pin1Input.size);
+            pin1Rows->stopWhen(&interrupted);
+            if (!pin1Rows->open({}, QString(), 'A')) {
+                *error = pin1Rows->error();
+                return false;
+            }
+        }
+        if (!output.open(options.output, &interrupted, error))
+            return false;
+        sink = std::make_unique<CsvSink>(output.fd, context);
+        sink->stopWhen(&interrupted);
+        return true;
     }
 
-    Output output;
-    if (!output.open(options.output, &interrupted, &error))
-        return failBeforeRun(error);
-    CsvSink sink(output.fd, &context);
-    sink.stopWhen(&interrupted);
+    // The failure of an input: bad input, or memory that a row could not have.
+    QString inputError() const
+    {
+        if (!rows->error().isEmpty())
+            return rows->error();
+        return pin1Rows ? pin1Rows->error() : QString();
+    }
 
-    const char *typeName = action->getTypeName();
-    RunLog runLog(typeName);
-    // The failure that the host has seen itself: a signal, bad input or a failed write.
-    const auto hostFailure = [&]() -> QString {
-        if (interrupted)
-            return QStringLiteral("interrupted");
-        if (!rows.error().isEmpty())
-            return rows.error();
-        if (pin1Rows && !pin1Rows->error().isEmpty())
-            return pin1Rows->error();
-        if (!sink.error().isEmpty())
-            return QStringLiteral("cannot write %1: %2")
-                .arg(options.output.isEmpty() ? QStringLiteral("the output") : options.output,
-                     sink.error());
-        return QString();
-    };
-    int errors = 0;
+    // Whether the host has seen a failure itself: a signal, bad input or a failed write.
+    bool hostFailed() const
+    {
+        return interrupted || !inputError().isEmpty() || !sink->error().isEmpty();
+    }
+};
+
+// What the action made of the run.
+struct Outcome
+{
+    const char *action = nullptr; // its type name
+    bool failed = false;          // it has failed, or the run has been stopped
+    int errorMessages = 0;        // the messages it has given at the error level
+    // One of them speaks of the order of its input: it may have failed for want of one.
+    bool orderWanted = false;
+};
+
+// The host does not see what the action looks at in its input: the action's own words tell
+// whether it wanted the input sorted.
+bool speaksOfAnOrder(const QString &message)
+{
+    return message.contains(QLatin1String("sorted"), Qt::CaseInsensitive);
+}
+
+// Runs the action on the open tables, its messages and progress on the run log, and ends with
+// the output flushed and the action closed and gone.
+Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOptions &options,
+              GlobalParameters &context)
+{
+    CsvSource &rows = *files.rows;
+    CsvSink &sink = *files.sink;
+    Outcome outcome;
+    outcome.action = action->getTypeName();
+    RunLog runLog(outcome.action);
     MainUI::setLogHandler([&](int level, const QString &text) {
         // What the action says after such a failure follows from it (an input cut short looks
         // like its end), and the cause is reported on its own at the end.
-        if (!hostFailure().isEmpty())
+        if (files.hostFailed())
             return;
-        if (level == MainUI::LogError)
-            ++errors;
+        if (level == MainUI::LogError) {
+            ++outcome.errorMessages;
+            outcome.orderWanted = outcome.orderWanted || speaksOfAnOrder(text);
+        }
         runLog.message(level, text);
     });
 
     action->connectInPin(0, &rows, &rows);
-    if (pin1Rows)
-        action->connectInPin(1, pin1Rows.get(), pin1Rows.get());
+    if (files.pin1Rows)
+        action->connectInPin(1, files.pin1Rows.get(), files.pin1Rows.get());
     action->connectOutPin(&sink);
     // When only the columns are wanted, the header alone is written. An action that knows its
     // columns only at the end of its input runs in full; any other is told that the columns
@@ -258,48 +282,75 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         if (action->step())
             break;
         if ((steps & 1023) == 0)
-            runLog.progress(action->computeCompletion(), sink.rows());
+            runLog.progress(action->computeCompletion(), rows.rowsRead(), sink.rows());
     }
     action->close();
-    const bool actionFailed = action->errorFlag != 0;
+    outcome.failed = action->errorFlag != 0 || context.runState != GlobalParameters::Running;
     // A table without rows still has its columns, when the action has set them.
-    if (!actionFailed && context.runState == GlobalParameters::Running)
+    if (!outcome.failed)
         sink.writeHeaderOnly(*action->getOutputRowForOutputPin(0));
     action.reset();
     sink.finish();
     runLog.finish(interrupted != 0);
     MainUI::setLogHandler(nullptr);
     stopOnSignal(nullptr);
+    return outcome;
+}
 
-    QString failure = hostFailure();
-    int code = ExitFailed;
-    // The action has failed the run after looking for an order of its input that nobody
-    // declared: it may have failed for want of it.
-    bool orderWanted = false;
+// The exit code of the run, with its messages: the output is kept only after a success.
+int conclude(const Outcome &outcome, RunFiles &files, const RunOptions &options)
+{
+    if (!files.hostFailed() && !outcome.failed) {
+        QString error;
+        if (!files.output.commit(&error)) {
+            reportError(error);
+            return ExitFailed;
+        }
+        return ExitOk;
+    }
+    files.output.cancel();
     if (interrupted) {
-        code = ExitSignalBase + interrupted;
-    } else if (failure.isEmpty() &&
-               (actionFailed || context.runState != GlobalParameters::Running)) {
-        failure = errors > 0 ? QString()
-                             : QStringLiteral("%1: the run failed").arg(QLatin1String(typeName));
-        orderWanted = options.sortedBy.isEmpty() && rows.sortInfosWereRead();
-    } else if (failure.isEmpty()) {
-        code = ExitOk;
+        reportError(QStringLiteral("interrupted"));
+        return ExitSignalBase + interrupted;
     }
+    const QString inputError = files.inputError();
+    if (!inputError.isEmpty()) {
+        reportError(inputError);
+        return ExitFailed;
+    }
+    if (!files.sink->error().isEmpty())
+        return reportOutputFailure(files.sink->error(), files.output.fd, options.output);
+    if (outcome.errorMessages == 0)
+        reportError(QStringLiteral("%1: the run failed").arg(QLatin1String(outcome.action)));
+    if (outcome.orderWanted && options.sortedBy.isEmpty())
+        reportError(QStringLiteral("the action looked for the order of its input, and none was "
+                                   "declared: if the input is sorted, say so with --sorted-by "
+                                   "COLUMN"));
+    return ExitFailed;
+}
 
-    if (code != ExitOk) {
-        if (!failure.isEmpty())
-            reportError(failure);
-        if (orderWanted)
-            reportError(QStringLiteral("the action looked for the order of its input, and none was "
-                                       "declared: if the input is sorted, say so with --sorted-by "
-                                       "COLUMN"));
-        output.cancel();
-        return code;
-    }
-    if (!output.commit(&error)) {
+} // namespace
+
+int runAction(const Plugin &plugin, const RunOptions &options)
+{
+    ignoreWriteSignals();
+    QString error;
+    XMLNode node;
+    ActionItem *prototype = loadAction(plugin, options.action, &node, &error);
+    if (!prototype) {
         reportError(error);
         return ExitFailed;
     }
-    return ExitOk;
+
+    GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
+    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
+
+    // A signal also ends a wait for input or for a reader of the output, from the header on;
+    // it is the cause of a failure then.
+    installSignals();
+    RunFiles files;
+    if (!files.open(options, &context, &error))
+        return failBeforeRun(error);
+    const Outcome outcome = drive(std::move(action), files, options, context);
+    return conclude(outcome, files, options);
 }

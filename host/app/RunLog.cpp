@@ -2,6 +2,7 @@
 
 #include <pelquora/MainUI.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -34,7 +35,28 @@ int columnsOf(char32_t c)
     return columns < 0 ? 1 : columns;
 }
 
+// C0 but tab and line feed, DEL and C1.
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7f && c <= 0x9f);
+}
+
 } // namespace
+
+QString escapeControls(const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (isControl(c.unicode()))
+            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 QByteArray fitToColumns(const QString &text, int columns)
 {
@@ -77,22 +99,25 @@ void RunLog::onQtMessage(QtMsgType type, const QMessageLogContext &context, cons
     activeLog->qtHandler_(type, context, text);
 }
 
-void RunLog::progress(float completion, quint64 rows)
+void RunLog::progress(float completion, quint64 rowsRead, quint64 rowsWritten)
 {
     if (!terminal_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
         return;
     last_ = clock_.elapsed();
     const QString name = QLatin1String(action_);
-    showLine(completion >= 0
-                 ? QStringLiteral("%1: %2 %").arg(name).arg(completion * 100.0, 5, 'f', 1)
-                 : QStringLiteral("%1: %2 rows").arg(name).arg(rows),
-             ProgressShown);
+    if (completion >= 0)
+        showLine(QStringLiteral("%1: %2 %").arg(name).arg(completion * 100.0, 5, 'f', 1),
+                 ProgressShown);
+    else if (rowsWritten > 0)
+        showLine(QStringLiteral("%1: %2 rows").arg(name).arg(rowsWritten), ProgressShown);
+    else
+        showLine(QStringLiteral("%1: %2 rows read").arg(name).arg(rowsRead), ProgressShown);
 }
 
 void RunLog::message(int level, const QString &text)
 {
     if (!terminal_) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fprintf(stderr, "%s\n", escapeControls(text).toUtf8().constData());
         return;
     }
     if (level == MainUI::LogInfo) {
@@ -109,7 +134,7 @@ void RunLog::message(int level, const QString &text)
         return;
     if (level == MainUI::LogWarning)
         warnings_.append(text);
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", escapeControls(text).toUtf8().constData());
 }
 
 void RunLog::finish(bool interrupted)
@@ -124,7 +149,7 @@ void RunLog::finish(bool interrupted)
         const int count = warningCounts_.value(warning);
         if (count > 1)
             std::fprintf(stderr, "(this warning came %d times) %s\n", count,
-                         warning.trimmed().toUtf8().constData());
+                         escapeControls(warning.trimmed()).toUtf8().constData());
     }
     warnings_.clear();
     warningCounts_.clear();
@@ -135,7 +160,8 @@ void RunLog::finish(bool interrupted)
 void RunLog::showLine(const QString &text, Line shown)
 {
     const int columns = terminalColumns();
-    std::fprintf(stderr, "%s%s", kClearLine, fitToColumns(text, columns - 1).constData());
+    std::fprintf(stderr, "%s%s", kClearLine,
+                 fitToColumns(escapeControls(text), columns - 1).constData());
     line_ = shown;
 }
 

@@ -20,8 +20,9 @@ public:
     RunLog(const RunLog &) = delete;
     RunLog &operator=(const RunLog &) = delete;
 
-    // The completion from 0 to 1, or a negative value and the rows written so far.
-    void progress(float completion, quint64 rows);
+    // The completion from 0 to 1; or, when it is negative, the rows written so far, or those
+    // read while none has been written, as an action that reads its whole input first does.
+    void progress(float completion, quint64 rowsRead, quint64 rowsWritten);
     void message(int level, const QString &text);
     // Ends the line in use, and tells how often each repeated warning came. The last
     // information stays in view, unless the run has been interrupted.
@@ -49,6 +50,12 @@ private:
     QStringList warnings_; // in the order they first came
     QtMessageHandler qtHandler_ = nullptr;
 };
+
+// The text with each control character but tab and line feed (C0, DEL and C1) written as
+// \xHH, its code in hex: whatever a message quotes, from an input or elsewhere, it shows
+// the characters and sends the terminal no command. Every message on standard error goes
+// through it.
+QString escapeControls(const QString &text);
 
 // As much of the text as takes at most `columns` columns of a terminal, cut between
 // characters; wide characters take two columns and combining marks none. The whole text when

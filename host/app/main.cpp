@@ -35,8 +35,8 @@ const char kDescription[] =
 
 int usage(const QString &message)
 {
-    std::fprintf(stderr, "pelquora-host: %s\nTry 'pelquora-host --help'.\n",
-                 message.toUtf8().constData());
+    reportError(message);
+    std::fputs("Try 'pelquora-host --help'.\n", stderr);
     return ExitUsage;
 }
 

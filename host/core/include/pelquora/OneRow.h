@@ -74,19 +74,12 @@ public:
 
     void releaseOwnCells() { own_.reset(); }
 
-    // The table's sort keys, the first one first; none when no order is declared. Reading them
-    // is noted, so that the row's owner can tell whether they were looked for.
-    const QVector<SortInfo> &sortInfos() const
-    {
-        sortInfosRead_ = true;
-        return sortInfos_;
-    }
+    // The table's sort keys, the first one first; none when no order is declared.
+    const QVector<SortInfo> &sortInfos() const { return sortInfos_; }
     void setSortInfos(const QVector<SortInfo> &keys) { sortInfos_ = keys; }
-    bool sortInfosWereRead() const { return sortInfosRead_; }
 
 private:
     QVector<SortInfo> sortInfos_;
-    mutable bool sortInfosRead_ = false;
     QVector<QString> names_;
     QVector<MetaInfo> metas_;
     QVector<char *> cells_;
