@@ -18,7 +18,6 @@ int reportOutputFailure(const QString &why)
 
 int writeStandardOutput(const QByteArray &bytes)
 {
-    ignoreWriteSignals();
     QString error;
     if (writeAll(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size()), nullptr, &error))
         return ExitOk;

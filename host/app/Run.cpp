@@ -175,7 +175,6 @@ struct Output
 
 int runAction(const Plugin &plugin, const RunOptions &options)
 {
-    ignoreWriteSignals();
     QString error;
     XMLNode node;
     ActionItem *prototype = loadAction(plugin, options.action, &node, &error);

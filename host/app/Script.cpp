@@ -59,7 +59,6 @@ int runScript(const Plugin &plugin, const QString &file)
                                    "more than the limit on it leaves"));
         return ExitFailed;
     }
-    ignoreWriteSignals();
     QString writeError;
     QScriptEngine engine;
     plugin.interface()->registerScriptFunctions(&engine, 0);

@@ -107,6 +107,7 @@ void checkStandardOutput()
 int main(int argc, char **argv)
 {
     holdClosedStandardDescriptors();
+    ignoreWriteSignals();
     keepFreedMemory();
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
@@ -164,7 +165,6 @@ int main(int argc, char **argv)
     // The help with Qt's own options: the parser prints it and exits, and its write is
     // checked on the way out.
     if (parser.isSet(QStringLiteral("help-all"))) {
-        ignoreWriteSignals();
         std::atexit(checkStandardOutput);
         parser.process(QCoreApplication::arguments());
     }
