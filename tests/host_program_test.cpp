@@ -351,6 +351,19 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
     EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
 }
 
+// Of several typed columns that the table lacks, the message names the first given, in every
+// run alike.
+TEST(HostProgramTest, AMissingTypedColumnIsTheFirstGiven)
+{
+    for (int i = 0; i < 8; ++i) {
+        Result r = run({"run", "<PhoneticEncoding/>", "--type", "z=F", "--type", "y=K", "--type",
+                        "x=F", "--type", "w=K"},
+                       "a\n1\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.toStdString(), "pelquora-host: <stdin>: no column 'z' to type\n");
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ActionItem;
 class Plugin;
@@ -23,7 +24,7 @@ struct RunOptions
     QString input;  // empty: standard input
     QString output; // empty: standard output
     QString pin1;
-    QHash<QString, char> types;
+    QVector<QPair<QString, char>> types; // in the order given
     QString sortedBy;
     char sortType = 'A';
     bool columnsOnly = false;

@@ -198,7 +198,7 @@ int main(int argc, char **argv)
             const QString kind = t.mid(eq + 1);
             if (eq <= 0 || (kind != QLatin1String("F") && kind != QLatin1String("K")))
                 return usage(QStringLiteral("--type takes COLUMN=F or COLUMN=K, not '%1'").arg(t));
-            run.types.insert(t.left(eq), kind.at(0).toLatin1());
+            run.types.append({t.left(eq), kind.at(0).toLatin1()});
         }
         if (parser.isSet(sortedBy)) {
             const QString s = parser.value(sortedBy);
