@@ -39,6 +39,9 @@ int runScript(const Plugin &plugin, const QString &file);
 // Reports an error on standard error.
 void reportError(const QString &text);
 
+// Reports a wrong command line, and how to get the help, and answers ExitUsage.
+int reportUsageError(const QString &text);
+
 // Reports that standard output could not be written ("cannot write the output: why") and
 // answers ExitFailed.
 int reportOutputFailure(const QString &why);

@@ -10,6 +10,13 @@ void reportError(const QString &text)
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
 }
 
+int reportUsageError(const QString &text)
+{
+    reportError(text);
+    std::fputs("Try 'pelquora-host --help'.\n", stderr);
+    return ExitUsage;
+}
+
 int reportOutputFailure(const QString &why)
 {
     reportError(QStringLiteral("cannot write the output: %1").arg(why));

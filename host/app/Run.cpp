@@ -185,6 +185,9 @@ int runAction(const Plugin &plugin, const RunOptions &options)
 
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
     std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
+    if (!options.pin1.isEmpty() && action->inputPinCount < 2)
+        return reportUsageError(QStringLiteral("%1 takes no table on input pin 1 (--pin1)")
+                                    .arg(QLatin1String(action->getTypeName())));
 
     // A signal also ends a wait for input or for a reader of the output, from the header on;
     // it is the cause of a failure then.
