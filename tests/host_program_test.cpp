@@ -71,12 +71,16 @@ TEST(HostProgramTest, ListsTheInterfaceVersion)
     EXPECT_TRUE(r.out.startsWith("Interface version 4.03\n")) << r.out.toStdString();
 }
 
-TEST(HostProgramTest, HelpShowsAnExample)
+// The help shows an example, and where each action's settings are described.
+TEST(HostProgramTest, HelpShowsAnExampleAndTheHelpPages)
 {
     for (const char *option : {"--help", "--help-all"}) {
         Result r = run({option});
         EXPECT_EQ(r.code, 0) << option << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("Example:")) << option;
+        EXPECT_TRUE(r.out.contains("Each action's settings are described on its own page in "
+                                   "docs/help/"))
+            << option;
     }
 }
 

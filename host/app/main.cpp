@@ -34,6 +34,9 @@ const char kDescription[] =
     "                          INPUT's columns\n"
     "  script FILE             evaluates a script with the similarity constructors\n"
     "\n"
+    "Each action's settings are described on its own page in docs/help/ (index.md\n"
+    "lists the pages); the Help button of 'edit' shows the same page.\n"
+    "\n"
     "Example:\n"
     "  pelquora-host run \"<PhoneticEncoding><c>name</c></PhoneticEncoding>\" names.csv\n"
     "  pelquora-host run detect.xml pages.csv | pelquora-host run bag.xml -o words.csv";
