@@ -42,6 +42,11 @@ void reportError(const QString &text);
 // Reports a wrong command line, and how to get the help, and answers ExitUsage.
 int reportUsageError(const QString &text);
 
+// Whether a failure has been reported already: by reportError, or by an action's own message
+// of an error during a run (noteFailureReported).
+bool failureReported();
+void noteFailureReported();
+
 // Reports that standard output could not be written ("cannot write the output: why") and
 // answers ExitFailed.
 int reportOutputFailure(const QString &why);

@@ -5,8 +5,15 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+bool aFailureWasReported = false;
+
+} // namespace
+
 void reportError(const QString &text)
 {
+    noteFailureReported();
     std::fprintf(stderr, "pelquora-host: %s\n", text.toUtf8().constData());
 }
 
@@ -15,6 +22,16 @@ int reportUsageError(const QString &text)
     reportError(text);
     std::fputs("Try 'pelquora-host --help'.\n", stderr);
     return ExitUsage;
+}
+
+bool failureReported()
+{
+    return aFailureWasReported;
+}
+
+void noteFailureReported()
+{
+    aFailureWasReported = true;
 }
 
 int reportOutputFailure(const QString &why)

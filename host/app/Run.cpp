@@ -241,8 +241,10 @@ int runAction(const Plugin &plugin, const RunOptions &options)
         // like its end), and the cause is reported on its own at the end.
         if (!hostFailure().isEmpty())
             return;
-        if (level == MainUI::LogError)
+        if (level == MainUI::LogError) {
             ++errors;
+            noteFailureReported();
+        }
         runLog.message(level, text);
     });
 

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <malloc.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -215,6 +216,11 @@ void keepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+// Memory taken at the start and freed once memory has run out, so that the message and the
+// way out find some.
+constexpr std::size_t kReserveBytes = 256 * 1024;
+void *reserve = nullptr;
+
 // At the exit: the buffered standard output is written, or the program fails saying why.
 void checkStandardOutput()
 {
@@ -293,10 +299,21 @@ int runCommandLine(int argc, char **argv)
 
 } // namespace
 
+// Memory that cannot be had anywhere in the host ends the program with one message, after
+// unwinding has closed and removed what it had opened and made: the temporary files among them.
 int main(int argc, char **argv)
 {
     holdClosedStandardDescriptors();
     ignoreWriteSignals();
     keepFreedMemory();
-    return runCommandLine(argc, argv);
+    reserve = std::malloc(kReserveBytes);
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::free(reserve);
+        reserve = nullptr;
+        if (!failureReported())
+            reportError(QStringLiteral("out of memory"));
+        return ExitFailed;
+    }
 }
