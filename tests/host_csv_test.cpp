@@ -22,7 +22,7 @@ namespace {
 
 // Reads CSV from fd with the given column types and writes it back; on an input error the
 // result is the error text.
-std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types)
+std::string roundTripFrom(int fd, qint64 size, const ColumnTypes &types)
 {
     QTemporaryFile out;
     out.open();
@@ -43,7 +43,7 @@ std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types
 }
 
 // The text read from a file.
-std::string roundTrip(const std::string &text, const QHash<QString, char> &types = {})
+std::string roundTrip(const std::string &text, const ColumnTypes &types = {})
 {
     QTemporaryFile in;
     in.open();
@@ -255,9 +255,9 @@ TEST(CsvTest, NoMemoryForACellIsNamed)
         GlobalParameters context;
         context.runState = GlobalParameters::Running;
         CsvSource source(fd, QStringLiteral("in.csv"), &context, -1);
-        QHash<QString, char> types;
+        ColumnTypes types;
         if (type != 'T')
-            types.insert(QStringLiteral("a"), type);
+            types.append({QStringLiteral("a"), type});
         ASSERT_TRUE(source.open(types, QString(), 'A'));
         {
             FailingAllocation failing;
@@ -274,7 +274,7 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
     {
         const char *in;
         const char *error;
-        QHash<QString, char> types;
+        ColumnTypes types;
     } cases[] = {
         {"a\n1\n\"open\n\n", "in.csv:3: a quote opened here is never closed", {}},
         {"a,b\n1,2\n3\n", "in.csv:3: 1 fields, but the header has 2", {}},

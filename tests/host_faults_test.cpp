@@ -11,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -356,6 +357,82 @@ TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
         EXPECT_EQ(p.exitCode(), c.code);
         EXPECT_EQ(p.readAllStandardOutput().toStdString(), c.out);
         EXPECT_EQ(logOf(p), c.err);
+    }
+}
+
+// Ends as a run that memory fails must end: with exit 0, or with one message and exit 1 and
+// the old output as it was; never in an abort. Under the lowest limits the system's loader
+// cannot map the program's libraries, and the program never starts.
+void expectSuccessOrOneMessage(HostProcess &p, const Scene &scene)
+{
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+    const std::string err = logOf(p);
+    if (p.exitCode() == 127 &&
+        err.find("error while loading shared libraries") != std::string::npos)
+        return;
+    if (p.exitCode() == 0)
+        return;
+    EXPECT_EQ(p.exitCode(), 1) << err;
+    EXPECT_EQ(err.rfind("pelquora-host: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    scene.expectNothingLeft();
+}
+
+// Each command, started under a limit that leaves it too little memory to load the plug-in or
+// to make its application.
+TEST(HostFaultsTest, EachCommandStartedWithTooLittleMemoryFailsWithOneMessage)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    Scene scene("id,name\n1,Smith\n");
+    const QString script = scene.dir.filePath("hello.js");
+    Scene::writeFile(script, "print('hello');\n");
+    const QTemporaryDir runtimeDir; // the settings window's application wants one of its own
+    const QStringList commands[] = {
+        {"list"},
+        {"--help"},
+        {"run", kPassThrough, scene.input, "-o", scene.output, "--work-dir", scene.workDir},
+        {"edit", "<NoSuchAction/>"},
+        {"script", script},
+    };
+    for (rlim_t mb = 64; mb <= 128; mb += 4) {
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(std::to_string(mb) + " MiB: " + command.first().toStdString());
+            HostProcess p;
+            p.addressSpaceLimit = mb << 20;
+            QProcessEnvironment environment = p.processEnvironment();
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+            p.setProcessEnvironment(environment);
+            p.start(command);
+            expectSuccessOrOneMessage(p, scene);
+            Scene::writeFile(scene.output, kOldOutput);
+        }
+    }
+}
+
+// The host's own memory for a sorted column runs out at some point of the run, or not at all;
+// what the host does after that, up to its exit, needs no memory that may be gone.
+TEST(HostFaultsTest, ARunWhoseMemoryRunsOutEndsWithOneMessage)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+#endif
+    QByteArray table = "k\n";
+    for (int r = 0; r < 3000000; ++r)
+        table += "key" + QByteArray::number(r).rightJustified(9, '0') + "\n";
+    Scene scene(table);
+    table.clear();
+    for (rlim_t mb = 112; mb <= 240; mb += 16) {
+        SCOPED_TRACE(std::to_string(mb) + " MiB");
+        HostProcess p;
+        p.addressSpaceLimit = mb << 20;
+        p.start({"run", kPassThrough, scene.input, "--sorted-by", "k", "-o", scene.output,
+                 "--work-dir", scene.workDir});
+        expectSuccessOrOneMessage(p, scene);
+        Scene::writeFile(scene.output, kOldOutput);
     }
 }
 

@@ -89,12 +89,16 @@ TEST(HostProgramTest, ListsTheInterfaceVersion)
     EXPECT_TRUE(r.out.startsWith("Interface version 4.03\n")) << r.out.toStdString();
 }
 
-TEST(HostProgramTest, HelpShowsAnExample)
+// The help shows an example, and where each action's settings are described.
+TEST(HostProgramTest, HelpShowsAnExampleAndTheHelpPages)
 {
     for (const char *option : {"--help", "--help-all"}) {
         Result r = run({option});
         EXPECT_EQ(r.code, 0) << option << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("Example:")) << option;
+        EXPECT_TRUE(r.out.contains("Each action's settings are described on its own page in "
+                                   "docs/help/"))
+            << option;
     }
 }
 
@@ -116,7 +120,20 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
         {{"run", "<A/>", "--type", "x=Q"}, "--type takes COLUMN=F or COLUMN=K"},
         {{"run", "<A/>", "--sorted-by", "x:F"}, "TYPE one of A, Z, 0, 9, I and D, not 'x:F'"},
         {{"run", "<A/>", "--sorted-by", "x:AZ"}, "not 'x:AZ'"},
+        {{"run", "<A/>", "--sorted-by", ":A"}, "not ':A'"},
         {{"--no-such-option"}, "no-such-option"},
+        // An empty value is no file, folder, column or number.
+        {{"run", "<A/>", "-o", ""}, "--output takes FILE, not ''"},
+        {{"run", "<A/>", "--pin1", ""}, "--pin1 takes FILE, not ''"},
+        {{"run", "<A/>", "--work-dir", ""}, "--work-dir takes DIR, not ''"},
+        {{"run", "<A/>", "--sorted-by", ""}, "--sorted-by takes COLUMN[:TYPE], not ''"},
+        {{"run", "<A/>", "--type", ""}, "--type takes COLUMN=F|K, not ''"},
+        {{"edit", "<A/>", "--user-mode", ""}, "--user-mode takes N, not ''"},
+        {{"run", "<A/>", "--pin1", "-"}, "the input and --pin1 can't both be standard input"},
+        {{"run", "<A/>", "-", "--pin1", "-"}, "the input and --pin1 can't both be standard input"},
+        // Only BagOfWord has a second input pin.
+        {{"run", "<PhoneticEncoding/>", "--pin1", "phrases.csv"},
+         "PhoneticEncoding takes no table on input pin 1 (--pin1)"},
     };
     for (const auto &c : cases) {
         Result r = run(c.args);
@@ -126,19 +143,44 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
     }
 }
 
-// Without a display Qt cannot start the settings window: a plain failure, not an abort.
+// Without a display Qt cannot start the settings window: a plain failure in one line, not an
+// abort. A wrong command line is a usage error all the same.
 TEST(HostProgramTest, EditWithoutADisplayFails)
 {
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(name);
-    p.setProcessEnvironment(environment);
-    p.start(QStringLiteral(PELQUORA_HOST), {"edit", "<PhoneticEncoding/>"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(p.readAllStandardError().contains("pelquora-host: 'edit' needs a display"));
+    const struct
+    {
+        QStringList args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"edit", "<PhoneticEncoding/>"},
+         1,
+         "pelquora-host: 'edit' needs a display, and none could be opened\n"},
+        {{"edit"}, 2, "pelquora-host: 'edit' takes FILE [INPUT]\n"},
+        {{"edit", "<PhoneticEncoding/>", "--no-such-option"},
+         2,
+         "pelquora-host: Unknown option 'no-such-option'.\n"},
+        {{"--user-mode", "x", "edit", "<PhoneticEncoding/>"},
+         2,
+         "pelquora-host: --user-mode takes a number\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment environment = hostEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        p.setProcessEnvironment(environment);
+        p.start(QStringLiteral(PELQUORA_HOST), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        const std::string err = p.readAllStandardError().toStdString();
+        if (c.code == 2)
+            EXPECT_EQ(err, c.err + "Try 'pelquora-host --help'.\n");
+        else
+            EXPECT_EQ(err, c.err);
+    }
 }
 
 // The command is the first argument that no option takes as its value, whatever that value is.
@@ -545,6 +587,19 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
         run({"run", "<CorrectSpelling/>", "--type", "count=K"}, "Text,count\nPARIS,5\nLONDON,7\n");
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
+}
+
+// Of several typed columns that the table lacks, the message names the first given, in every
+// run alike.
+TEST(HostProgramTest, AMissingTypedColumnIsTheFirstGiven)
+{
+    for (int i = 0; i < 8; ++i) {
+        Result r = run({"run", "<PhoneticEncoding/>", "--type", "z=F", "--type", "y=K", "--type",
+                        "x=F", "--type", "w=K"},
+                       "a\n1\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.toStdString(), "pelquora-host: <stdin>: no column 'z' to type\n");
+    }
 }
 
 } // namespace

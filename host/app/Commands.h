@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <unistd.h>
 
 class ActionItem;
@@ -25,7 +26,7 @@ struct RunOptions
     QString input;  // empty: standard input
     QString output; // empty: standard output
     QString pin1;
-    QHash<QString, char> types;
+    QVector<QPair<QString, char>> types; // in the order given
     QString sortedBy;
     char sortType = 'A';
     bool columnsOnly = false;
@@ -47,6 +48,15 @@ void reportError(const QString &text);
 // SIGPIPE.
 int reportOutputFailure(const QString &why, int fd = STDOUT_FILENO,
                         const QString &output = QString());
+
+// Reports a wrong command line, and how to get the help, and answers ExitUsage.
+int reportUsageError(const QString &text);
+
+// Whether a failure has been reported already: by reportError, or by an action's own message
+// of an error during a run (noteFailureReported).
+bool failureReported();
+void noteFailureReported();
+
 
 // Writes the bytes to standard output; answers ExitOk, or what reportOutputFailure answers.
 int writeStandardOutput(const QByteArray &bytes);

@@ -9,9 +9,33 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+bool aFailureWasReported = false;
+
+} // namespace
+
 void reportError(const QString &text)
 {
+    noteFailureReported();
     std::fprintf(stderr, "pelquora-host: %s\n", escapeControls(text).toUtf8().constData());
+}
+
+int reportUsageError(const QString &text)
+{
+    reportError(text);
+    std::fputs("Try 'pelquora-host --help'.\n", stderr);
+    return ExitUsage;
+}
+
+bool failureReported()
+{
+    return aFailureWasReported;
+}
+
+void noteFailureReported()
+{
+    aFailureWasReported = true;
 }
 
 int reportOutputFailure(const QString &why, int fd, const QString &output)
@@ -25,7 +49,6 @@ int reportOutputFailure(const QString &why, int fd, const QString &output)
 
 int writeStandardOutput(const QByteArray &bytes)
 {
-    ignoreWriteSignals();
     QString error;
     if (writeAll(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size()), nullptr, &error))
         return ExitOk;

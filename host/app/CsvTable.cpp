@@ -21,7 +21,7 @@ bool CsvSource::fail(const QString &why)
     return false;
 }
 
-bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy, char sortType)
+bool CsvSource::open(const ColumnTypes &types, const QString &sortedBy, char sortType)
 {
     switch (reader_.next()) {
     case CsvReader::Error:
@@ -42,12 +42,13 @@ bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy,
     }
     row_.setColName(names);
     kinds_.fill('T', n);
-    for (auto it = types.begin(); it != types.end(); ++it) {
-        const int c = row_.getIndexOfColumn(it.key());
+    for (const auto &type : types) {
+        const int c = row_.getIndexOfColumn(type.first);
         if (c < 0)
-            return fail(QStringLiteral("%1: no column '%2' to type").arg(reader_.name(), it.key()));
-        kinds_[c] = it.value();
-        row_.setMetaType(c, MetaInfo(it.value(), -1));
+            return fail(
+                QStringLiteral("%1: no column '%2' to type").arg(reader_.name(), type.first));
+        kinds_[c] = type.second;
+        row_.setMetaType(c, MetaInfo(type.second, -1));
     }
     if (!sortedBy.isEmpty()) {
         const int c = row_.getIndexOfColumn(sortedBy);

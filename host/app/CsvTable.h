@@ -5,13 +5,17 @@
 #include <pelquora/ActionItem.h>
 #include <pelquora/RowBuffer.h>
 
-#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVector>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+
+// Columns and the cell types given them, in the order given.
+using ColumnTypes = QVector<QPair<QString, char>>;
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
 // some of them the 'F' (double) or 'K' (32-bit integer) cell type, the others hold text.
@@ -23,8 +27,9 @@ class CsvSource : public ActionItem, public RowSource
 public:
     CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size);
 
-    // Reads the header; false (with error()) when it can't, or a typed column is unknown.
-    bool open(const QHash<QString, char> &types, const QString &sortedBy, char sortType);
+    // Reads the header; false (with error()) when it can't, or a typed column is unknown (the
+    // first such in the order given).
+    bool open(const ColumnTypes &types, const QString &sortedBy, char sortType);
     QStringList columns() const;
     QString error() const { return error_; }
     quint64 rowsRead() const { return rowsRead_; }

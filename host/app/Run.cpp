@@ -254,6 +254,7 @@ Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOpti
         if (level == MainUI::LogError) {
             ++outcome.errorMessages;
             outcome.orderWanted = outcome.orderWanted || speaksOfAnOrder(text);
+            noteFailureReported();
         }
         runLog.message(level, text);
     });
@@ -333,7 +334,6 @@ int conclude(const Outcome &outcome, RunFiles &files, const RunOptions &options)
 
 int runAction(const Plugin &plugin, const RunOptions &options)
 {
-    ignoreWriteSignals();
     QString error;
     XMLNode node;
     ActionItem *prototype = loadAction(plugin, options.action, &node, &error);
@@ -344,6 +344,9 @@ int runAction(const Plugin &plugin, const RunOptions &options)
 
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
     std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
+    if (!options.pin1.isEmpty() && action->inputPinCount < 2)
+        return reportUsageError(QStringLiteral("%1 takes no table on input pin 1 (--pin1)")
+                                    .arg(QLatin1String(action->getTypeName())));
 
     // A signal also ends a wait for input or for a reader of the output, from the header on;
     // it is the cause of a failure then.

@@ -133,7 +133,6 @@ int runScript(const Plugin &plugin, const QString &file)
                                    "more than the limit on it leaves"));
         return ExitFailed;
     }
-    ignoreWriteSignals();
     ScriptOutput output;
     QScriptEngine engine;
     plugin.interface()->registerScriptFunctions(&engine, 0);

@@ -8,12 +8,18 @@
 #include <pelquora/OneRow.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -29,16 +35,12 @@ const char kDescription[] =
     "                          INPUT's columns\n"
     "  script FILE             evaluates a script with the similarity constructors\n"
     "\n"
+    "Each action's settings are described on its own page in docs/help/ (index.md\n"
+    "lists the pages); the Help button of 'edit' shows the same page.\n"
+    "\n"
     "Example:\n"
     "  pelquora-host run \"<PhoneticEncoding><c>name</c></PhoneticEncoding>\" names.csv\n"
     "  pelquora-host run detect.xml pages.csv | pelquora-host run bag.xml -o words.csv";
-
-int usage(const QString &message)
-{
-    reportError(message);
-    std::fputs("Try 'pelquora-host --help'.\n", stderr);
-    return ExitUsage;
-}
 
 // The commands and the arguments each takes.
 struct Command
@@ -53,6 +55,68 @@ const Command kCommands[] = {
     {"edit", 1, 2, "FILE [INPUT]"},
     {"script", 1, 1, "FILE"},
 };
+
+// The options, each with the one command that it goes with.
+struct Option
+{
+    const char *names;     // the long name, after the short one and a comma when there is one
+    const char *valueName; // null for an option without a value
+    const char *command;
+    const char *description;
+};
+const Option kOptions[] = {
+    {"o,output", "FILE", "run",
+     "write the table to FILE (- for standard output); a regular file is replaced only after a "
+     "successful run."},
+    {"pin1", "FILE", "run", "the table of input pin 1 (CSV)."},
+    {"type", "COLUMN=F|K", "run",
+     "COLUMN=F holds doubles, COLUMN=K 32-bit integers; repeatable. Other columns hold text."},
+    {"sorted-by", "COLUMN[:TYPE]", "run",
+     "the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not given). The "
+     "rows of one value must stand together."},
+    {"columns-only", nullptr, "run", "write only the header, the output's columns."},
+    {"work-dir", "DIR", "run", "the folder of temporary files (default: the system's)."},
+    {"user-mode", "N", "edit", "the user mode (default 1)."},
+};
+
+QString longName(const Option &option)
+{
+    return QString::fromLatin1(option.names).section(QLatin1Char(','), -1);
+}
+
+QCommandLineOption toParserOption(const Option &option)
+{
+    return QCommandLineOption(QString::fromLatin1(option.names).split(QLatin1Char(',')),
+                              QStringLiteral("%1: %2").arg(QLatin1String(option.command),
+                                                           QLatin1String(option.description)),
+                              QLatin1String(option.valueName));
+}
+
+// Why the options given don't go with the command, or one of them has an empty value; empty
+// when they are all right.
+QString optionError(const QCommandLineParser &parser, const QString &command)
+{
+    for (const Option &option : kOptions) {
+        const QString name = longName(option);
+        if (!parser.isSet(name))
+            continue;
+        if (command != QLatin1String(option.command)) {
+            // Named for all its options, when the command has several.
+            const auto sameCommand = [&](const Option &o) {
+                return qstrcmp(o.command, option.command) == 0;
+            };
+            return std::count_if(std::begin(kOptions), std::end(kOptions), sameCommand) > 1
+                       ? QStringLiteral("those options go with '%1'")
+                             .arg(QLatin1String(option.command))
+                       : QStringLiteral("--%1 goes with '%2'")
+                             .arg(name, QLatin1String(option.command));
+        }
+        if (option.valueName && parser.values(name).contains(QString()))
+            return QStringLiteral("--%1 takes %2, not ''")
+                .arg(name, QLatin1String(option.valueName));
+    }
+    return QString();
+}
 
 // Why the arguments don't make a command; empty when they do.
 QString commandError(const QStringList &args)
@@ -69,18 +133,76 @@ QString commandError(const QStringList &args)
     return QStringLiteral("'%1' is not a command").arg(args.first());
 }
 
-// Without a display Qt can start no platform plug-in and ends the program with an abort:
-// 'edit' says so and fails instead.
+bool isStandardInput(const QString &path)
+{
+    return path.isEmpty() || path == QLatin1String("-");
+}
+
+// Reads run's arguments and options into *run; the usage error when one is wrong.
+QString readRunOptions(const QCommandLineParser &parser, const QStringList &args, RunOptions *run)
+{
+    run->action = args.value(1);
+    run->input = args.value(2);
+    run->output = parser.value(QStringLiteral("output"));
+    run->pin1 = parser.value(QStringLiteral("pin1"));
+    run->columnsOnly = parser.isSet(QStringLiteral("columns-only"));
+    run->workDir = parser.value(QStringLiteral("work-dir"));
+    if (isStandardInput(run->input) && run->pin1 == QLatin1String("-"))
+        return QStringLiteral("the input and --pin1 can't both be standard input");
+    for (const QString &t : parser.values(QStringLiteral("type"))) {
+        const int eq = t.lastIndexOf(QLatin1Char('='));
+        const QString kind = t.mid(eq + 1);
+        if (eq <= 0 || (kind != QLatin1String("F") && kind != QLatin1String("K")))
+            return QStringLiteral("--type takes COLUMN=F or COLUMN=K, not '%1'").arg(t);
+        run->types.append({t.left(eq), kind.at(0).toLatin1()});
+    }
+    if (parser.isSet(QStringLiteral("sorted-by"))) {
+        const QString s = parser.value(QStringLiteral("sorted-by"));
+        const int colon = s.lastIndexOf(QLatin1Char(':'));
+        const QString kind = colon >= 0 ? s.mid(colon + 1) : QStringLiteral("A");
+        if (colon == 0 || kind.size() != 1 || !SortInfo::isType(kind.at(0).toLatin1()))
+            return QStringLiteral("--sorted-by takes COLUMN or COLUMN:TYPE, TYPE one of A, Z, 0, "
+                                  "9, I and D, not '%1'")
+                .arg(s);
+        run->sortedBy = colon >= 0 ? s.left(colon) : s;
+        run->sortType = kind.at(0).toLatin1();
+    }
+    return QString();
+}
+
+// What Qt says while the settings window's application starts is held back. Without a display
+// Qt can start no platform plug-in, says so in a few lines and ends the program with an abort:
+// 'edit' then says in one line that it needs a display, and fails. Once the application has
+// started, Qt's lines follow as they came.
 QtMessageHandler qtMessageHandler = nullptr;
-void onQtMessageWhileStarting(QtMsgType type, const QMessageLogContext &context,
-                              const QString &text)
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void holdQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
         reportError(QStringLiteral("'edit' needs a display, and none could be opened"));
         std::fflush(stderr);
         std::_Exit(ExitFailed);
     }
-    qtMessageHandler(type, context, text);
+    heldMessages.push_back({type, context.category, text});
+}
+
+std::unique_ptr<QCoreApplication> startWindowApplication(int &argc, char **argv)
+{
+    qtMessageHandler = qInstallMessageHandler(holdQtMessage);
+    std::unique_ptr<QCoreApplication> app(new QApplication(argc, argv));
+    qInstallMessageHandler(qtMessageHandler);
+    for (const HeldMessage &m : heldMessages)
+        qtMessageHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()),
+                         m.text);
+    heldMessages.clear();
+    return app;
 }
 
 // The language detector takes and frees some hundred kilobytes of scratch memory for every
@@ -94,6 +216,11 @@ void keepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+// Memory taken at the start and freed once memory has run out, so that the message and the
+// way out find some.
+constexpr std::size_t kReserveBytes = 256 * 1024;
+void *reserve = nullptr;
+
 // At the exit: the buffered standard output is written, or the program fails saying why.
 void checkStandardOutput()
 {
@@ -102,123 +229,59 @@ void checkStandardOutput()
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runCommandLine(int argc, char **argv)
 {
-    holdClosedStandardDescriptors();
-    keepFreedMemory();
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("list, run, edit or script"));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("run: write the table to FILE (- for standard output); a regular file is "
-                       "replaced only after a successful run."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption pin1(QStringLiteral("pin1"),
-                                  QStringLiteral("run: the table of input pin 1 (CSV)."),
-                                  QStringLiteral("FILE"));
-    const QCommandLineOption type(QStringLiteral("type"),
-                                  QStringLiteral("run: COLUMN=F holds doubles, COLUMN=K 32-bit "
-                                                 "integers; repeatable. Other columns hold text."),
-                                  QStringLiteral("COLUMN=F|K"));
-    const QCommandLineOption sortedBy(
-        QStringLiteral("sorted-by"),
-        QStringLiteral(
-            "run: the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not "
-            "given). The rows of one value must stand together."),
-        QStringLiteral("COLUMN[:TYPE]"));
-    const QCommandLineOption columnsOnly(
-        QStringLiteral("columns-only"),
-        QStringLiteral("run: write only the header, the output's columns."));
-    const QCommandLineOption workDir(
-        QStringLiteral("work-dir"),
-        QStringLiteral("run: the folder of temporary files (default: the system's)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption userMode(QStringLiteral("user-mode"),
-                                      QStringLiteral("edit: the user mode (default 1)."),
-                                      QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({output, pin1, type, sortedBy, columnsOnly, workDir, userMode});
+    for (const Option &option : kOptions)
+        parser.addOption(toParserOption(option));
 
-    // Only the settings window needs a display. The parser, which knows the options that take
-    // a value, tells the command before the application is made; it reads the arguments again
-    // once the application has taken out Qt's own.
+    // The whole command line is read before any application is made: only the settings window
+    // needs one with a display, and a usage error is one whether there is a display or not.
+    // Qt's own options are none of the program's.
+    std::setlocale(LC_ALL, "");
     QStringList givenArguments;
     for (int i = 0; i < argc; ++i)
         givenArguments.append(QString::fromLocal8Bit(argv[i]));
-    parser.parse(givenArguments);
-    const bool edit = parser.positionalArguments().value(0) == QLatin1String("edit");
-    qtMessageHandler = qInstallMessageHandler(onQtMessageWhileStarting);
-    std::unique_ptr<QCoreApplication> app(edit ? new QApplication(argc, argv)
-                                               : new QCoreApplication(argc, argv));
-    qInstallMessageHandler(qtMessageHandler);
-    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
-
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usage(parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        return writeStandardOutput(parser.helpText().toUtf8());
-    // The help with Qt's own options: the parser prints it and exits, and its write is
-    // checked on the way out.
-    if (parser.isSet(QStringLiteral("help-all"))) {
-        ignoreWriteSignals();
+    if (!parser.parse(givenArguments))
+        return reportUsageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        QCoreApplication app(argc, argv);
+        if (parser.isSet(QStringLiteral("help")))
+            return writeStandardOutput(parser.helpText().toUtf8());
+        // The help with Qt's own options: the parser prints it and exits, and its write is
+        // checked on the way out.
         std::atexit(checkStandardOutput);
-        parser.process(QCoreApplication::arguments());
+        parser.process(app);
     }
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usage(QStringLiteral("no command given"));
+        return reportUsageError(QStringLiteral("no command given"));
     const QString command = args.first();
-    const bool runOptionsGiven = parser.isSet(output) || parser.isSet(pin1) || parser.isSet(type) ||
-                                 parser.isSet(sortedBy) || parser.isSet(columnsOnly) ||
-                                 parser.isSet(workDir);
-    if (command != QLatin1String("run") && runOptionsGiven)
-        return usage(QStringLiteral("those options go with 'run'"));
-    if (command != QLatin1String("edit") && parser.isSet(userMode))
-        return usage(QStringLiteral("--user-mode goes with 'edit'"));
-
-    const QString wrongCommand = commandError(args);
-    if (!wrongCommand.isEmpty())
-        return usage(wrongCommand);
-
+    QString wrong = optionError(parser, command);
+    if (wrong.isEmpty())
+        wrong = commandError(args);
     RunOptions run;
-    if (command == QLatin1String("run")) {
-        run.action = args.value(1);
-        run.input = args.value(2);
-        run.output = parser.value(output);
-        run.pin1 = parser.value(pin1);
-        run.columnsOnly = parser.isSet(columnsOnly);
-        run.workDir = parser.value(workDir);
-        for (const QString &t : parser.values(type)) {
-            const int eq = t.lastIndexOf(QLatin1Char('='));
-            const QString kind = t.mid(eq + 1);
-            if (eq <= 0 || (kind != QLatin1String("F") && kind != QLatin1String("K")))
-                return usage(QStringLiteral("--type takes COLUMN=F or COLUMN=K, not '%1'").arg(t));
-            run.types.insert(t.left(eq), kind.at(0).toLatin1());
-        }
-        if (parser.isSet(sortedBy)) {
-            const QString s = parser.value(sortedBy);
-            const int colon = s.lastIndexOf(QLatin1Char(':'));
-            const QString kind = colon >= 0 ? s.mid(colon + 1) : QStringLiteral("A");
-            if (kind.size() != 1 || !SortInfo::isType(kind.at(0).toLatin1()))
-                return usage(QStringLiteral("--sorted-by takes COLUMN or COLUMN:TYPE, TYPE one of "
-                                            "A, Z, 0, 9, I and D, not '%1'")
-                                 .arg(s));
-            run.sortedBy = colon >= 0 ? s.left(colon) : s;
-            run.sortType = kind.at(0).toLatin1();
-        }
-    }
+    if (wrong.isEmpty() && command == QLatin1String("run"))
+        wrong = readRunOptions(parser, args, &run);
     int mode = 1;
-    if (command == QLatin1String("edit")) {
+    if (wrong.isEmpty() && parser.isSet(QStringLiteral("user-mode"))) {
         bool ok = false;
-        mode = parser.value(userMode).toInt(&ok);
+        mode = parser.value(QStringLiteral("user-mode")).toInt(&ok);
         if (!ok)
-            return usage(QStringLiteral("--user-mode takes a number"));
+            wrong = QStringLiteral("--user-mode takes a number");
     }
+    if (!wrong.isEmpty())
+        return reportUsageError(wrong);
+
+    const bool edit = command == QLatin1String("edit");
+    const std::unique_ptr<QCoreApplication> app =
+        edit ? startWindowApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
 
     Plugin plugin;
     if (!plugin.load()) {
@@ -229,7 +292,28 @@ int main(int argc, char **argv)
         return listActions(plugin);
     if (command == QLatin1String("run"))
         return runAction(plugin, run);
-    if (command == QLatin1String("edit"))
+    if (edit)
         return editAction(plugin, args.value(1), args.value(2), mode);
     return runScript(plugin, args.value(1));
+}
+
+} // namespace
+
+// Memory that cannot be had anywhere in the host ends the program with one message, after
+// unwinding has closed and removed what it had opened and made: the temporary files among them.
+int main(int argc, char **argv)
+{
+    holdClosedStandardDescriptors();
+    ignoreWriteSignals();
+    keepFreedMemory();
+    reserve = std::malloc(kReserveBytes);
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::free(reserve);
+        reserve = nullptr;
+        if (!failureReported())
+            reportError(QStringLiteral("out of memory"));
+        return ExitFailed;
+    }
 }
