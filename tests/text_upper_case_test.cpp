@@ -12,20 +12,49 @@
 
 namespace {
 
-QString codePoint(char32_t c)
+void appendCodePoint(QString &text, char32_t c)
 {
-    return c < 0x10000 ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+    if (c < 0x10000) {
+        text += QChar(char16_t(c));
+    } else {
+        text += QChar(QChar::highSurrogate(c));
+        text += QChar(QChar::lowSurrogate(c));
+    }
 }
 
-// The code points whose upper case is longer than they are, as toUpper gives it.
+QString codePoint(char32_t c)
+{
+    QString text;
+    appendCodePoint(text, c);
+    return text;
+}
+
+bool grows(char32_t c)
+{
+    const QString text = codePoint(c);
+    return text.toUpper().size() > text.size();
+}
+
+// The code points whose upper case is longer than they are, as toUpper gives it; looked for in
+// runs of 256, each alone only in a run that grows. The lone high surrogates are looked at
+// alone, since toUpper takes each with the unit after it.
 const std::vector<char32_t> &growingCodePoints()
 {
     static const std::vector<char32_t> found = [] {
         std::vector<char32_t> codePoints;
-        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-            const QString text = codePoint(c);
-            if (text.toUpper().size() > text.size())
-                codePoints.push_back(c);
+        for (char32_t run = 0; run <= 0x10FFFF; run += 256) {
+            QString text;
+            for (char32_t c = run; c < run + 256; ++c) {
+                if (!QChar::isHighSurrogate(c))
+                    appendCodePoint(text, c);
+            }
+            const bool highs = QChar::isHighSurrogate(run);
+            if (!highs && text.toUpper().size() == text.size())
+                continue;
+            for (char32_t c = run; c < run + 256; ++c) {
+                if (grows(c))
+                    codePoints.push_back(c);
+            }
         }
         return codePoints;
     }();
@@ -61,7 +90,7 @@ TEST(UpperCaseTest, EveryCodePointInALongText)
     QString all;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (!QChar::isHighSurrogate(c))
-            all += codePoint(c);
+            appendCodePoint(all, c);
     }
     for (int offset = 0; offset < 4; ++offset) {
         SCOPED_TRACE(offset);
@@ -112,28 +141,28 @@ TEST(UpperCaseTest, RandomTexts)
     const auto &growing = growingCodePoints();
     // A quarter of the texts may have lone high surrogates, and so are upper-cased whole.
     bool loneHighs = false;
-    const auto randomCodePoint = [&]() -> QString {
+    const auto randomCodePoint = [&]() -> char32_t {
         switch (pick(9)) {
         case 0:
         case 1:
-            return QString(QChar(char16_t(u'a' + pick(26))));
+            return U'a' + pick(26);
         case 2:
-            return codePoint(growing[pick(int(growing.size()))]);
+            return growing[pick(int(growing.size()))];
         case 3:
-            return QString(QChar(char16_t(0xC0 + pick(0x40))));
+            return 0xC0 + pick(0x40);
         case 4:
-            return QString(QChar(char16_t(0xDC00 + pick(0x400))));
+            return 0xDC00 + pick(0x400);
         case 5:
-            return codePoint(0x10000 + pick(0x100000));
+            return 0x10000 + pick(0x100000);
         case 6:
-            return codePoint(U'\U00010428' + pick(40));
+            return U'\U00010428' + pick(40);
         case 7:
             if (loneHighs)
-                return QString(QChar(char16_t(0xD800 + pick(0x400))));
+                return 0xD800 + pick(0x400);
             Q_FALLTHROUGH();
         default:
             const char32_t c = pick(0x10000);
-            return codePoint(QChar::isHighSurrogate(c) && !loneHighs ? c + 0x400 : c);
+            return QChar::isHighSurrogate(c) && !loneHighs ? c + 0x400 : c;
         }
     };
     const int p = kUpperCasePiece;
@@ -143,7 +172,7 @@ TEST(UpperCaseTest, RandomTexts)
         const int length = round < 300 ? edges[round % std::size(edges)] : pick(5 * p);
         QString text;
         while (text.size() < length)
-            text += randomCodePoint();
+            appendCodePoint(text, randomCodePoint());
         if (text.size() > length) {
             // The last pair went past the length: a letter in its place.
             text.chop(2);
