@@ -1,10 +1,13 @@
-// The encoder against QString::toUpper on the same words, in each of the four modes.
+// The encoder against QString::toUpper on the same words, in each of the four modes, and the
+// action's upper-casing against QString::toUpper, on the words and on long texts made of them.
 //
 //     metaphone3_benchmark [word file]     (default: the word list given at configuration)
 //
-// For each mode it shows the encoder's time over toUpper's time on the same words ("ratio").
+// For each mode it shows the encoder's time over toUpper's time on the same words ("ratio"); for
+// the upper-casing, its time over toUpper's on the same texts.
 
 #include "Metaphone3.h"
+#include "UpperCase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,9 @@ namespace {
 
 std::vector<QString> words;
 std::vector<QString> upperWords;
+// The words joined by blanks into texts of about 32768 units, which upperCase takes piece by
+// piece.
+std::vector<QString> longTexts;
 
 void loadWords(const char *path)
 {
@@ -35,6 +41,14 @@ void loadWords(const char *path)
             continue;
         words.push_back(word);
         upperWords.push_back(word.toUpper());
+    }
+    QString text;
+    for (const QString &word : words) {
+        text += word + QLatin1Char(' ');
+        if (text.size() >= 1 << 15) {
+            longTexts.push_back(text);
+            text.clear();
+        }
     }
 }
 
@@ -97,6 +111,44 @@ BENCHMARK(BM_EncodeAgainstToUpper)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Each iteration upper-cases the texts with toUpper and then with upperCase; "ratio" is
+// upperCase's time over toUpper's. Texts 0: the words; 1: the long texts.
+void BM_UpperCaseAgainstToUpper(benchmark::State &state)
+{
+    const std::vector<QString> &texts = state.range(0) == 0 ? words : longTexts;
+    double upperSeconds = 0;
+    double upperCaseSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const QString &text : texts) {
+            const QString upper = text.toUpper();
+            benchmark::DoNotOptimize(upper.constData());
+        }
+        auto end = std::chrono::steady_clock::now();
+        upperSeconds += std::chrono::duration<double>(end - start).count();
+        start = end;
+        for (const QString &text : texts) {
+            const QString upper = upperCase(text);
+            benchmark::DoNotOptimize(upper.constData());
+        }
+        end = std::chrono::steady_clock::now();
+        upperCaseSeconds += std::chrono::duration<double>(end - start).count();
+    }
+    qint64 units = 0;
+    for (const QString &text : texts)
+        units += text.size();
+    const double passes = double(state.iterations());
+    state.counters["ratio"] = upperCaseSeconds / upperSeconds;
+    state.counters["upperCase_units/s"] = double(units) * passes / upperCaseSeconds;
+    state.counters["toUpper_units/s"] = double(units) * passes / upperSeconds;
+}
+
+BENCHMARK(BM_UpperCaseAgainstToUpper)
+    ->ArgName("texts")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

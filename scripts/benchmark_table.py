@@ -39,6 +39,11 @@ for mode, label in enumerate(["plain", "vowels", "exact", "vowels and exact"]):
     if b:
         row("PhoneticEncoding", f"encode, {label}", f"{b['encode_words/s'] / 1e6:.2f} M words/s",
             "QString::toUpper", b["ratio"], "at most 8", b["ratio"] <= 8)
+for texts, label in enumerate(["words", "long texts"]):
+    b = phonetic.get(f"BM_UpperCaseAgainstToUpper/texts:{texts}")
+    if b:
+        row("PhoneticEncoding", f"upper-casing, {label}", f"{b['upperCase_units/s'] / 1e6:.0f} M units/s",
+            "QString::toUpper", b["ratio"], "-", None)
 
 detect = results("detectlang_benchmark").get("BM_StepOverBareDetector/min_time:2.000")
 if detect:

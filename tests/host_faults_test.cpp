@@ -508,6 +508,28 @@ INSTANTIATE_TEST_SUITE_P(StopSignals, HostSignalTest,
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// A field of 4.8 MB of German text, with nearly half a million sharp s, is encoded in a moment:
+// a signal that comes after it has been sent ends the run at once, not once a long row is done.
+// More rows are still to come, so that the run is still going when the signal comes.
+TEST(HostFaultsTest, APhoneticRowOfManySharpSEndsPromptlyOnASignal)
+{
+    const QByteArray sentence = QStringLiteral("Die Stra\u00DFe ist gro\u00DF, der Fu\u00DFweg "
+                                               "hei\u00DFt Ma\u00DFstab; au\u00DFen flie\u00DFt "
+                                               "Wei\u00DFbier. ")
+                                    .toUtf8();
+    Scene scene("");
+    HostProcess p;
+    p.start({"run", "<PhoneticEncoding><c>text</c></PhoneticEncoding>", "-o", scene.output,
+             "--work-dir", scene.workDir});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("id,text\n1,\"" + sentence.repeated(4800000 / sentence.size()) + "\"\n2,\"");
+    while (p.bytesToWrite() > 0)
+        ASSERT_TRUE(p.waitForBytesWritten(kRunMs));
+    waitUntilWaiting(p);
+    EXPECT_EQ(interruptAndExpectPromptEnd(p, SIGTERM), "pelquora-host: interrupted\n");
+    scene.expectNothingLeft();
+}
+
 // An output FIFO without a reader is waited for: the table goes to a reader that comes later,
 // and a signal ends the wait.
 TEST(HostFaultsTest, AnOutputFifoIsWaitedForUntilAReaderOrASignalComes)

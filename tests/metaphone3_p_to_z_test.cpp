@@ -1,43 +1,11 @@
 // Keys of words that reach the rules of the letters P to Z, one table per letter or group.
 
 #include "Metaphone3.h"
+#include "metaphone3_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <string>
-
 namespace {
-
-enum Mode
-{
-    Plain,
-    Vowels,
-    Exact,
-    VowelsExact
-};
-
-struct Row
-{
-    const char *word;
-    Mode mode;
-    const char *keys; // "primary/alternate", the alternate side empty when it equals the primary
-};
-
-void expectKeys(std::initializer_list<Row> rows)
-{
-    Metaphone3 m;
-    m.maxKeyLength = 32;
-    for (const Row &row : rows) {
-        m.encodeVowels = row.mode == Vowels || row.mode == VowelsExact;
-        m.encodeExact = row.mode == Exact || row.mode == VowelsExact;
-        m.word = QLatin1String(row.word);
-        m.length = m.word.size();
-        m.encode();
-        EXPECT_EQ((m.primary + QLatin1Char('/') + m.alternate).toStdString(), row.keys)
-            << row.word << " in mode " << row.mode;
-    }
-}
 
 TEST(Metaphone3PToZ, P)
 {

@@ -23,8 +23,15 @@ public:
         Close,
     };
 
-    ThrowingAction(GlobalParameters *context, Call call, bool badAlloc)
-        : TextMiningAction(XMLNode::emptyNode(), context), call(call), badAlloc(badAlloc)
+    enum Thrown
+    {
+        BadAlloc,
+        StdException,
+        NotAnException, // an int, of no exception class
+    };
+
+    ThrowingAction(GlobalParameters *context, Call call, Thrown thrown)
+        : TextMiningAction(XMLNode::emptyNode(), context), call(call), thrown(thrown)
     {
     }
 
@@ -39,7 +46,7 @@ public:
     }
 
     Call call;
-    bool badAlloc;
+    Thrown thrown;
     int steps = 0;
 
 private:
@@ -57,9 +64,14 @@ private:
     {
         if (c != call)
             return;
-        if (badAlloc)
+        switch (thrown) {
+        case BadAlloc:
             throw std::bad_alloc();
-        throw std::length_error("vector::reserve");
+        case StdException:
+            throw std::length_error("vector::reserve");
+        case NotAnException:
+            throw 42;
+        }
     }
 };
 
@@ -84,19 +96,23 @@ TEST_F(TextMiningActionTest, AThrowingCallFailsTheRun)
     const struct
     {
         ThrowingAction::Call call;
-        bool badAlloc;
+        ThrowingAction::Thrown thrown;
         QString message;
     } cases[] = {
-        {ThrowingAction::Init, true, "1: Not enough memory to run Throwing."},
-        {ThrowingAction::Step, true, "1: Not enough memory to run Throwing."},
-        {ThrowingAction::Close, true, "1: Not enough memory to run Throwing."},
-        {ThrowingAction::Step, false, "1: Throwing failed: vector::reserve"},
+        {ThrowingAction::Init, ThrowingAction::BadAlloc, "1: Not enough memory to run Throwing."},
+        {ThrowingAction::Step, ThrowingAction::BadAlloc, "1: Not enough memory to run Throwing."},
+        {ThrowingAction::Close, ThrowingAction::BadAlloc, "1: Not enough memory to run Throwing."},
+        {ThrowingAction::Step, ThrowingAction::StdException, "1: Throwing failed: vector::reserve"},
+        {ThrowingAction::Init, ThrowingAction::NotAnException, "1: Throwing failed: unknown error"},
+        {ThrowingAction::Step, ThrowingAction::NotAnException, "1: Throwing failed: unknown error"},
+        {ThrowingAction::Close, ThrowingAction::NotAnException,
+         "1: Throwing failed: unknown error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " in call " + std::to_string(c.call));
         log.clear();
         context.runState = GlobalParameters::Running;
-        ThrowingAction action(&context, c.call, c.badAlloc);
+        ThrowingAction action(&context, c.call, c.thrown);
         EXPECT_EQ(action.init(), c.call == ThrowingAction::Init ? 1 : 0);
         action.setRunFunction();
         // A failed step answers that the run has ended.

@@ -29,11 +29,9 @@ void releaseReserve()
     delete[] reserve.exchange(nullptr);
 }
 
-// Fails the run after an exception: memory that ran out when what is null. The answer is the
-// step function's for a run that has ended.
-bool failAfterThrow(TextMiningAction &action, const char *what) noexcept
+// Fails the run after an exception: memory that ran out when what is null.
+void failAfterThrow(TextMiningAction &action, const char *what) noexcept
 {
-    releaseReserve();
     try {
         const QString name = QLatin1String(action.getTypeName());
         ActionSupport::failRun(
@@ -43,46 +41,45 @@ bool failAfterThrow(TextMiningAction &action, const char *what) noexcept
         // Not even the message could be had: the run fails without it.
         ActionSupport::failRun(action, QString());
     }
-    return true;
 }
 
-// Calls f(); an exception that it throws fails the run instead.
-template <class F> bool guard(TextMiningAction &action, F f)
+// Runs call(), and tells whether it threw; an exception of any kind fails the run instead of
+// leaving the plug-in. The reserve is let go only when memory has run out.
+template <class Call> bool threw(TextMiningAction &action, Call call) noexcept
 {
     try {
-        return f();
-    } catch (const std::bad_alloc &) {
-        return failAfterThrow(action, nullptr);
-    } catch (const std::exception &e) {
-        return failAfterThrow(action, e.what());
-    }
-}
-
-// The same for init() and close(), whose answer is 0, or 1 after a failure.
-template <class F> char guardCall(TextMiningAction &action, F f)
-{
-    char result = 0;
-    const bool failed = guard(action, [&] {
-        result = f();
+        call();
         return false;
-    });
-    return failed ? 1 : result;
+    } catch (const std::bad_alloc &) {
+        releaseReserve();
+        failAfterThrow(action, nullptr);
+    } catch (const std::exception &e) {
+        failAfterThrow(action, e.what());
+    } catch (...) {
+        failAfterThrow(action, "unknown error");
+    }
+    return true;
 }
 
 } // namespace
 
+// init() and close() answer 0, or 1 after a failure.
 char TextMiningAction::init()
 {
     holdReserve();
-    return guardCall(*this, [this] { return initRun(); });
+    char result = 0;
+    return threw(*this, [&] { result = initRun(); }) ? 1 : result;
 }
 
 char TextMiningAction::close()
 {
-    return guardCall(*this, [this] { return closeRun(); });
+    char result = 0;
+    return threw(*this, [&] { result = closeRun(); }) ? 1 : result;
 }
 
+// A step that threw has failed the run, which has therefore ended.
 bool TextMiningAction::guardedStep()
 {
-    return guard(*this, [this] { return (this->*step_)(); });
+    bool finished = false;
+    return threw(*this, [&] { finished = (this->*step_)(); }) || finished;
 }

@@ -3,10 +3,16 @@
 #include <pelquora/ActionItem.h>
 
 // The base of the five actions. The host's calls of a run, init(), every step and close(), go
-// through one guard: memory that cannot be had fails the run as any error does (a message in
-// the log, the run state Failed, the error flag), and no exception leaves the plug-in. A small
-// reserve of memory, let go when memory runs out, leaves room for the message and for close()
-// to free the run's data and remove its files.
+// through one guard: an exception of any kind fails the run as any error does (a message in
+// the log, the run state Failed, the error flag), and none leaves the plug-in. A small reserve
+// of memory, let go when memory runs out, leaves room for the message and for close() to free
+// the run's data and remove its files.
+//
+// Memory that runs out is reported in one of two ways. New code lets std::bad_alloc reach the
+// guard, whose message, "Not enough memory to run <type name>.", names the action. A message of
+// an action's own is kept only where it is part of what the action is known to write: BagOfWord's
+// for its words and CorrectSpelling's for comparing the modalities, and the cell messages that
+// the other three write when a row's cells cannot be had.
 class TextMiningAction : public ActionItem
 {
 public:

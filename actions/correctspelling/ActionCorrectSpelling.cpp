@@ -18,6 +18,22 @@ namespace {
 constexpr double kXmlVersion = 2.08;
 constexpr int kMaxNameLength = 256;
 
+// The settings' defaults: what an absent attribute gives, and what saveXML leaves out.
+constexpr bool kMatchAgainstMostRepresentedModality = false;
+constexpr bool kRegroupWithHeavyOnly = false;
+constexpr bool kCheckSort = true;
+constexpr bool kRemovePunctuation = true;
+constexpr int kDuplicateAction = ActionCorrectSpelling::AbortOnDuplicate;
+const QString kPartitionVar;
+const QString kTextVar = QStringLiteral("Text");
+const QString kCountVar = QStringLiteral("count");
+constexpr int kSimilarityType = 0;
+constexpr int kLowCount = 200;
+constexpr int kMaxIter = 1;
+constexpr int kMinRegroup = 200;
+constexpr double kSimilarityTreshold = 0.93;
+constexpr bool kToCapitalLetters = true;
+
 // The older attribute that duplicateAction replaced; only read.
 constexpr bool kCheckDuplicates = true;
 

@@ -11,7 +11,6 @@
 #include <pelquora/RowBuffer.h>
 
 #include <QHash>
-#include <QLatin1String>
 #include <QString>
 #include <QVector>
 
@@ -67,36 +66,20 @@ public:
     int outGroup = 0;
     int outName = 0;
 
-    // The settings' defaults: what an absent attribute gives, and what saveXML leaves out.
-    static constexpr bool kMatchAgainstMostRepresentedModality = false;
-    static constexpr bool kRegroupWithHeavyOnly = false;
-    static constexpr bool kCheckSort = true;
-    static constexpr bool kRemovePunctuation = true;
-    static constexpr int kDuplicateAction = AbortOnDuplicate;
-    static constexpr QLatin1String kPartitionVar{};
-    static constexpr QLatin1String kTextVar{"Text"};
-    static constexpr QLatin1String kCountVar{"count"};
-    static constexpr int kSimilarityType = 0;
-    static constexpr int kLowCount = 200;
-    static constexpr int kMaxIter = 1;
-    static constexpr int kMinRegroup = 200;
-    static constexpr double kSimilarityTreshold = 0.93;
-    static constexpr bool kToCapitalLetters = true;
-
-    bool matchAgainstMostRepresentedModality = kMatchAgainstMostRepresentedModality;
-    bool regroupWithHeavyOnly = kRegroupWithHeavyOnly;
-    bool checkSort = kCheckSort;
-    bool removePunctuation = kRemovePunctuation;
-    int duplicateAction = kDuplicateAction; // a DuplicateAction
-    QString partitionVar = kPartitionVar;
-    QString textVar = kTextVar;
-    QString countVar = kCountVar;
-    int similarityType = kSimilarityType;
-    int lowCount = kLowCount;
-    int maxIter = kMaxIter;
-    int minRegroup = kMinRegroup;
-    double similarityTreshold = kSimilarityTreshold; // spelled so in the XML too
-    bool toCapitalLetters = kToCapitalLetters;
+    bool matchAgainstMostRepresentedModality;
+    bool regroupWithHeavyOnly;
+    bool checkSort;
+    bool removePunctuation;
+    int duplicateAction; // a DuplicateAction
+    QString partitionVar;
+    QString textVar;
+    QString countVar;
+    int similarityType;
+    int lowCount;
+    int maxIter;
+    int minRegroup;
+    double similarityTreshold; // spelled so in the XML too
+    bool toCapitalLetters;
 
     RowBuffer outputCells{2000};
     RowBuffer nameCells{200};

@@ -1,5 +1,6 @@
 #include "phonetic/ActionPhoneticEncoding.h"
 
+#include "UpperCase.h"
 #include "common/ActionSupport.h"
 
 #include <pelquora/Cells.h>
@@ -166,7 +167,7 @@ bool ActionPhoneticEncoding::processNextRow()
     const int n = in->getNumberOfColumns();
     const int k = sourceColumns_.size();
     for (int i = k - 1; i >= 0; --i) {
-        encoder_.word = in->col(sourceColumns_[i], scratch_).toUpper();
+        encoder_.word = upperCase(in->col(sourceColumns_[i], scratch_));
         encoder_.length = encoder_.word.size();
         encoder_.encode();
         char *primary = bytesFromQString(buffer_, encoder_.primary);
