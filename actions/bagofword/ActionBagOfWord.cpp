@@ -1,5 +1,6 @@
 #include "ActionBagOfWord.h"
 
+#include "UpperCase.h"
 #include "common/ActionSupport.h"
 
 #include <pelquora/Cells.h>
@@ -299,7 +300,7 @@ bool ActionBagOfWord::readPhraseList()
 
 SnowballStemmer *ActionBagOfWord::stemmerOfRow(const OneRow &row)
 {
-    const QString name = row.col(languageColumnIndex, languageScratch).toUpper();
+    const QString name = upperCase(row.col(languageColumnIndex, languageScratch));
     const auto known = stemmerCache.find(name);
     if (known != stemmerCache.end())
         return known->second.get();

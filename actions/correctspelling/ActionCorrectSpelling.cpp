@@ -2,6 +2,7 @@
 
 #include "Regrouping.h"
 
+#include "UpperCase.h"
 #include "common/ActionSupport.h"
 
 #include <pelquora/Cells.h>
@@ -346,7 +347,7 @@ bool ActionCorrectSpelling::addRow(const OneRow &in)
         text = removePonctuation(text);
     text = text.simplified();
     if (toCapitalLetters)
-        text = text.toUpper();
+        text = upperCase(text);
     text.truncate(kMaxNameLength);
 
     if (duplicateAction == AbortOnDuplicate) {

@@ -1,5 +1,6 @@
 #include "detectlang/ActionDetectLang.h"
 
+#include "UpperCase.h"
 #include "common/ActionSupport.h"
 #include "detectlang/EncodingNames.h"
 
@@ -223,7 +224,7 @@ bool ActionDetectLang::processNextRow()
     hints.encoding = fixedEncodingNumber_;
     hints.language = LanguageDetector::kUnknownLanguage;
     if (encodingColumn_ >= 0) {
-        const QString name = in->col(encodingColumn_, scratch_).toUpper();
+        const QString name = upperCase(in->col(encodingColumn_, scratch_));
         hints.encoding = findEncoding(name);
         if (hints.encoding < 0)
             return ActionSupport::failRun(*this, QStringLiteral("Invalid Encoding: '%2' on row %1.")
