@@ -4,6 +4,7 @@
 #include <pelquora/XmlOutStream.h>
 #include <pelquora/XmlTools.h>
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,166 @@ TEST(XmlTest, MalformedTextIsAnErrorWithItsLine)
     EXPECT_TRUE(error.startsWith(QStringLiteral("line 2"))) << error.toStdString();
     EXPECT_TRUE(XMLNode::parseString(QString(), &error).isEmpty());
     EXPECT_TRUE(XMLNode::parseString(QStringLiteral("<A x='1' x='2'/>"), &error).isEmpty());
+}
+
+// What a document may hold, and what its text and values read as.
+TEST(XmlTest, DocumentsReadAsXmlSays)
+{
+    const struct
+    {
+        const char *xml;
+        QString value, text; // of the attribute v and of the element
+    } cases[] = {
+        {"<?xml version='1.0' encoding='ISO-8859-1'?>\n<!-- c --><!DOCTYPE A><?pi x?>"
+         "<A v='1'>t</A>\n<!-- after --><?pi?>\n",
+         "1", "t"},
+        {"\uFEFF<A v=\"it's\"/>", "it's", ""},
+        {"<A v='a\tb\r\nc\rd\ne'/>", "a b c d e", ""},
+        {"<A v='&#9;&#x41;&lt;&amp;&#128512;'/>", "\tA<&\U0001F600", ""},
+        {"<A>a\r\nb\rc<!-- x -->d<![CDATA[<&>\r\n]]>&gt;<B>in B</B>e</A>", "", "a\nb\ncd<&>\n>e"},
+        {"<p:A xmlns:p='urn:x' xmlns='urn:y' p:v='2'/>", "2", ""},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const XMLNode node = XMLNode::parseString(QString::fromUtf8(c.xml), &error);
+        ASSERT_EQ(node.name(), QStringLiteral("A")) << c.xml << ": " << error.toStdString();
+        EXPECT_EQ(xmltoa(node.getAttribute("v"), QString()), c.value) << c.xml;
+        EXPECT_EQ(node.text(), c.text) << c.xml;
+        EXPECT_EQ(node.getAttribute("xmlns"), nullptr) << c.xml;
+    }
+}
+
+// Anything after the element but blanks, comments and processing instructions is refused, a
+// NUL and what follows it included; so is what no XML reader would take.
+TEST(XmlTest, MalformedDocumentsAreRefused)
+{
+    const QString nul(QChar(0));
+    const QString cases[] = {
+        QStringLiteral("<A/>") + nul + QStringLiteral(" junk <<<"),
+        QStringLiteral("<A></A>\n") + nul,
+        QStringLiteral("<A/>junk"),
+        QStringLiteral("<A/><B/>"),
+        QStringLiteral("junk<A/>"),
+        QStringLiteral("<A v='1' v=\"2\"/>"),
+        QStringLiteral("<A v='1'w='2'/>"),
+        QStringLiteral("<A v=1/>"),
+        QStringLiteral("<A v='<'/>"),
+        QStringLiteral("<A v='&'/>"),
+        QStringLiteral("<A v='&#0;'/>"),
+        QStringLiteral("<A v='&#xD800;'/>"),
+        QStringLiteral("<A v='&#x110000;'/>"),
+        QStringLiteral("<A>&undeclared;</A>"),
+        QStringLiteral("<A>]]></A>"),
+        QStringLiteral("<A><B></A></B>"),
+        QStringLiteral("<A><!-- open</A>"),
+        QStringLiteral("<A"),
+        QStringLiteral("<A>"),
+        QStringLiteral("<!-- only a comment -->"),
+    };
+    for (const QString &text : cases) {
+        QString error;
+        EXPECT_TRUE(XMLNode::parseString(text, &error).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << text.toStdString();
+    }
+    QString error;
+    XMLNode::parseString(QStringLiteral("<A>\n</A>\n") + nul + QStringLiteral(" junk"), &error);
+    EXPECT_EQ(error, QStringLiteral("line 3, column 1: a character that XML cannot hold (U+0000)"));
+    XMLNode::parseString(QStringLiteral("<A/>\r\n junk"), &error);
+    EXPECT_EQ(error, QStringLiteral("line 2, column 2: text after the element"));
+}
+
+// Entities declared in the document expand in text and values, and may refer to each other;
+// what they expand to is bounded, so that a small file cannot make the reader hold gigabytes.
+TEST(XmlTest, EntitiesExpandWithinABound)
+{
+    const QString doctype =
+        QStringLiteral("<!DOCTYPE A [\n<!ELEMENT A ANY>\n<!ATTLIST A v CDATA '>'>\n"
+                       "<!ENTITY name 'Smith &amp; Sons'>\n<!ENTITY both \"&name;, &name;\">\n"
+                       "<!ENTITY lines 'a\nb'>\n<!ENTITY name 'redeclared'>\n]>\n");
+    QString error;
+    XMLNode node = XMLNode::parseString(
+        doctype + QStringLiteral("<A v='&both;|&lines;'>&both;|&lines;</A>"), &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    EXPECT_EQ(xmltoa(node.getAttribute("v"), QString()),
+              QStringLiteral("Smith & Sons, Smith & Sons|a b"));
+    EXPECT_EQ(node.text(), QStringLiteral("Smith & Sons, Smith & Sons|a\nb"));
+
+    // An entity of 4,000 characters, referenced more often than the bound allows.
+    const QString big = QStringLiteral("x").repeated(4000);
+    const int within = int(XMLNode::maxExpandedLength / 4001) - 100;
+    node = XMLNode::parseString(QStringLiteral("<!DOCTYPE A [<!ENTITY e '%1'>]><A>%2</A>")
+                                    .arg(big, QStringLiteral("&e;").repeated(within)),
+                                &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    EXPECT_EQ(node.text().size(), qsizetype(within) * 4000);
+
+    // Entities that expand to nothing cost no more than their text, however often used.
+    const QString nothing =
+        QStringLiteral("<!DOCTYPE A [<!ENTITY z ''><!ENTITY z1 '%1'><!ENTITY z2 '%2'>]><A>%3</A>")
+            .arg(QStringLiteral("&z;").repeated(10000), QStringLiteral("&z1;").repeated(10000),
+                 QStringLiteral("&z2;").repeated(10000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(XMLNode::parseString(nothing, &error).name(), QStringLiteral("A"))
+        << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    QString laughs = QStringLiteral("<!DOCTYPE A [<!ENTITY l0 'ha'>");
+    for (int i = 1; i <= 40; ++i)
+        laughs += QStringLiteral("<!ENTITY l%1 '&l%2;&l%2;'>").arg(i).arg(i - 1);
+    const QString bound = QStringLiteral("the entities expand to more than 64 MiB");
+    const struct
+    {
+        QString text;
+        QString reason;
+    } refused[] = {
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY e '%1'>]><A>%2</A>")
+             .arg(big, QStringLiteral("&e;").repeated(20000)),
+         bound},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY e '%1'>]><A v='%2'/>")
+             .arg(big, QStringLiteral("&e;").repeated(20000)),
+         bound},
+        {laughs + QStringLiteral("]><A>&l40;</A>"), bound},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>\n<A>&a;</A>"),
+         QStringLiteral("line 2, column 4: the entity 'a' refers to itself")},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY m '<B/>'>]><A>&m;</A>"),
+         QStringLiteral("the entity 'm' holds markup")},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY f SYSTEM 'file:///etc/passwd'>]><A>&f;</A>"),
+         QStringLiteral("the entity 'f' is external")},
+    };
+    for (const auto &c : refused) {
+        clock.start();
+        EXPECT_TRUE(XMLNode::parseString(c.text, &error).isEmpty()) << c.reason.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000) << c.reason.toStdString();
+    }
+}
+
+// An element of 160,000 attributes, or of as many children, reads in a fraction of a second:
+// a name given twice is found by a hash, and a look-up does not scan the attributes.
+TEST(XmlTest, AnElementOfManyAttributesOrChildrenReadsInLinearTime)
+{
+    constexpr int n = 160000;
+    QString attributes, children;
+    for (int i = 0; i < n; ++i) {
+        attributes += QStringLiteral(" a%1='%1'").arg(i);
+        children += QStringLiteral("<c>%1</c>").arg(i);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    const XMLNode node = XMLNode::parseString(
+        QStringLiteral("<A") + attributes + QStringLiteral(">") + children + QStringLiteral("</A>"),
+        &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    for (int i = 0; i < n; i += 997)
+        EXPECT_EQ(xmltoi(node.getAttribute(QByteArray("a" + QByteArray::number(i))), -1), i);
+    EXPECT_EQ(fromXMLSL(node).size(), n);
+    EXPECT_TRUE(XMLNode::parseString(
+                    QStringLiteral("<A") + attributes + QStringLiteral(" a0='x'/>"), &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("'a0' is given twice"))) << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)

@@ -181,6 +181,16 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     ASSERT_TRUE(largeFile.resize((qint64(64) << 20) + 1));
     largeFile.close();
     const QString tooLarge = ": larger than the limit of 64 MiB";
+    // A small file whose one entity would expand to 80 million characters.
+    const QString entities = dir.filePath("entities.xml");
+    writeFile(entities, "<!DOCTYPE PhoneticEncoding [<!ENTITY e '" + QByteArray(4000, 'x') +
+                            "'>]>\n<PhoneticEncoding><c>" + QByteArray("&e;").repeated(20000) +
+                            "</c></PhoneticEncoding>\n");
+    const QString entitiesTooLarge = entities + ": line 2, column ";
+    // Text after a NUL is still text after the element.
+    const QString afterNul = dir.filePath("nul.xml");
+    writeFile(afterNul,
+              QByteArray("<PhoneticEncoding><c>name</c></PhoneticEncoding>\0 junk <<<", 58));
     struct Case
     {
         QStringList args;
@@ -198,6 +208,9 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
         {{"edit", large}, large + tooLarge},
         {{"script", large}, large + tooLarge},
         {{"run", "/dev/zero"}, "/dev/zero" + tooLarge},
+        {{"run", entities}, entitiesTooLarge},
+        {{"edit", entities}, entitiesTooLarge},
+        {{"run", afterNul}, afterNul + ": line 1, column 49: a character that XML cannot hold"},
         {{"script", "/dev/zero"}, "/dev/zero" + tooLarge},
     };
     for (const Case &c : cases) {

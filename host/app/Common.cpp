@@ -40,7 +40,8 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
         QByteArray content;
         if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &content, error))
             return nullptr;
-        xml = QString::fromUtf8(content);
+        // All of it: text after a NUL is still text after the element.
+        xml = QString::fromUtf8(content.constData(), content.size());
         source = argument;
     }
     QString why;

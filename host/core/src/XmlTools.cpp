@@ -1,6 +1,7 @@
 #include "pelquora/XmlTools.h"
 
 #include "NumberText.h"
+#include "XmlCharacters.h"
 
 namespace {
 
@@ -50,21 +51,26 @@ double xmltof(const char16_t *value, double defaultValue)
 
 bool xmlCanHold(QStringView text)
 {
+    return firstCharacterXmlCannotHold(text) == text.size();
+}
+
+qsizetype firstCharacterXmlCannotHold(QStringView text)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
+            return i;
         if (c == 0xFFFE || c == 0xFFFF)
-            return false;
+            return i;
         if (QChar::isLowSurrogate(c))
-            return false;
+            return i;
         if (QChar::isHighSurrogate(c)) {
             if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
-                return false;
+                return i;
             ++i;
         }
     }
-    return true;
+    return text.size();
 }
 
 void toXML(const QStringList &list, XmlOutStream &out)
