@@ -1,5 +1,6 @@
 // Settings elements: what saveXML writes reads back the same, whatever the text holds.
 
+#include <pelquora/SettingsReads.h>
 #include <pelquora/XMLNode.h>
 #include <pelquora/XmlOutStream.h>
 #include <pelquora/XmlTools.h>
@@ -275,6 +276,49 @@ TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)
         EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than %1").arg(XMLNode::maxDepth)))
             << error.toStdString();
     }
+}
+
+// What an action never read of its element, and the values it could not convert, each told in
+// one warning, in the element's order.
+TEST(XmlTest, SettingsReadsTellWhatWasNeverReadAndWhatCouldNotBeRead)
+{
+    const XMLNode node = XMLNode::parseString(QStringLiteral(
+        "<A version='2.08' mincount='2' minCount='3' n='4x' f='0,99' b='yes' e='' s='text' "
+        "ok=' 7 '><c>kept</c><column>x</column><column>y</column><note/></A>"));
+    const XMLNode other = XMLNode::parseString(QStringLiteral("<B unread='1'/>"));
+    // Read before the record exists: not noted.
+    xmltoi(node.getAttribute("mincount"), 0);
+    SettingsReads reads;
+    node.getAttribute("version");
+    EXPECT_EQ(xmltoi(node.getAttribute("minCount"), 42), 3);
+    EXPECT_EQ(xmltoi(node.getAttribute("n"), 8), 8);
+    EXPECT_EQ(xmltof(node.getAttribute("f"), 0.93), 0.93);
+    EXPECT_EQ(xmltob(node.getAttribute("b"), 0), 0);
+    EXPECT_EQ(xmltoi(node.getAttribute("e"), 5), 5);
+    EXPECT_EQ(xmltoa(node.getAttribute("s"), QString()), QStringLiteral("text"));
+    EXPECT_EQ(xmltoi(node.getAttribute("ok"), 0), 7);
+    EXPECT_EQ(xmltoi(node.getAttribute("absent"), 1), 1);
+    EXPECT_EQ(fromXMLSL(node), QStringList{QStringLiteral("kept")});
+    other.getAttribute("n");
+    EXPECT_EQ(reads.warnings(QStringLiteral("A"), node),
+              (QStringList{
+                  QStringLiteral("A: 'mincount' is not one of its settings; it is ignored"),
+                  QStringLiteral("A: n='4x' is not a whole number; 8 is used"),
+                  QStringLiteral("A: f='0,99' is not a number; 0.93 is used"),
+                  QStringLiteral("A: b='yes' is not a flag (1 or 0); 0 is used"),
+                  QStringLiteral("A: e='' is not a whole number; 5 is used"),
+                  QStringLiteral("A: <column> is not one of its settings; it is ignored"),
+                  QStringLiteral("A: <note> is not one of its settings; it is ignored"),
+              }));
+    EXPECT_EQ(reads.warnings(QStringLiteral("B"), other),
+              QStringList{QStringLiteral("B: 'unread' is not one of its settings; it is ignored")});
+    {
+        // A record made inside another takes the reads while it lives.
+        SettingsReads inner;
+        xmltoi(other.getAttribute("unread"), 0);
+        EXPECT_TRUE(inner.warnings(QStringLiteral("B"), other).isEmpty());
+    }
+    EXPECT_EQ(reads.warnings(QStringLiteral("B"), other).size(), 1);
 }
 
 TEST(XmlTest, NumbersIgnoreTheLocale)

@@ -356,6 +356,28 @@ TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
     }
 }
 
+// A setting that the action does not know, and a value it cannot read, are each told in a
+// warning; the run goes on as it would without them.
+TEST(HostProgramTest, UnknownSettingsAndUnreadableValuesAreWarnedOf)
+{
+    Result r =
+        run({"run", "<PhoneticEncoding maxLength='4x' MaxLength='4'><column>x</column><c>name</c>"
+                    "</PhoneticEncoding>"},
+            "name\nSmith\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "name,name_metaphone3\nSmith,SM0\n");
+    EXPECT_EQ(r.err.toStdString(),
+              "PhoneticEncoding: maxLength='4x' is not a whole number; 8 is used\n"
+              "PhoneticEncoding: 'MaxLength' is not one of its settings; it is ignored\n"
+              "PhoneticEncoding: <column> is not one of its settings; it is ignored\n");
+    // The element as saved, and the common attribute of every action, are read in full.
+    r = run(
+        {"run", "<PhoneticEncoding version='2.08' maxLength='4'><c>name</c></PhoneticEncoding>"},
+        "name\nSmith\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
 {
     Result r =

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class ActionItem;
+class GlobalParameters;
 class Plugin;
 class XMLNode;
 
@@ -57,3 +58,8 @@ constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
 // element cannot be read or parsed or names no action of the plug-in.
 ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node,
                        QString *error);
+
+// The action that the prototype builds from the element, and in *warnings, one a line, what
+// it never read of the element and the values it could not read, with the defaults it took.
+ActionItem *buildAction(ActionItem &prototype, const XMLNode &node, GlobalParameters *context,
+                        QStringList *warnings);

@@ -185,7 +185,8 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     }
 
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
-    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
+    QStringList settingWarnings;
+    std::unique_ptr<ActionItem> action(buildAction(*prototype, node, &context, &settingWarnings));
 
     // A signal also ends a wait for input or for a reader of the output, from the header on;
     // it is the cause of a failure then.
@@ -243,6 +244,8 @@ int runAction(const Plugin &plugin, const RunOptions &options)
             ++errors;
         runLog.message(level, text);
     });
+    for (const QString &warning : settingWarnings)
+        MainUI::addLog(MainUI::LogWarning, warning);
 
     action->connectInPin(0, &rows, &rows);
     if (pin1Rows)

@@ -1,5 +1,6 @@
 #include "pelquora/XMLNode.h"
 
+#include "SettingsReadsHooks.h"
 #include "XMLNodeData.h"
 #include "XmlCharacters.h"
 
@@ -707,6 +708,7 @@ const char16_t *XMLNode::getAttribute(const char *name, const char16_t *defaultV
         const auto found = d_->attributeIndex.constFind(QString::fromUtf8(name));
         if (found != d_->attributeIndex.constEnd())
             value = reinterpret_cast<const char16_t *>(d_->attributes[*found].second.utf16());
+        noteAttributeRead(d_.get(), name, value);
     }
     return value;
 }

@@ -1,6 +1,8 @@
 #include "pelquora/XmlTools.h"
 
 #include "NumberText.h"
+#include "SettingsReadsHooks.h"
+#include "XMLNodeData.h"
 #include "XmlCharacters.h"
 
 namespace {
@@ -23,7 +25,10 @@ int xmltoi(const char16_t *value, int defaultValue)
         return defaultValue;
     bool ok = false;
     int v = view(value).trimmed().toInt(&ok);
-    return ok ? v : defaultValue;
+    if (ok)
+        return v;
+    noteUnreadValue(value, SettingKind::WholeNumber, QString::number(defaultValue));
+    return defaultValue;
 }
 
 char xmltob(const char16_t *value, char defaultValue)
@@ -37,7 +42,10 @@ char xmltob(const char16_t *value, char defaultValue)
         return 0;
     bool ok = false;
     int n = v.toInt(&ok);
-    return ok ? char(n != 0) : defaultValue;
+    if (ok)
+        return char(n != 0);
+    noteUnreadValue(value, SettingKind::Flag, QString::number(int(defaultValue)));
+    return defaultValue;
 }
 
 double xmltof(const char16_t *value, double defaultValue)
@@ -46,7 +54,10 @@ double xmltof(const char16_t *value, double defaultValue)
         return defaultValue;
     bool ok = false;
     double v = NumberText::parseDouble(view(value), &ok);
-    return ok ? v : defaultValue;
+    if (ok)
+        return v;
+    noteUnreadValue(value, SettingKind::Number, NumberText::formatDouble(defaultValue, 0));
+    return defaultValue;
 }
 
 bool xmlCanHold(QStringView text)
@@ -85,6 +96,8 @@ void toXML(const QStringList &list, XmlOutStream &out)
 
 QStringList fromXMLSL(const XMLNode &node)
 {
+    if (const XMLNode::Data *d = XMLNodeAccess::data(node))
+        noteChildrenRead(d, QStringLiteral("c"));
     QStringList list;
     for (int i = 0; i < node.nChildNode(); ++i) {
         XMLNode child = node.getChildNode(i);

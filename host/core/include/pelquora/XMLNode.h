@@ -39,7 +39,8 @@ public:
 
     // The attribute's value as NUL-terminated UTF-16, valid while this node or a copy of
     // it lives; defaultValue when the attribute is absent. A present, empty attribute
-    // gives the empty text. Found by a hash of the names.
+    // gives the empty text. Found by a hash of the names, and noted by a SettingsReads
+    // record.
     const char16_t *getAttribute(const char *name, const char16_t *defaultValue = nullptr) const;
 
     struct Data;
