@@ -7,7 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -116,6 +121,123 @@ TEST(XmlTest, DocumentsReadAsXmlSays)
     }
 }
 
+// How an element reads: its name, its attributes in the order given, its text gathered, then
+// its children, one line each.
+struct Reading
+{
+    QString head, text, children;
+    QString whole() const
+    {
+        return head + (text.isEmpty() ? QString() : QStringLiteral("text %1\n").arg(text)) +
+               children + QStringLiteral(">\n");
+    }
+};
+
+// The document element as Qt's own reader reads it; empty when that reader refuses it.
+QString qtReading(const QString &xml)
+{
+    std::vector<Reading> open;
+    QString whole;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            open.push_back({QStringLiteral("<%1\n").arg(reader.name()), {}, {}});
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                open.back().head += QStringLiteral("%1=%2\n").arg(a.name(), a.value());
+            break;
+        case QXmlStreamReader::Characters:
+            open.back().text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            whole = open.back().whole();
+            open.pop_back();
+            if (!open.empty())
+                open.back().children += whole;
+            break;
+        default:
+            break;
+        }
+    }
+    return reader.hasError() ? QString() : whole;
+}
+
+QString ownReading(const XMLNode &node, const QStringList &names)
+{
+    Reading reading{QStringLiteral("<%1\n").arg(node.name()), node.text(), {}};
+    for (const QString &name : names) {
+        if (const char16_t *value = node.getAttribute(name.toUtf8().constData()))
+            reading.head += QStringLiteral("%1=%2\n").arg(name, QString::fromUtf16(value));
+    }
+    for (int i = 0; i < node.nChildNode(); ++i)
+        reading.children += ownReading(node.getChildNode(i), names);
+    return reading.whole();
+}
+
+// Random elements, their values and text made of every kind of character and reference, in
+// quotes of both kinds, with CDATA sections and comments: each reads as Qt's reader reads it.
+TEST(XmlTest, RandomDocumentsReadAsQtsReaderReadsThem)
+{
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QString pieces[] = {
+        QStringLiteral("a"),     QStringLiteral(" "),      QStringLiteral("\t"),
+        QStringLiteral("\r\n"),  QStringLiteral("\r"),     QStringLiteral("\n"),
+        QStringLiteral("&amp;"), QStringLiteral("&lt;"),   QStringLiteral("&#9;"),
+        QStringLiteral("&#xA;"), QStringLiteral("&#13;"),  QStringLiteral("é北\U0001F600"),
+        QStringLiteral(">"),     QStringLiteral("&quot;"), QStringLiteral("&apos;"),
+    };
+    const auto someText = [&] {
+        QString text;
+        for (int n = pick(5); n > 0; --n)
+            text += pieces[pick(int(std::size(pieces)))];
+        return text;
+    };
+    const QStringList names{QStringLiteral("v"), QStringLiteral("w"), QStringLiteral("x")};
+    for (int round = 0; round < 1000; ++round) {
+        QString xml;
+        std::function<void(int)> element = [&](int depth) {
+            const QString tag = QStringLiteral("e%1").arg(pick(3));
+            xml += QLatin1Char('<') + tag;
+            for (const QString &name : names) {
+                const QLatin1String quote(pick(2) ? "'" : "\"");
+                if (pick(2))
+                    xml += (pick(2) ? QStringLiteral("\n ") : QStringLiteral(" ")) + name +
+                           QLatin1Char('=') + quote + someText() + quote;
+            }
+            if (depth == 3 || !pick(3)) {
+                xml += QStringLiteral("/>");
+                return;
+            }
+            xml += QLatin1Char('>');
+            for (int n = pick(5); n > 0; --n) {
+                switch (pick(4)) {
+                case 0:
+                    element(depth + 1);
+                    break;
+                case 1:
+                    xml += QStringLiteral("<![CDATA[") + someText() + QStringLiteral("]]>");
+                    break;
+                case 2:
+                    xml += QStringLiteral("<!--") + someText() + QStringLiteral("-->");
+                    break;
+                default:
+                    xml += someText();
+                    break;
+                }
+            }
+            xml += QStringLiteral("</") + tag + QLatin1Char('>');
+        };
+        element(0);
+        const QString qt = qtReading(xml);
+        ASSERT_FALSE(qt.isEmpty()) << xml.toStdString();
+        QString error;
+        const XMLNode node = XMLNode::parseString(xml, &error);
+        ASSERT_FALSE(node.isEmpty()) << xml.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(ownReading(node, names).toStdString(), qt.toStdString()) << xml.toStdString();
+    }
+}
+
 // Anything after the element but blanks, comments and processing instructions is refused, a
 // NUL and what follows it included; so is what no XML reader would take.
 TEST(XmlTest, MalformedDocumentsAreRefused)
@@ -139,6 +261,10 @@ TEST(XmlTest, MalformedDocumentsAreRefused)
         QStringLiteral("<A>]]></A>"),
         QStringLiteral("<A><B></A></B>"),
         QStringLiteral("<A><!-- open</A>"),
+        QStringLiteral("<A><!-- a -- b --></A>"),
+        QStringLiteral("<A/><!-- a ---->"),
+        QStringLiteral(" <?xml version='1.0'?><A/>"),
+        QStringLiteral("<A><?xml version='1.0'?></A>"),
         QStringLiteral("<A"),
         QStringLiteral("<A>"),
         QStringLiteral("<!-- only a comment -->"),

@@ -39,11 +39,12 @@ bool isNameCharacter(QChar c)
     return isNameStart(c) || (u >= '0' && u <= '9') || u == '-' || u == '.' || u == 0xB7;
 }
 
-// A name without its namespace prefix, as the settings are looked up.
+// A name without its namespace prefix, as the settings are looked up; a name that has nothing
+// after the prefix stays whole.
 QString localName(const QString &name)
 {
     const int colon = name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? name : name.mid(colon + 1);
+    return colon < 0 || colon + 1 == name.size() ? name : name.mid(colon + 1);
 }
 
 // The value of a digit, or -1.
@@ -143,6 +144,8 @@ private:
     }
     bool name(QString *out);
     bool skipPast(const char *end, const QString &what);
+    bool skipComment();
+    bool skipInstruction();
     bool misc();
     bool doctype();
     bool externalIdentifier();
@@ -158,6 +161,7 @@ private:
 
     QStringView s_;
     qsizetype p_ = 0;
+    qsizetype start_ = 0;   // after a byte-order mark
     qsizetype budget_;      // what entities may still add
     qsizetype referenceAt_; // the reference in the document being expanded
     QHash<QString, Entity> entities_;
@@ -176,7 +180,7 @@ bool Reader::read(std::shared_ptr<XMLNode::Data> *root)
                                          .toUpper()
                                          .rightJustified(4, QLatin1Char('0'))));
     if (!atEnd() && s_[0] == QChar(0xFEFF))
-        ++p_;
+        start_ = ++p_;
     if (!misc())
         return false;
     if (at("<!DOCTYPE") && (!doctype() || !misc()))
@@ -233,16 +237,43 @@ bool Reader::skipPast(const char *end, const QString &what)
     return true;
 }
 
+// "<!-- text -->", where the text holds no "--" and does not end in '-'.
+bool Reader::skipComment()
+{
+    const qsizetype from = p_ + 4;
+    p_ = from;
+    if (!skipPast("-->", QStringLiteral("a comment")))
+        return false;
+    const QStringView comment = s_.mid(from, p_ - 3 - from);
+    const qsizetype dashes = comment.indexOf(QLatin1String("--"));
+    if (dashes >= 0 || comment.endsWith(QLatin1Char('-')))
+        return fail(dashes >= 0 ? from + dashes : p_ - 4, QStringLiteral("'--' in a comment"));
+    return true;
+}
+
+// "<?target text?>"; the XML declaration, whose target is "xml", only at the very start.
+bool Reader::skipInstruction()
+{
+    const qsizetype from = p_;
+    p_ += 2;
+    QString target;
+    if (!name(&target))
+        return false;
+    if (target.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0 && from != start_)
+        return fail(from, QStringLiteral("an XML declaration that is not at the start"));
+    return skipPast("?>", QStringLiteral("a processing instruction"));
+}
+
 // Blanks, comments and processing instructions, as they may stand around the element.
 bool Reader::misc()
 {
     for (;;) {
         skipBlanks();
         if (at("<!--")) {
-            if (!skipPast("-->", QStringLiteral("a comment")))
+            if (!skipComment())
                 return false;
         } else if (at("<?")) {
-            if (!skipPast("?>", QStringLiteral("a processing instruction")))
+            if (!skipInstruction())
                 return false;
         } else {
             return true;
@@ -275,10 +306,10 @@ bool Reader::doctype()
                 if (!entityDeclaration())
                     return false;
             } else if (at("<!--")) {
-                if (!skipPast("-->", QStringLiteral("a comment")))
+                if (!skipComment())
                     return false;
             } else if (at("<?")) {
-                if (!skipPast("?>", QStringLiteral("a processing instruction")))
+                if (!skipInstruction())
                     return false;
             } else if (at("<!")) {
                 // An element, attribute list or notation declaration, up to its '>'.
@@ -427,7 +458,7 @@ bool Reader::element(std::shared_ptr<XMLNode::Data> *root)
                 return false;
             open.pop_back();
         } else if (at("<!--")) {
-            if (!skipPast("-->", QStringLiteral("a comment")))
+            if (!skipComment())
                 return false;
         } else if (at("<![CDATA[")) {
             const qsizetype from = p_ + 9;
@@ -436,7 +467,7 @@ bool Reader::element(std::shared_ptr<XMLNode::Data> *root)
                 return false;
             appendWithLineFeeds(s_.mid(from, p_ - 3 - from), &current.text);
         } else if (at("<?")) {
-            if (!skipPast("?>", QStringLiteral("a processing instruction")))
+            if (!skipInstruction())
                 return false;
         } else if (at("<!")) {
             return fail(p_, QStringLiteral("a declaration inside the element"));
