@@ -1,11 +1,18 @@
 // Settings elements: what saveXML writes reads back the same, whatever the text holds.
 
+#include <pelquora/SettingsReads.h>
 #include <pelquora/XMLNode.h>
 #include <pelquora/XmlOutStream.h>
 #include <pelquora/XmlTools.h>
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -87,6 +94,287 @@ TEST(XmlTest, MalformedTextIsAnErrorWithItsLine)
     EXPECT_TRUE(XMLNode::parseString(QStringLiteral("<A x='1' x='2'/>"), &error).isEmpty());
 }
 
+// What a document may hold, and what its text and values read as.
+TEST(XmlTest, DocumentsReadAsXmlSays)
+{
+    const struct
+    {
+        const char *xml;
+        QString value, text; // of the attribute v and of the element
+    } cases[] = {
+        {"<?xml version='1.0' encoding='ISO-8859-1'?>\n<!-- c --><!DOCTYPE A><?pi x?>"
+         "<A v='1'>t</A>\n<!-- after --><?pi?>\n",
+         "1", "t"},
+        {"\uFEFF<A v=\"it's\"/>", "it's", ""},
+        {"<A v='a\tb\r\nc\rd\ne'/>", "a b c d e", ""},
+        {"<A v='&#9;&#x41;&lt;&amp;&#128512;'/>", "\tA<&\U0001F600", ""},
+        {"<A>a\r\nb\rc<!-- x -->d<![CDATA[<&>\r\n]]>&gt;<B>in B</B>e</A>", "", "a\nb\ncd<&>\n>e"},
+        {"<p:A xmlns:p='urn:x' xmlns='urn:y' p:v='2'/>", "2", ""},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const XMLNode node = XMLNode::parseString(QString::fromUtf8(c.xml), &error);
+        ASSERT_EQ(node.name(), QStringLiteral("A")) << c.xml << ": " << error.toStdString();
+        EXPECT_EQ(xmltoa(node.getAttribute("v"), QString()), c.value) << c.xml;
+        EXPECT_EQ(node.text(), c.text) << c.xml;
+        EXPECT_EQ(node.getAttribute("xmlns"), nullptr) << c.xml;
+    }
+}
+
+// How an element reads: its name, its attributes in the order given, its text gathered, then
+// its children, one line each.
+struct Reading
+{
+    QString head, text, children;
+    QString whole() const
+    {
+        return head + (text.isEmpty() ? QString() : QStringLiteral("text %1\n").arg(text)) +
+               children + QStringLiteral(">\n");
+    }
+};
+
+// The document element as Qt's own reader reads it; empty when that reader refuses it.
+QString qtReading(const QString &xml)
+{
+    std::vector<Reading> open;
+    QString whole;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            open.push_back({QStringLiteral("<%1\n").arg(reader.name()), {}, {}});
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                open.back().head += QStringLiteral("%1=%2\n").arg(a.name(), a.value());
+            break;
+        case QXmlStreamReader::Characters:
+            open.back().text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            whole = open.back().whole();
+            open.pop_back();
+            if (!open.empty())
+                open.back().children += whole;
+            break;
+        default:
+            break;
+        }
+    }
+    return reader.hasError() ? QString() : whole;
+}
+
+QString ownReading(const XMLNode &node, const QStringList &names)
+{
+    Reading reading{QStringLiteral("<%1\n").arg(node.name()), node.text(), {}};
+    for (const QString &name : names) {
+        if (const char16_t *value = node.getAttribute(name.toUtf8().constData()))
+            reading.head += QStringLiteral("%1=%2\n").arg(name, QString::fromUtf16(value));
+    }
+    for (int i = 0; i < node.nChildNode(); ++i)
+        reading.children += ownReading(node.getChildNode(i), names);
+    return reading.whole();
+}
+
+// Random elements, their values and text made of every kind of character and reference, in
+// quotes of both kinds, with CDATA sections and comments: each reads as Qt's reader reads it.
+TEST(XmlTest, RandomDocumentsReadAsQtsReaderReadsThem)
+{
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QString pieces[] = {
+        QStringLiteral("a"),     QStringLiteral(" "),      QStringLiteral("\t"),
+        QStringLiteral("\r\n"),  QStringLiteral("\r"),     QStringLiteral("\n"),
+        QStringLiteral("&amp;"), QStringLiteral("&lt;"),   QStringLiteral("&#9;"),
+        QStringLiteral("&#xA;"), QStringLiteral("&#13;"),  QStringLiteral("é北\U0001F600"),
+        QStringLiteral(">"),     QStringLiteral("&quot;"), QStringLiteral("&apos;"),
+    };
+    const auto someText = [&] {
+        QString text;
+        for (int n = pick(5); n > 0; --n)
+            text += pieces[pick(int(std::size(pieces)))];
+        return text;
+    };
+    const QStringList names{QStringLiteral("v"), QStringLiteral("w"), QStringLiteral("x")};
+    for (int round = 0; round < 1000; ++round) {
+        QString xml;
+        std::function<void(int)> element = [&](int depth) {
+            const QString tag = QStringLiteral("e%1").arg(pick(3));
+            xml += QLatin1Char('<') + tag;
+            for (const QString &name : names) {
+                const QLatin1String quote(pick(2) ? "'" : "\"");
+                if (pick(2))
+                    xml += (pick(2) ? QStringLiteral("\n ") : QStringLiteral(" ")) + name +
+                           QLatin1Char('=') + quote + someText() + quote;
+            }
+            if (depth == 3 || !pick(3)) {
+                xml += QStringLiteral("/>");
+                return;
+            }
+            xml += QLatin1Char('>');
+            for (int n = pick(5); n > 0; --n) {
+                switch (pick(4)) {
+                case 0:
+                    element(depth + 1);
+                    break;
+                case 1:
+                    xml += QStringLiteral("<![CDATA[") + someText() + QStringLiteral("]]>");
+                    break;
+                case 2:
+                    xml += QStringLiteral("<!--") + someText() + QStringLiteral("-->");
+                    break;
+                default:
+                    xml += someText();
+                    break;
+                }
+            }
+            xml += QStringLiteral("</") + tag + QLatin1Char('>');
+        };
+        element(0);
+        const QString qt = qtReading(xml);
+        ASSERT_FALSE(qt.isEmpty()) << xml.toStdString();
+        QString error;
+        const XMLNode node = XMLNode::parseString(xml, &error);
+        ASSERT_FALSE(node.isEmpty()) << xml.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(ownReading(node, names).toStdString(), qt.toStdString()) << xml.toStdString();
+    }
+}
+
+// Anything after the element but blanks, comments and processing instructions is refused, a
+// NUL and what follows it included; so is what no XML reader would take.
+TEST(XmlTest, MalformedDocumentsAreRefused)
+{
+    const QString nul(QChar(0));
+    const QString cases[] = {
+        QStringLiteral("<A/>") + nul + QStringLiteral(" junk <<<"),
+        QStringLiteral("<A></A>\n") + nul,
+        QStringLiteral("<A/>junk"),
+        QStringLiteral("<A/><B/>"),
+        QStringLiteral("junk<A/>"),
+        QStringLiteral("<A v='1' v=\"2\"/>"),
+        QStringLiteral("<A v='1'w='2'/>"),
+        QStringLiteral("<A v=1/>"),
+        QStringLiteral("<A v='<'/>"),
+        QStringLiteral("<A v='&'/>"),
+        QStringLiteral("<A v='&#0;'/>"),
+        QStringLiteral("<A v='&#xD800;'/>"),
+        QStringLiteral("<A v='&#x110000;'/>"),
+        QStringLiteral("<A>&undeclared;</A>"),
+        QStringLiteral("<A>]]></A>"),
+        QStringLiteral("<A><B></A></B>"),
+        QStringLiteral("<A><!-- open</A>"),
+        QStringLiteral("<A><!-- a -- b --></A>"),
+        QStringLiteral("<A/><!-- a ---->"),
+        QStringLiteral(" <?xml version='1.0'?><A/>"),
+        QStringLiteral("<A><?xml version='1.0'?></A>"),
+        QStringLiteral("<A"),
+        QStringLiteral("<A>"),
+        QStringLiteral("<!-- only a comment -->"),
+    };
+    for (const QString &text : cases) {
+        QString error;
+        EXPECT_TRUE(XMLNode::parseString(text, &error).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << text.toStdString();
+    }
+    QString error;
+    XMLNode::parseString(QStringLiteral("<A>\n</A>\n") + nul + QStringLiteral(" junk"), &error);
+    EXPECT_EQ(error, QStringLiteral("line 3, column 1: a character that XML cannot hold (U+0000)"));
+    XMLNode::parseString(QStringLiteral("<A/>\r\n junk"), &error);
+    EXPECT_EQ(error, QStringLiteral("line 2, column 2: text after the element"));
+}
+
+// Entities declared in the document expand in text and values, and may refer to each other;
+// what they expand to is bounded, so that a small file cannot make the reader hold gigabytes.
+TEST(XmlTest, EntitiesExpandWithinABound)
+{
+    const QString doctype =
+        QStringLiteral("<!DOCTYPE A [\n<!ELEMENT A ANY>\n<!ATTLIST A v CDATA '>'>\n"
+                       "<!ENTITY name 'Smith &amp; Sons'>\n<!ENTITY both \"&name;, &name;\">\n"
+                       "<!ENTITY lines 'a\nb'>\n<!ENTITY name 'redeclared'>\n]>\n");
+    QString error;
+    XMLNode node = XMLNode::parseString(
+        doctype + QStringLiteral("<A v='&both;|&lines;'>&both;|&lines;</A>"), &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    EXPECT_EQ(xmltoa(node.getAttribute("v"), QString()),
+              QStringLiteral("Smith & Sons, Smith & Sons|a b"));
+    EXPECT_EQ(node.text(), QStringLiteral("Smith & Sons, Smith & Sons|a\nb"));
+
+    // An entity of 4,000 characters, referenced more often than the bound allows.
+    const QString big = QStringLiteral("x").repeated(4000);
+    const int within = int(XMLNode::maxExpandedLength / 4001) - 100;
+    node = XMLNode::parseString(QStringLiteral("<!DOCTYPE A [<!ENTITY e '%1'>]><A>%2</A>")
+                                    .arg(big, QStringLiteral("&e;").repeated(within)),
+                                &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    EXPECT_EQ(node.text().size(), qsizetype(within) * 4000);
+
+    // Entities that expand to nothing cost no more than their text, however often used.
+    const QString nothing =
+        QStringLiteral("<!DOCTYPE A [<!ENTITY z ''><!ENTITY z1 '%1'><!ENTITY z2 '%2'>]><A>%3</A>")
+            .arg(QStringLiteral("&z;").repeated(10000), QStringLiteral("&z1;").repeated(10000),
+                 QStringLiteral("&z2;").repeated(10000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(XMLNode::parseString(nothing, &error).name(), QStringLiteral("A"))
+        << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    QString laughs = QStringLiteral("<!DOCTYPE A [<!ENTITY l0 'ha'>");
+    for (int i = 1; i <= 40; ++i)
+        laughs += QStringLiteral("<!ENTITY l%1 '&l%2;&l%2;'>").arg(i).arg(i - 1);
+    const QString bound = QStringLiteral("the entities expand to more than 64 MiB");
+    const struct
+    {
+        QString text;
+        QString reason;
+    } refused[] = {
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY e '%1'>]><A>%2</A>")
+             .arg(big, QStringLiteral("&e;").repeated(20000)),
+         bound},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY e '%1'>]><A v='%2'/>")
+             .arg(big, QStringLiteral("&e;").repeated(20000)),
+         bound},
+        {laughs + QStringLiteral("]><A>&l40;</A>"), bound},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>\n<A>&a;</A>"),
+         QStringLiteral("line 2, column 4: the entity 'a' refers to itself")},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY m '<B/>'>]><A>&m;</A>"),
+         QStringLiteral("the entity 'm' holds markup")},
+        {QStringLiteral("<!DOCTYPE A [<!ENTITY f SYSTEM 'file:///etc/passwd'>]><A>&f;</A>"),
+         QStringLiteral("the entity 'f' is external")},
+    };
+    for (const auto &c : refused) {
+        clock.start();
+        EXPECT_TRUE(XMLNode::parseString(c.text, &error).isEmpty()) << c.reason.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000) << c.reason.toStdString();
+    }
+}
+
+// An element of 160,000 attributes, or of as many children, reads in a fraction of a second:
+// a name given twice is found by a hash, and a look-up does not scan the attributes.
+TEST(XmlTest, AnElementOfManyAttributesOrChildrenReadsInLinearTime)
+{
+    constexpr int n = 160000;
+    QString attributes, children;
+    for (int i = 0; i < n; ++i) {
+        attributes += QStringLiteral(" a%1='%1'").arg(i);
+        children += QStringLiteral("<c>%1</c>").arg(i);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    const XMLNode node = XMLNode::parseString(
+        QStringLiteral("<A") + attributes + QStringLiteral(">") + children + QStringLiteral("</A>"),
+        &error);
+    ASSERT_FALSE(node.isEmpty()) << error.toStdString();
+    for (int i = 0; i < n; i += 997)
+        EXPECT_EQ(xmltoi(node.getAttribute(QByteArray("a" + QByteArray::number(i))), -1), i);
+    EXPECT_EQ(fromXMLSL(node).size(), n);
+    EXPECT_TRUE(XMLNode::parseString(
+                    QStringLiteral("<A") + attributes + QStringLiteral(" a0='x'/>"), &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("'a0' is given twice"))) << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
 TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)
 {
     auto nested = [](int depth) {
@@ -114,6 +402,49 @@ TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)
         EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than %1").arg(XMLNode::maxDepth)))
             << error.toStdString();
     }
+}
+
+// What an action never read of its element, and the values it could not convert, each told in
+// one warning, in the element's order.
+TEST(XmlTest, SettingsReadsTellWhatWasNeverReadAndWhatCouldNotBeRead)
+{
+    const XMLNode node = XMLNode::parseString(QStringLiteral(
+        "<A version='2.08' mincount='2' minCount='3' n='4x' f='0,99' b='yes' e='' s='text' "
+        "ok=' 7 '><c>kept</c><column>x</column><column>y</column><note/></A>"));
+    const XMLNode other = XMLNode::parseString(QStringLiteral("<B unread='1'/>"));
+    // Read before the record exists: not noted.
+    xmltoi(node.getAttribute("mincount"), 0);
+    SettingsReads reads;
+    node.getAttribute("version");
+    EXPECT_EQ(xmltoi(node.getAttribute("minCount"), 42), 3);
+    EXPECT_EQ(xmltoi(node.getAttribute("n"), 8), 8);
+    EXPECT_EQ(xmltof(node.getAttribute("f"), 0.93), 0.93);
+    EXPECT_EQ(xmltob(node.getAttribute("b"), 0), 0);
+    EXPECT_EQ(xmltoi(node.getAttribute("e"), 5), 5);
+    EXPECT_EQ(xmltoa(node.getAttribute("s"), QString()), QStringLiteral("text"));
+    EXPECT_EQ(xmltoi(node.getAttribute("ok"), 0), 7);
+    EXPECT_EQ(xmltoi(node.getAttribute("absent"), 1), 1);
+    EXPECT_EQ(fromXMLSL(node), QStringList{QStringLiteral("kept")});
+    other.getAttribute("n");
+    EXPECT_EQ(reads.warnings(QStringLiteral("A"), node),
+              (QStringList{
+                  QStringLiteral("A: 'mincount' is not one of its settings; it is ignored"),
+                  QStringLiteral("A: n='4x' is not a whole number; 8 is used"),
+                  QStringLiteral("A: f='0,99' is not a number; 0.93 is used"),
+                  QStringLiteral("A: b='yes' is not a flag (1 or 0); 0 is used"),
+                  QStringLiteral("A: e='' is not a whole number; 5 is used"),
+                  QStringLiteral("A: <column> is not one of its settings; it is ignored"),
+                  QStringLiteral("A: <note> is not one of its settings; it is ignored"),
+              }));
+    EXPECT_EQ(reads.warnings(QStringLiteral("B"), other),
+              QStringList{QStringLiteral("B: 'unread' is not one of its settings; it is ignored")});
+    {
+        // A record made inside another takes the reads while it lives.
+        SettingsReads inner;
+        xmltoi(other.getAttribute("unread"), 0);
+        EXPECT_TRUE(inner.warnings(QStringLiteral("B"), other).isEmpty());
+    }
+    EXPECT_EQ(reads.warnings(QStringLiteral("B"), other).size(), 1);
 }
 
 TEST(XmlTest, NumbersIgnoreTheLocale)

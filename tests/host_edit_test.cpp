@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -330,6 +331,25 @@ TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupAndMode)
         EXPECT_EQ(st.st_gid, c.group);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
     }
+}
+
+// The window shows, in one line of plain text, what the action did not read of its settings.
+TEST_F(HostEditTest, TheWindowTellsOfSettingsThatWereNotRead)
+{
+    edit("<CorrectSpelling similarityTreshold='0,99' lowcount='2'><c>x</c></CorrectSpelling>",
+         [](QDialog &window) {
+             auto *line = window.findChild<QLabel *>(QStringLiteral("settingWarnings"));
+             ASSERT_NE(line, nullptr);
+             EXPECT_TRUE(line->isVisible());
+             EXPECT_EQ(line->textFormat(), Qt::PlainText);
+             EXPECT_EQ(line->text().toStdString(),
+                       "CorrectSpelling: similarityTreshold='0,99' is not a number; 0.93 is used\n"
+                       "CorrectSpelling: 'lowcount' is not one of its settings; it is ignored\n"
+                       "CorrectSpelling: <c> is not one of its settings; it is ignored");
+         });
+    edit(kElements[1], [](QDialog &window) {
+        EXPECT_EQ(window.findChild<QLabel *>("settingWarnings"), nullptr);
+    });
 }
 
 // The width of a page's widest picture.

@@ -241,6 +241,16 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     ASSERT_TRUE(largeFile.resize((qint64(64) << 20) + 1));
     largeFile.close();
     const QString tooLarge = ": larger than the limit of 64 MiB";
+    // A small file whose one entity would expand to 80 million characters.
+    const QString entities = dir.filePath("entities.xml");
+    writeFile(entities, "<!DOCTYPE PhoneticEncoding [<!ENTITY e '" + QByteArray(4000, 'x') +
+                            "'>]>\n<PhoneticEncoding><c>" + QByteArray("&e;").repeated(20000) +
+                            "</c></PhoneticEncoding>\n");
+    const QString entitiesTooLarge = entities + ": line 2, column ";
+    // Text after a NUL is still text after the element.
+    const QString afterNul = dir.filePath("nul.xml");
+    writeFile(afterNul,
+              QByteArray("<PhoneticEncoding><c>name</c></PhoneticEncoding>\0 junk <<<", 58));
     struct Case
     {
         QStringList args;
@@ -263,6 +273,9 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
         {{"edit", large}, large + tooLarge},
         {{"script", large}, large + tooLarge},
         {{"run", "/dev/zero"}, "/dev/zero" + tooLarge},
+        {{"run", entities}, entitiesTooLarge},
+        {{"edit", entities}, entitiesTooLarge},
+        {{"run", afterNul}, afterNul + ": line 1, column 49: a character that XML cannot hold"},
         {{"script", "/dev/zero"}, "/dev/zero" + tooLarge},
     };
     for (const Case &c : cases) {
@@ -579,6 +592,28 @@ TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
                   ("pelquora-host: " + c.message + "\n").toStdString());
         EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
     }
+}
+
+// A setting that the action does not know, and a value it cannot read, are each told in a
+// warning; the run goes on as it would without them.
+TEST(HostProgramTest, UnknownSettingsAndUnreadableValuesAreWarnedOf)
+{
+    Result r =
+        run({"run", "<PhoneticEncoding maxLength='4x' MaxLength='4'><column>x</column><c>name</c>"
+                    "</PhoneticEncoding>"},
+            "name\nSmith\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "name,name_metaphone3\nSmith,SM0\n");
+    EXPECT_EQ(r.err.toStdString(),
+              "PhoneticEncoding: maxLength='4x' is not a whole number; 8 is used\n"
+              "PhoneticEncoding: 'MaxLength' is not one of its settings; it is ignored\n"
+              "PhoneticEncoding: <column> is not one of its settings; it is ignored\n");
+    // The element as saved, and the common attribute of every action, are read in full.
+    r = run(
+        {"run", "<PhoneticEncoding version='2.08' maxLength='4'><c>name</c></PhoneticEncoding>"},
+        "name\nSmith\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)

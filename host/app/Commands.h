@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 class ActionItem;
+class GlobalParameters;
 class Plugin;
 class XMLNode;
 
@@ -74,3 +75,8 @@ constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
 // file's bytes as they were read go there (none for an element).
 ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error,
                        QByteArray *content = nullptr);
+
+// The action that the prototype builds from the element, and in *warnings, one a line, what
+// it never read of the element and the values it could not read, with the defaults it took.
+ActionItem *buildAction(ActionItem &prototype, const XMLNode &node, GlobalParameters *context,
+                        QStringList *warnings);

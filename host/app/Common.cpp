@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 #include <csignal>
+
+#include <pelquora/SettingsReads.h>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -97,4 +100,13 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
         *error = QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
                      .arg(source, node->name());
     return prototype;
+}
+
+ActionItem *buildAction(ActionItem &prototype, const XMLNode &node, GlobalParameters *context,
+                        QStringList *warnings)
+{
+    SettingsReads reads;
+    ActionItem *action = prototype.createFromXML(node, context);
+    *warnings = reads.warnings(QString::fromLatin1(prototype.getTypeName()), node);
+    return action;
 }

@@ -179,7 +179,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
     MainUI::setUserMode(MainUI::GlobalUserMode(userMode));
     MainUI::setDocumentModified(false);
 
-    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, nullptr));
+    QStringList settingWarnings;
+    std::unique_ptr<ActionItem> action(buildAction(*prototype, node, nullptr, &settingWarnings));
     const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()), file);
 
     QDialog window;
@@ -197,6 +198,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
     description->setWordWrap(true);
     head->addWidget(description, 1);
     layout->addLayout(head);
+    if (!settingWarnings.isEmpty())
+        layout->addWidget(newWarningsLine(window, settingWarnings));
 
     UpdateClassWidget *settings = action->createPropertiesWidget(&window);
     if (settings) {

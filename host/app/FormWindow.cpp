@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -113,4 +114,13 @@ void pressNoButtonOnReturn(QDialog &window)
             button->setDefault(false);
         }
     });
+}
+
+QWidget *newWarningsLine(QDialog &window, const QStringList &warnings)
+{
+    auto *line = new QLabel(warnings.join(QLatin1Char('\n')), &window);
+    line->setObjectName(QStringLiteral("settingWarnings"));
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    return line;
 }

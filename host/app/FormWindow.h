@@ -1,6 +1,7 @@
 #pragma once
 
 class QDialog;
+class QStringList;
 class QWidget;
 
 // An action's settings form in a window of its own.
@@ -12,3 +13,6 @@ QWidget *newFormArea(QDialog &window, QWidget *form);
 
 // Return in a field confirms that field alone: it presses no button of the window.
 void pressNoButtonOnReturn(QDialog &window);
+
+// The warnings about the settings that the window's action read, one a line, as plain text.
+QWidget *newWarningsLine(QDialog &window, const QStringList &warnings);

@@ -238,8 +238,8 @@ bool speaksOfAnOrder(const QString &message)
 
 // Runs the action on the open tables, its messages and progress on the run log, and ends with
 // the output flushed and the action closed and gone.
-Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOptions &options,
-              GlobalParameters &context)
+Outcome drive(std::unique_ptr<ActionItem> action, const QStringList &settingWarnings,
+              RunFiles &files, const RunOptions &options, GlobalParameters &context)
 {
     CsvSource &rows = *files.rows;
     CsvSink &sink = *files.sink;
@@ -258,6 +258,8 @@ Outcome drive(std::unique_ptr<ActionItem> action, RunFiles &files, const RunOpti
         }
         runLog.message(level, text);
     });
+    for (const QString &warning : settingWarnings)
+        MainUI::addLog(MainUI::LogWarning, warning);
 
     action->connectInPin(0, &rows, &rows);
     if (files.pin1Rows)
@@ -343,7 +345,8 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     }
 
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
-    std::unique_ptr<ActionItem> action(prototype->createFromXML(node, &context));
+    QStringList settingWarnings;
+    std::unique_ptr<ActionItem> action(buildAction(*prototype, node, &context, &settingWarnings));
     if (!options.pin1.isEmpty() && action->inputPinCount < 2)
         return reportUsageError(QStringLiteral("%1 takes no table on input pin 1 (--pin1)")
                                     .arg(QLatin1String(action->getTypeName())));
@@ -354,6 +357,6 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     RunFiles files;
     if (!files.open(options, &context, &error))
         return failBeforeRun(error);
-    const Outcome outcome = drive(std::move(action), files, options, context);
+    const Outcome outcome = drive(std::move(action), settingWarnings, files, options, context);
     return conclude(outcome, files, options);
 }

@@ -8,6 +8,9 @@ RowSink::~RowSink() = default;
 ActionItem::ActionItem(XMLNode node, GlobalParameters *context)
     : globalParameters(context), node_(std::move(node))
 {
+    // The attribute that saveAI writes for every action is one of its settings, though this
+    // host makes no use of it: read, it is not reported as unknown.
+    node_.getAttribute("version");
 }
 
 ActionItem::~ActionItem() = default;

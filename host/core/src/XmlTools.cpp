@@ -1,6 +1,9 @@
 #include "pelquora/XmlTools.h"
 
 #include "NumberText.h"
+#include "SettingsReadsHooks.h"
+#include "XMLNodeData.h"
+#include "XmlCharacters.h"
 
 namespace {
 
@@ -22,7 +25,10 @@ int xmltoi(const char16_t *value, int defaultValue)
         return defaultValue;
     bool ok = false;
     int v = view(value).trimmed().toInt(&ok);
-    return ok ? v : defaultValue;
+    if (ok)
+        return v;
+    noteUnreadValue(value, SettingKind::WholeNumber, QString::number(defaultValue));
+    return defaultValue;
 }
 
 char xmltob(const char16_t *value, char defaultValue)
@@ -36,7 +42,10 @@ char xmltob(const char16_t *value, char defaultValue)
         return 0;
     bool ok = false;
     int n = v.toInt(&ok);
-    return ok ? char(n != 0) : defaultValue;
+    if (ok)
+        return char(n != 0);
+    noteUnreadValue(value, SettingKind::Flag, QString::number(int(defaultValue)));
+    return defaultValue;
 }
 
 double xmltof(const char16_t *value, double defaultValue)
@@ -45,26 +54,34 @@ double xmltof(const char16_t *value, double defaultValue)
         return defaultValue;
     bool ok = false;
     double v = NumberText::parseDouble(view(value), &ok);
-    return ok ? v : defaultValue;
+    if (ok)
+        return v;
+    noteUnreadValue(value, SettingKind::Number, NumberText::formatDouble(defaultValue, 0));
+    return defaultValue;
 }
 
 bool xmlCanHold(QStringView text)
 {
+    return firstCharacterXmlCannotHold(text) == text.size();
+}
+
+qsizetype firstCharacterXmlCannotHold(QStringView text)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
+            return i;
         if (c == 0xFFFE || c == 0xFFFF)
-            return false;
+            return i;
         if (QChar::isLowSurrogate(c))
-            return false;
+            return i;
         if (QChar::isHighSurrogate(c)) {
             if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
-                return false;
+                return i;
             ++i;
         }
     }
-    return true;
+    return text.size();
 }
 
 void toXML(const QStringList &list, XmlOutStream &out)
@@ -79,6 +96,8 @@ void toXML(const QStringList &list, XmlOutStream &out)
 
 QStringList fromXMLSL(const XMLNode &node)
 {
+    if (const XMLNode::Data *d = XMLNodeAccess::data(node))
+        noteChildrenRead(d, QStringLiteral("c"));
     QStringList list;
     for (int i = 0; i < node.nChildNode(); ++i) {
         XMLNode child = node.getChildNode(i);

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Attribute conversions: each gives the default when the value is null (absent), and also
-// when a number cannot be read from it.
+// when a number cannot be read from it, which a SettingsReads record notes.
 PELQUORACORE_EXPORT QString xmltoa(const char16_t *value, const QString &defaultValue);
 PELQUORACORE_EXPORT int xmltoi(const char16_t *value, int defaultValue);
 PELQUORACORE_EXPORT char xmltob(const char16_t *value, char defaultValue);
@@ -21,7 +21,8 @@ PELQUORACORE_EXPORT double xmltof(const char16_t *value, double defaultValue);
 PELQUORACORE_EXPORT bool xmlCanHold(QStringView text);
 
 // A list of columns as child elements <c>name</c>, and back. A name that XML cannot hold
-// is recorded by out as the setting "columns".
+// is recorded by out as the setting "columns". A SettingsReads record notes that the <c>
+// children were read.
 PELQUORACORE_EXPORT void toXML(const QStringList &list, XmlOutStream &out);
 PELQUORACORE_EXPORT QStringList fromXMLSL(const XMLNode &node);
 
