@@ -58,7 +58,6 @@ int reportUsageError(const QString &text);
 bool failureReported();
 void noteFailureReported();
 
-
 // Writes the bytes to standard output; answers ExitOk, or what reportOutputFailure answers.
 int writeStandardOutput(const QByteArray &bytes);
 
