@@ -2,12 +2,11 @@
 #include "ui_interface_actionCorrectSpelling.h"
 
 #include "ColumnChoice.h"
+#include "NewWidget.h"
 #include "StoreIfChanged.h"
 
 #include "correctspelling/ActionCorrectSpelling.h"
 #include <pelquora/MainUI.h>
-
-#include <new>
 
 namespace {
 
@@ -150,5 +149,5 @@ void interface_actionCorrectSpelling::on_cmbDuplicates_currentIndexChanged(int i
 
 UpdateClassWidget *ActionCorrectSpelling::createPropertiesWidget(QWidget *parent)
 {
-    return new (std::nothrow) interface_actionCorrectSpelling(parent, this);
+    return newWidget<interface_actionCorrectSpelling>(parent, this);
 }
