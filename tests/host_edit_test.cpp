@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -322,6 +323,36 @@ TEST_F(HostEditTest, EnterInTheChoosersNameField)
               "id,first,second");
     EXPECT_TRUE(ok);
     EXPECT_TRUE(stayedOpenAfterEach);
+    MainUI::setAvailableColumns({});
+}
+
+// The chooser of several columns takes a typed name without the blanks around it, and once: a
+// name already chosen is not added again, and an offered one leaves the offer, so that Add can't
+// bring it a second time.
+TEST_F(HostEditTest, TheChooserOfSeveralColumnsTakesATypedNameOnce)
+{
+    MainUI::setAvailableColumns({QStringLiteral("id"), QStringLiteral("name")});
+    bool ok = false;
+    QTimer::singleShot(0, [] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        QLineEdit *field = chooser->findChild<QLineEdit *>();
+        for (const char *typed : {"  id  ", " name", "name", "   ", " city ", "id"}) {
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        QListWidget *offered = chooser->findChildren<QListWidget *>().value(0);
+        offered->selectAll();
+        for (QPushButton *button : chooser->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Add >"))
+                button->click();
+        chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(MainUI::selectColumn(nullptr, nullptr, QStringList{QStringLiteral("id")}, 0, nullptr,
+                                   &ok, nullptr)
+                  .join(QLatin1Char(','))
+                  .toStdString(),
+              "id,name,city");
+    EXPECT_TRUE(ok);
     MainUI::setAvailableColumns({});
 }
 
