@@ -10,7 +10,7 @@
 
 namespace {
 
-// The threshold is a fraction in the action and a percentage in the form.
+// The threshold is a fraction in the action and a percentage in the form, which shows its unit.
 constexpr double percent = 100;
 constexpr double fromPercent = 0.01;
 
