@@ -7,6 +7,7 @@
 #include <pelquora/MainUI.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -394,6 +396,35 @@ TEST_F(HostEditTest, TheWindowFitsItsFormAndCannotBeShrunkBelowIt)
             }
         });
     }
+}
+
+// A row that the form shows grows the window to the form's new size, as far as the screen
+// allows: the fields keep needing no scroll bar, and the combo box shows its longest text, as it
+// does at the opening size.
+TEST_F(HostEditTest, TheWindowGrowsWhenTheFormShowsARow)
+{
+    edit("<Transliterate><c>name</c></Transliterate>", [](QDialog &window) {
+        settle();
+        auto *handling = window.findChild<QComboBox *>(QStringLiteral("cbError"));
+        QScrollArea *fields = formAreaOf(window)->widget()->findChild<QScrollArea *>();
+        const QSize screen = window.screen()->availableSize();
+        const auto whole = [&](const char *when) {
+            if (window.height() < screen.height()) {
+                EXPECT_EQ(fields->verticalScrollBar()->maximum(), 0) << when;
+            }
+            if (window.width() < screen.width()) {
+                EXPECT_GE(handling->width(), handling->sizeHint().width()) << when;
+            }
+        };
+        whole("as it opens");
+        const QSize opened = window.size();
+        QTest::keyClick(handling, Qt::Key_Down);
+        QTest::keyClick(handling, Qt::Key_Down); // Replace, which shows the replacement's row
+        settle();
+        ASSERT_TRUE(window.findChild<QLineEdit *>(QStringLiteral("leReplace"))->isVisible());
+        EXPECT_GT(window.height(), opened.height());
+        whole("with the new row");
+    });
 }
 
 // A column name is legal CSV whatever it holds, and the chooser offers it; a settings file

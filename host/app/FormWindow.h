@@ -7,7 +7,8 @@ class QWidget;
 
 // The area that shows the form in the window: when the window is first shown, it opens at the
 // size that the form's fields need, as far as the screen allows, and can't be made smaller
-// than their least size; what the screen can't hold scrolls.
+// than their least size; what the screen can't hold scrolls. When the form shows more fields,
+// the window grows to its new size, within the screen.
 QWidget *newFormArea(QDialog &window, QWidget *form);
 
 // Return in a field confirms that field alone: it presses no button of the window.
