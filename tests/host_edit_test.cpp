@@ -5,12 +5,15 @@
 #include "Plugin.h"
 
 #include <pelquora/MainUI.h>
+#include <pelquora/Utilities.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -252,6 +255,15 @@ int widestPicture(const QTextDocument &page)
     return widest;
 }
 
+// The page of the help window that is shown, if one is.
+QTextBrowser *shownHelp()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QTextBrowser *>())
+            return top->findChild<QTextBrowser *>();
+    return nullptr;
+}
+
 // Help opens the page of the window's action, also for an action whose help names no page, in
 // a window wide enough for the page's pictures as far as the screen allows.
 TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
@@ -262,10 +274,7 @@ TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
         SCOPED_TRACE(headings[i]);
         edit(kElements[i], [&](QDialog &window) {
             window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Help)->click();
-            QTextBrowser *page = nullptr;
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top != &window && top->findChild<QTextBrowser *>())
-                    page = top->findChild<QTextBrowser *>();
+            QTextBrowser *page = shownHelp();
             ASSERT_NE(page, nullptr);
             settle();
             const int picture = widestPicture(*page->document());
@@ -282,6 +291,37 @@ TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
             page->window()->close();
         });
     }
+}
+
+// No help page scrolls sideways at the width its window opens at, unless the screen is narrower
+// than the page can be; at every font size, since a table's columns are rounded differently at
+// each.
+TEST_F(HostEditTest, NoHelpPageScrollsSideways)
+{
+    const QStringList pages = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.md")});
+    EXPECT_EQ(pages.size(), 7);
+    const QFont usual = QApplication::font();
+    for (int points = 7; points <= 14; ++points) {
+        QFont font = usual;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (const QString &name : pages) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(points) + " points");
+            openHelp(QFileInfo(name).completeBaseName(), QString());
+            QTextBrowser *page = shownHelp();
+            ASSERT_NE(page, nullptr);
+            settle();
+            QTextDocument *document = page->document();
+            const qreal laidOut = document->size().width(); // the whole page, at its width
+            document->setTextWidth(0);
+            if (document->size().width() <= page->viewport()->width()) {
+                EXPECT_LE(laidOut, page->viewport()->width());
+                EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+            }
+            delete page->window();
+        }
+    }
+    QApplication::setFont(usual);
 }
 
 // A typed name and Enter: the single-column chooser answers with it; the chooser of several

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -171,18 +172,30 @@ QString actionPage;
 int helpWindowWidth(const QDialog &dialog, QTextBrowser &browser)
 {
     constexpr int leastWidth = 640;
-    QTextDocument *page = browser.document();
-    page->setTextWidth(0); // each line as narrow as it can be
-    const int least = qCeil(page->size().width());
-    page->setTextWidth(-1); // the browser lays the page out at its own width again
     const QMargins margins = dialog.layout()->contentsMargins();
     const int around = margins.left() + margins.right() + 2 * browser.frameWidth() +
                        browser.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                     browser.verticalScrollBar());
-    int width = qMax(leastWidth, least + around);
+    int most = std::numeric_limits<int>::max();
     if (const QScreen *screen = dialog.screen())
-        width = qMin(width, screen->availableSize().width());
-    return width;
+        most = screen->availableSize().width() - around;
+    // The width the page is laid out at, and the width it then takes.
+    QTextDocument *page = browser.document();
+    const auto laidOut = [page](int width) {
+        page->setTextWidth(width);
+        return qCeil(page->size().width());
+    };
+    int width = qMax(leastWidth - around, laidOut(0)); // each line as narrow as it can be
+    // At some widths a table's columns, rounded, take a pixel or two more than the page has: the
+    // page then gets the width it takes.
+    for (int tries = 0; tries < 4 && width < most; ++tries) {
+        const int taken = laidOut(width);
+        if (taken <= width)
+            break;
+        width = taken;
+    }
+    page->setTextWidth(-1); // the browser lays the page out at its own width again
+    return qMin(width, most) + around;
 }
 
 } // namespace
