@@ -288,9 +288,41 @@ TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
             }
             EXPECT_EQ(page->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString(),
                       headings[i]);
+            EXPECT_EQ(page->window()->windowTitle().toStdString(),
+                      headings[i] + std::string(" - Help"));
             page->window()->close();
         });
     }
+}
+
+// A settings window has one help window: Help raises it again, where the reader left the page.
+TEST_F(HostEditTest, HelpRaisesTheWindowsOneHelpWindow)
+{
+    edit(kElements[3], [](QDialog &window) {
+        QPushButton *help = window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Help);
+        help->click();
+        QTextBrowser *page = shownHelp();
+        ASSERT_NE(page, nullptr);
+        settle();
+        QScrollBar *place = page->verticalScrollBar();
+        place->setValue(place->maximum() / 2);
+        const int read = place->value();
+        ASSERT_GT(read, 0);
+
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        help->click();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page->window()));
+        int helpWindows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QTextBrowser *shown : top->findChildren<QTextBrowser *>())
+                helpWindows += top->isVisible() && shown->window() == top;
+        }
+        EXPECT_EQ(helpWindows, 1);
+        EXPECT_EQ(shownHelp(), page);
+        EXPECT_EQ(place->value(), read);
+        page->window()->close();
+    });
 }
 
 // No help page scrolls sideways at the width its window opens at, unless the screen is narrower

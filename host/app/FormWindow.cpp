@@ -1,6 +1,10 @@
 #include "FormWindow.h"
 
+#include <pelquora/ActionItem.h>
+#include <pelquora/Utilities.h>
+
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -174,4 +178,18 @@ void pressNoButtonOnReturn(QDialog &window)
             button->setDefault(false);
         }
     });
+}
+
+void showActionHelp(ActionItem &action)
+{
+    const QString title = QStringLiteral("# ") + QLatin1String(action.getTypeName());
+    QString key;
+    for (const QFileInfo &page :
+         QDir(QStringLiteral(":/help")).entryInfoList({QStringLiteral("*.md")})) {
+        if (helpPage(page.completeBaseName()).section(QLatin1Char('\n'), 0, 0).trimmed() == title) {
+            key = page.completeBaseName();
+            break;
+        }
+    }
+    openHelp(key, QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class ActionItem;
 class QDialog;
 class QWidget;
 
@@ -13,3 +14,7 @@ QWidget *newFormArea(QDialog &window, QWidget *form);
 
 // Return in a field confirms that field alone: it presses no button of the window.
 void pressNoButtonOnReturn(QDialog &window);
+
+// Shows the help page of the action: the one whose title is the action's type name, or the
+// index when no page has that title.
+void showActionHelp(ActionItem &action);

@@ -1,7 +1,5 @@
 #include "pelquora/Utilities.h"
 
-#include "pelquora/ActionItem.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -11,8 +9,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
@@ -163,8 +163,14 @@ QString stringFromStringList(const QStringList &list, int maxLength)
 
 namespace {
 
-// The page that the empty key stands for while openActionHelp runs: its action's own.
-QString actionPage;
+// A help window's object name, by which the help window of a window is found.
+constexpr char helpWindowName[] = "helpWindow";
+
+// The resource of the help page of key, the index for the empty key.
+QString pagePath(const QString &key)
+{
+    return QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key);
+}
 
 // The width of the help window: enough for the page's widest picture or unbroken line, so that
 // nothing scrolls sideways, as far as the screen allows; never narrower than leastWidth, at which
@@ -198,11 +204,60 @@ int helpWindowWidth(const QDialog &dialog, QTextBrowser &browser)
     return qMin(width, most) + around;
 }
 
+// The text of the page's first heading, or the empty text when it has none.
+QString pageTitle(const QTextDocument &page)
+{
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 1)
+            return block.text();
+    }
+    return QString();
+}
+
+// The window that help is asked from: the active one or, while none is, the modal one. The help
+// asked from a help window is that of the window it belongs to.
+QWidget *helpOwner()
+{
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner)
+        owner = QApplication::activeModalWidget();
+    if (owner && owner->objectName() == QLatin1String(helpWindowName))
+        owner = owner->parentWidget();
+    return owner;
+}
+
+// The help window of owner, a window of the program or none, if it has one.
+QDialog *helpWindowOf(const QWidget *owner)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String(helpWindowName) &&
+            window->parentWidget() == owner)
+            return qobject_cast<QDialog *>(window);
+    }
+    return nullptr;
+}
+
+// A help window for owner, titled with the title of the page it shows.
+QDialog *newHelpWindow(QWidget *owner)
+{
+    auto *window = new QDialog(owner);
+    window->setObjectName(QLatin1String(helpWindowName));
+    auto *layout = new QVBoxLayout(window);
+    auto *browser = new QTextBrowser(window);
+    layout->addWidget(browser);
+    QObject::connect(browser, &QTextBrowser::sourceChanged, window, [window, browser] {
+        const QString title = pageTitle(*browser->document());
+        window->setWindowTitle(title.isEmpty() ? QObject::tr("Help")
+                                               : QObject::tr("%1 - Help").arg(title));
+    });
+    return window;
+}
+
 } // namespace
 
 QString helpPage(const QString &key)
 {
-    QFile page(QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key));
+    QFile page(pagePath(key));
     if (!page.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(page.readAll());
@@ -210,30 +265,29 @@ QString helpPage(const QString &key)
 
 void openHelp(const QString &key, const QString &)
 {
-    QString text = helpPage(key.isEmpty() ? actionPage : key);
-    if (text.isNull())
-        text = helpPage(QString());
+    const QString shown = helpPage(key).isNull() ? QString() : key;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+        std::fprintf(stdout, "%s\n", helpPage(shown).toUtf8().constData());
         return;
     }
-    auto *dialog = new QDialog(QApplication::activeWindow());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QObject::tr("Help"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *browser = new QTextBrowser(dialog);
-    browser->setSearchPaths({QStringLiteral(":/help")});
-    browser->setMarkdown(text);
-    layout->addWidget(browser);
-    dialog->resize(helpWindowWidth(*dialog, *browser), 560);
-    dialog->show();
-}
-
-void openActionHelp(ActionItem &action)
-{
-    actionPage = QString::fromLatin1(action.getTypeName()).toLower();
-    action.showHelp();
-    actionPage.clear();
+    QWidget *owner = helpOwner();
+    QDialog *window = helpWindowOf(owner);
+    const bool opened = window != nullptr;
+    if (!opened)
+        window = newHelpWindow(owner);
+    auto *browser = window->findChild<QTextBrowser *>();
+    const QUrl page(QStringLiteral("qrc") + pagePath(shown));
+    if (browser->source() != page) {
+        browser->setSource(page);
+        const int width = helpWindowWidth(*window, *browser);
+        if (opened)
+            window->resize(qMax(width, window->width()), window->height());
+        else
+            window->resize(width, 560);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QPixmap *resizeIcon(double size, const QPixmap &source, QPixmap &cache)
