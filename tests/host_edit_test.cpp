@@ -5,18 +5,24 @@
 #include "Plugin.h"
 
 #include <pelquora/MainUI.h>
+#include <pelquora/Utilities.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -368,6 +374,15 @@ int widestPicture(const QTextDocument &page)
     return widest;
 }
 
+// The page of the help window that is shown, if one is.
+QTextBrowser *shownHelp()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QTextBrowser *>())
+            return top->findChild<QTextBrowser *>();
+    return nullptr;
+}
+
 // Help opens the page of the window's action, also for an action whose help names no page, in
 // a window wide enough for the page's pictures as far as the screen allows.
 TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
@@ -378,10 +393,7 @@ TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
         SCOPED_TRACE(headings[i]);
         edit(kElements[i], [&](QDialog &window) {
             window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Help)->click();
-            QTextBrowser *page = nullptr;
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top != &window && top->findChild<QTextBrowser *>())
-                    page = top->findChild<QTextBrowser *>();
+            QTextBrowser *page = shownHelp();
             ASSERT_NE(page, nullptr);
             settle();
             const int picture = widestPicture(*page->document());
@@ -395,9 +407,72 @@ TEST_F(HostEditTest, HelpOpensThePageOfTheAction)
             }
             EXPECT_EQ(page->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString(),
                       headings[i]);
+            EXPECT_EQ(page->window()->windowTitle().toStdString(),
+                      headings[i] + std::string(" - Help"));
             page->window()->close();
         });
     }
+}
+
+// A settings window has one help window: Help raises it again, where the reader left the page.
+TEST_F(HostEditTest, HelpRaisesTheWindowsOneHelpWindow)
+{
+    edit(kElements[3], [](QDialog &window) {
+        QPushButton *help = window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Help);
+        help->click();
+        QTextBrowser *page = shownHelp();
+        ASSERT_NE(page, nullptr);
+        settle();
+        QScrollBar *place = page->verticalScrollBar();
+        place->setValue(place->maximum() / 2);
+        const int read = place->value();
+        ASSERT_GT(read, 0);
+
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        help->click();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page->window()));
+        int helpWindows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QTextBrowser *shown : top->findChildren<QTextBrowser *>())
+                helpWindows += top->isVisible() && shown->window() == top;
+        }
+        EXPECT_EQ(helpWindows, 1);
+        EXPECT_EQ(shownHelp(), page);
+        EXPECT_EQ(place->value(), read);
+        page->window()->close();
+    });
+}
+
+// No help page scrolls sideways at the width its window opens at, unless the screen is narrower
+// than the page can be; at every font size, since a table's columns are rounded differently at
+// each.
+TEST_F(HostEditTest, NoHelpPageScrollsSideways)
+{
+    const QStringList pages = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.md")});
+    EXPECT_EQ(pages.size(), 7);
+    const QFont usual = QApplication::font();
+    for (int points = 7; points <= 14; ++points) {
+        QFont font = usual;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (const QString &name : pages) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(points) + " points");
+            openHelp(QFileInfo(name).completeBaseName(), QString());
+            QTextBrowser *page = shownHelp();
+            ASSERT_NE(page, nullptr);
+            settle();
+            QTextDocument *document = page->document();
+            const qreal laidOut = document->size().width(); // the whole page, at its width
+            document->setTextWidth(0);
+            if (document->size().width() <= page->viewport()->width()) {
+                EXPECT_LE(laidOut, page->viewport()->width());
+                EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+            }
+            delete page->window();
+        }
+    }
+    QApplication::setFont(usual);
 }
 
 // A typed name and Enter: the single-column chooser answers with it; the chooser of several
@@ -444,6 +519,36 @@ TEST_F(HostEditTest, EnterInTheChoosersNameField)
     MainUI::setAvailableColumns({});
 }
 
+// The chooser of several columns takes a typed name without the blanks around it, and once: a
+// name already chosen is not added again, and an offered one leaves the offer, so that Add can't
+// bring it a second time.
+TEST_F(HostEditTest, TheChooserOfSeveralColumnsTakesATypedNameOnce)
+{
+    MainUI::setAvailableColumns({QStringLiteral("id"), QStringLiteral("name")});
+    bool ok = false;
+    QTimer::singleShot(0, [] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        QLineEdit *field = chooser->findChild<QLineEdit *>();
+        for (const char *typed : {"  id  ", " name", "name", "   ", " city ", "id"}) {
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        QListWidget *offered = chooser->findChildren<QListWidget *>().value(0);
+        offered->selectAll();
+        for (QPushButton *button : chooser->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Add >"))
+                button->click();
+        chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(MainUI::selectColumn(nullptr, nullptr, QStringList{QStringLiteral("id")}, 0, nullptr,
+                                   &ok, nullptr)
+                  .join(QLatin1Char(','))
+                  .toStdString(),
+              "id,name,city");
+    EXPECT_TRUE(ok);
+    MainUI::setAvailableColumns({});
+}
+
 // The window opens at the size its fields ask for, as far as the screen allows, with no room to
 // spare; at its least size every field still has its own least size, and what does not fit
 // scrolls.
@@ -482,6 +587,35 @@ TEST_F(HostEditTest, TheWindowFitsItsFormAndCannotBeShrunkBelowIt)
             }
         });
     }
+}
+
+// A row that the form shows grows the window to the form's new size, as far as the screen
+// allows: the fields keep needing no scroll bar, and the combo box shows its longest text, as it
+// does at the opening size.
+TEST_F(HostEditTest, TheWindowGrowsWhenTheFormShowsARow)
+{
+    edit("<Transliterate><c>name</c></Transliterate>", [](QDialog &window) {
+        settle();
+        auto *handling = window.findChild<QComboBox *>(QStringLiteral("cbError"));
+        QScrollArea *fields = formAreaOf(window)->widget()->findChild<QScrollArea *>();
+        const QSize screen = window.screen()->availableSize();
+        const auto whole = [&](const char *when) {
+            if (window.height() < screen.height()) {
+                EXPECT_EQ(fields->verticalScrollBar()->maximum(), 0) << when;
+            }
+            if (window.width() < screen.width()) {
+                EXPECT_GE(handling->width(), handling->sizeHint().width()) << when;
+            }
+        };
+        whole("as it opens");
+        const QSize opened = window.size();
+        QTest::keyClick(handling, Qt::Key_Down);
+        QTest::keyClick(handling, Qt::Key_Down); // Replace, which shows the replacement's row
+        settle();
+        ASSERT_TRUE(window.findChild<QLineEdit *>(QStringLiteral("leReplace"))->isVisible());
+        EXPECT_GT(window.height(), opened.height());
+        whole("with the new row");
+    });
 }
 
 // A column name is legal CSV whatever it holds, and the chooser offers it; a settings file

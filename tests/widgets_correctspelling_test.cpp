@@ -28,7 +28,7 @@ TEST_F(CorrectSpellingWidget, ShowsTheStoredSettingsWithoutChangingThem)
     EXPECT_EQ(get<QPushButton>("pbCountVar")->text(), "count");
     EXPECT_EQ(get<QPushButton>("pbPartitionVar")->text(), "");
     EXPECT_EQ(combo("cmbSimilarity")->currentText(), "Jora-winkler");
-    EXPECT_EQ(get<QDoubleSpinBox>("dsbSimilarity")->text(), "93.00");
+    EXPECT_EQ(get<QDoubleSpinBox>("dsbSimilarity")->text(), "93.00%"); // a percentage
     EXPECT_EQ(get<QSpinBox>("sbLowCount")->value(), 200);
     EXPECT_EQ(combo("cmRegroupWithHeavyOnly")->currentIndex(), 0);
     EXPECT_FALSE(get<QCheckBox>("cbMatchAgainstMostRepresentedModality")->isChecked());

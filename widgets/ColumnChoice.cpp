@@ -18,7 +18,7 @@ constexpr int inputPin = 0;
 namespace ColumnChoice {
 
 void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPushButton *button,
-            Store store, const std::function<void()> &shown)
+            Store store)
 {
     bool ok = false;
     const QString chosen =
@@ -27,8 +27,6 @@ void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPush
         return;
     field = chosen;
     button->setText(buttonText(chosen));
-    if (shown)
-        shown();
     widget->propertiesChanged();
 }
 

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <functional>
 
 class ActionItem;
 class QPushButton;
@@ -21,11 +20,10 @@ enum class Store
 };
 
 // Opens the single-column chooser on field, with widget as the dialog's parent. A confirmed
-// choice, which may be the empty text, that store accepts goes into field and onto button;
-// shown(), when given, then shows it elsewhere in the form, and the widget notifies. A
-// cancelled choice changes nothing.
+// choice, which may be the empty text, that store accepts goes into field and onto button, and
+// the widget notifies. A cancelled choice changes nothing.
 void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPushButton *button,
-            Store store, const std::function<void()> &shown = nullptr);
+            Store store);
 
 // The same for a list of columns; every confirmed list is stored.
 void choose(UpdateClassWidget *widget, ActionItem *action, QStringList &field, QPushButton *button);

@@ -2,13 +2,12 @@
 #include "ui_Interface_ActionDetectLang.h"
 
 #include "ColumnChoice.h"
+#include "NewWidget.h"
 #include "StoreIfChanged.h"
 
 #include "detectlang/ActionDetectLang.h"
 #include "detectlang/EncodingNames.h"
 #include "detectlang/LanguageDetector.h"
-
-#include <new>
 
 namespace {
 
@@ -146,5 +145,5 @@ void Interface_ActionDetectLang::on_lePrefix_editingFinished()
 
 UpdateClassWidget *ActionDetectLang::createPropertiesWidget(QWidget *parent)
 {
-    return new (std::nothrow) Interface_ActionDetectLang(parent, this);
+    return newWidget<Interface_ActionDetectLang>(parent, this);
 }

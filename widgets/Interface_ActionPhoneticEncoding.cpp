@@ -2,11 +2,10 @@
 #include "ui_Interface_ActionPhoneticEncoding.h"
 
 #include "ColumnChoice.h"
+#include "NewWidget.h"
 #include "StoreIfChanged.h"
 
 #include "phonetic/ActionPhoneticEncoding.h"
-
-#include <new>
 
 Interface_ActionPhoneticEncoding::Interface_ActionPhoneticEncoding(QWidget *parent,
                                                                    ActionPhoneticEncoding *action)
@@ -61,5 +60,5 @@ void Interface_ActionPhoneticEncoding::on_sbMaxLength_valueChanged(int value)
 
 UpdateClassWidget *ActionPhoneticEncoding::createPropertiesWidget(QWidget *parent)
 {
-    return new (std::nothrow) Interface_ActionPhoneticEncoding(parent, this);
+    return newWidget<Interface_ActionPhoneticEncoding>(parent, this);
 }

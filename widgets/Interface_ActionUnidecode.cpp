@@ -2,12 +2,11 @@
 #include "ui_Interface_ActionUnidecode.h"
 
 #include "ColumnChoice.h"
+#include "NewWidget.h"
 #include "StoreIfChanged.h"
 
 #include "transliterate/ActionUnidecode.h"
 #include "transliterate/Transliterator.h"
-
-#include <new>
 
 Interface_ActionUnidecode::Interface_ActionUnidecode(QWidget *parent, ActionUnidecode *action)
     : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_ActionUnidecode>()),
@@ -65,5 +64,5 @@ void Interface_ActionUnidecode::on_lePrefix_textChanged(const QString &text)
 
 UpdateClassWidget *ActionUnidecode::createPropertiesWidget(QWidget *parent)
 {
-    return new (std::nothrow) Interface_ActionUnidecode(parent, this);
+    return newWidget<Interface_ActionUnidecode>(parent, this);
 }

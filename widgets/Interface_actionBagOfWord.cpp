@@ -2,11 +2,10 @@
 #include "ui_Interface_actionBagOfWord.h"
 
 #include "ColumnChoice.h"
+#include "NewWidget.h"
 #include "StoreIfChanged.h"
 
 #include "bagofword/ActionBagOfWord.h"
-
-#include <new>
 
 Interface_actionBagOfWord::Interface_actionBagOfWord(QWidget *parent, ActionBagOfWord *action)
     : UpdateClassWidget(parent), ui(std::make_unique<Ui_Interface_actionBagOfWordClass>()),
@@ -131,5 +130,5 @@ void Interface_actionBagOfWord::on_rbVariableStemmer_clicked()
 
 UpdateClassWidget *ActionBagOfWord::createPropertiesWidget(QWidget *parent)
 {
-    return new (std::nothrow) Interface_actionBagOfWord(parent, this);
+    return newWidget<Interface_actionBagOfWord>(parent, this);
 }

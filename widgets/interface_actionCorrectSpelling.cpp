@@ -2,16 +2,15 @@
 #include "ui_interface_actionCorrectSpelling.h"
 
 #include "ColumnChoice.h"
+#include "NewWidget.h"
 #include "StoreIfChanged.h"
 
 #include "correctspelling/ActionCorrectSpelling.h"
 #include <pelquora/MainUI.h>
 
-#include <new>
-
 namespace {
 
-// The threshold is a fraction in the action and a percentage in the form.
+// The threshold is a fraction in the action and a percentage in the form, which shows its unit.
 constexpr double percent = 100;
 constexpr double fromPercent = 0.01;
 
@@ -47,11 +46,17 @@ interface_actionCorrectSpelling::interface_actionCorrectSpelling(QWidget *parent
     ui->pbTextVar->setText(ColumnChoice::buttonText(action->textVar));
     ui->pbCountVar->setText(ColumnChoice::buttonText(action->countVar));
     ui->pbPartitionVar->setText(ColumnChoice::buttonText(action->partitionVar));
-    ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
+    showSortCheck();
     updatingDisplay = false;
 }
 
 interface_actionCorrectSpelling::~interface_actionCorrectSpelling() = default;
+
+// The sort check applies to a partition column only.
+void interface_actionCorrectSpelling::showSortCheck()
+{
+    ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty());
+}
 
 void interface_actionCorrectSpelling::commitPendingEdits() {}
 
@@ -73,10 +78,9 @@ void interface_actionCorrectSpelling::on_pbCountVar_clicked()
 
 void interface_actionCorrectSpelling::on_pbPartitionVar_clicked()
 {
-    // The sort check applies to a partition column only.
     ColumnChoice::choose(this, action, action->partitionVar, ui->pbPartitionVar,
-                         ColumnChoice::Store::Always,
-                         [this] { ui->cbCheckSort->setEnabled(!action->partitionVar.isEmpty()); });
+                         ColumnChoice::Store::Always);
+    showSortCheck();
 }
 
 void interface_actionCorrectSpelling::on_cmbSimilarity_currentIndexChanged(int index)
@@ -150,5 +154,5 @@ void interface_actionCorrectSpelling::on_cmbDuplicates_currentIndexChanged(int i
 
 UpdateClassWidget *ActionCorrectSpelling::createPropertiesWidget(QWidget *parent)
 {
-    return new (std::nothrow) interface_actionCorrectSpelling(parent, this);
+    return newWidget<interface_actionCorrectSpelling>(parent, this);
 }

@@ -39,6 +39,8 @@ private slots:
     void on_cbPunctuation_clicked(bool checked);
 
 private:
+    void showSortCheck();
+
     std::unique_ptr<Ui_Interface_ActionCorrectSpelling> ui;
     ActionCorrectSpelling *action;
     bool updatingDisplay;

@@ -7,7 +7,6 @@
 
 #include <pelquora/MainUI.h>
 #include <pelquora/UpdateClassWidget.h>
-#include <pelquora/Utilities.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -213,7 +212,7 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
         QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
-                     [&] { openActionHelp(*action); });
+                     [&] { showActionHelp(*action); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
         if (settings)

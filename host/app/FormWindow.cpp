@@ -1,6 +1,10 @@
 #include "FormWindow.h"
 
+#include <pelquora/ActionItem.h>
+#include <pelquora/Utilities.h>
+
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
@@ -45,29 +49,89 @@ public:
 // Most forms hold their fields in a scroll area of their own, whose size hint stops at a few
 // dozen lines and which shrinks to almost nothing; where it has no scroll bar, its fields are
 // clipped. Each is asked for its fields' size, so that the window opens with the form whole and
-// can't be made smaller than the fields' least size.
-void fitToForm(QDialog &window, QScrollArea *formArea)
+// can't be made smaller than the fields' least size. A field that the form shows or hides later
+// changes those sizes: the window then grows to the form's new size, as far as the screen allows;
+// it is never made smaller than it is.
+class FormFit : public QObject
 {
-    QWidget *form = formArea->widget();
-    const auto fitInnerAreas = [&window, form, formArea](QSize (*size)(const QWidget *)) {
-        for (QScrollArea *area : form->findChildren<QScrollArea *>()) {
-            if (const QWidget *fields = area->widget()) {
-                const int frame = 2 * area->frameWidth();
-                area->setMinimumSize(size(fields) + QSize(frame, frame));
-            }
+public:
+    FormFit(QDialog &window, QScrollArea *formArea)
+        : QObject(&window), window_(window), formArea_(formArea),
+          formLeast_(formArea->widget()->minimumSize())
+    {
+    }
+
+    // Fits the window to the form as it opens, and then watches the form.
+    void open()
+    {
+        fit(QSize());
+        formArea_->widget()->installEventFilter(this);
+        for (QScrollArea *area : innerAreas())
+            if (area->widget())
+                area->widget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The fitting itself makes the form lay itself out again: only a change of what the
+        // fields need is fitted.
+        if (event->type() == QEvent::LayoutRequest && needs() != fitted_)
+            fit(window_.size());
+        return false;
+    }
+
+private:
+    QList<QScrollArea *> innerAreas() const
+    {
+        return formArea_->widget()->findChildren<QScrollArea *>();
+    }
+
+    // The sizes that the fields and the form ask for.
+    QVector<QSize> needs() const
+    {
+        QVector<QSize> sizes;
+        for (const QScrollArea *area : innerAreas()) {
+            if (const QWidget *fields = area->widget())
+                sizes << neededSize(fields) << leastSize(fields);
         }
-        formArea->updateGeometry(); // its hints follow the form's
-        window.layout()->activate();
-    };
-    fitInnerAreas(neededSize);
-    QSize size = window.sizeHint();
-    fitInnerAreas(leastSize);
-    // Held, so that a screen too small for it scrolls the form rather than squeezing it.
-    form->setMinimumSize(leastSize(form));
-    if (const QScreen *screen = window.screen())
-        size = size.boundedTo(screen->availableSize());
-    window.resize(size);
-}
+        const QWidget *form = formArea_->widget();
+        sizes << form->sizeHint() << form->minimumSizeHint();
+        return sizes;
+    }
+
+    // Gives the window the size the form needs, or at least `from` when it is valid.
+    void fit(QSize from)
+    {
+        QWidget *form = formArea_->widget();
+        form->setMinimumSize(formLeast_);
+        const auto fitInnerAreas = [this](QSize (*size)(const QWidget *)) {
+            for (QScrollArea *area : innerAreas()) {
+                if (const QWidget *fields = area->widget()) {
+                    const int frame = 2 * area->frameWidth();
+                    area->setMinimumSize(size(fields) + QSize(frame, frame));
+                }
+            }
+            formArea_->updateGeometry(); // its hints follow the form's
+            window_.layout()->activate();
+        };
+        fitInnerAreas(neededSize);
+        QSize size = window_.sizeHint();
+        fitInnerAreas(leastSize);
+        // Held, so that a screen too small for it scrolls the form rather than squeezing it.
+        form->setMinimumSize(leastSize(form));
+        if (const QScreen *screen = window_.screen())
+            size = size.boundedTo(screen->availableSize());
+        if (from.isValid())
+            size = size.expandedTo(from);
+        window_.resize(size);
+        fitted_ = needs();
+    }
+
+    QDialog &window_;
+    QScrollArea *formArea_;
+    QSize formLeast_;       // the form's own least size
+    QVector<QSize> fitted_; // what the fields and the form needed at the last fit
+};
 
 // Calls a function when the window is first shown: only then has the style polished every
 // field, and the button box chosen its default button.
@@ -101,7 +165,8 @@ QWidget *newFormArea(QDialog &window, QWidget *form)
     area->setWidget(form);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    new FirstShow(window, [&window, area] { fitToForm(window, area); });
+    auto *fit = new FormFit(window, area);
+    new FirstShow(window, [fit] { fit->open(); });
     return area;
 }
 
@@ -123,4 +188,18 @@ QWidget *newWarningsLine(QDialog &window, const QStringList &warnings)
     line->setTextFormat(Qt::PlainText);
     line->setWordWrap(true);
     return line;
+}
+
+void showActionHelp(ActionItem &action)
+{
+    const QString title = QStringLiteral("# ") + QLatin1String(action.getTypeName());
+    QString key;
+    for (const QFileInfo &page :
+         QDir(QStringLiteral(":/help")).entryInfoList({QStringLiteral("*.md")})) {
+        if (helpPage(page.completeBaseName()).section(QLatin1Char('\n'), 0, 0).trimmed() == title) {
+            key = page.completeBaseName();
+            break;
+        }
+    }
+    openHelp(key, QString());
 }

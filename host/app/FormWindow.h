@@ -1,5 +1,6 @@
 #pragma once
 
+class ActionItem;
 class QDialog;
 class QStringList;
 class QWidget;
@@ -8,7 +9,8 @@ class QWidget;
 
 // The area that shows the form in the window: when the window is first shown, it opens at the
 // size that the form's fields need, as far as the screen allows, and can't be made smaller
-// than their least size; what the screen can't hold scrolls.
+// than their least size; what the screen can't hold scrolls. When the form shows more fields,
+// the window grows to its new size, within the screen.
 QWidget *newFormArea(QDialog &window, QWidget *form);
 
 // Return in a field confirms that field alone: it presses no button of the window.
@@ -16,3 +18,7 @@ void pressNoButtonOnReturn(QDialog &window);
 
 // The warnings about the settings that the window's action read, one a line, as plain text.
 QWidget *newWarningsLine(QDialog &window, const QStringList &warnings);
+
+// Shows the help page of the action: the one whose title is the action's type name, or the
+// index when no page has that title.
+void showActionHelp(ActionItem &action);

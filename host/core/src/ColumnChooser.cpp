@@ -120,10 +120,18 @@ QStringList chooseList(QWidget *parent, const QStringList &columns, const QStrin
     };
     QObject::connect(up, &QPushButton::clicked, &dialog, [=] { shift(-1); });
     QObject::connect(down, &QPushButton::clicked, &dialog, [=] { shift(1); });
+    // A typed name is taken without the blanks around it, and once: a chosen one stays where it
+    // is, and one that the list offers leaves the list.
     QObject::connect(typed, &QLineEdit::returnPressed, &dialog, [=] {
-        if (!typed->text().isEmpty())
-            chosen->addItem(typed->text());
+        const QString name = typed->text().trimmed();
         typed->clear();
+        if (name.isEmpty() || !chosen->findItems(name, Qt::MatchExactly).isEmpty())
+            return;
+        const QList<QListWidgetItem *> offered = available->findItems(name, Qt::MatchExactly);
+        if (offered.isEmpty())
+            chosen->addItem(name);
+        else
+            chosen->addItem(available->takeItem(available->row(offered.first())));
     });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -1,7 +1,5 @@
 #include "pelquora/Utilities.h"
 
-#include "pelquora/ActionItem.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -11,13 +9,16 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -162,8 +163,14 @@ QString stringFromStringList(const QStringList &list, int maxLength)
 
 namespace {
 
-// The page that the empty key stands for while openActionHelp runs: its action's own.
-QString actionPage;
+// A help window's object name, by which the help window of a window is found.
+constexpr char helpWindowName[] = "helpWindow";
+
+// The resource of the help page of key, the index for the empty key.
+QString pagePath(const QString &key)
+{
+    return QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key);
+}
 
 // The width of the help window: enough for the page's widest picture or unbroken line, so that
 // nothing scrolls sideways, as far as the screen allows; never narrower than leastWidth, at which
@@ -171,25 +178,86 @@ QString actionPage;
 int helpWindowWidth(const QDialog &dialog, QTextBrowser &browser)
 {
     constexpr int leastWidth = 640;
-    QTextDocument *page = browser.document();
-    page->setTextWidth(0); // each line as narrow as it can be
-    const int least = qCeil(page->size().width());
-    page->setTextWidth(-1); // the browser lays the page out at its own width again
     const QMargins margins = dialog.layout()->contentsMargins();
     const int around = margins.left() + margins.right() + 2 * browser.frameWidth() +
                        browser.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                     browser.verticalScrollBar());
-    int width = qMax(leastWidth, least + around);
+    int most = std::numeric_limits<int>::max();
     if (const QScreen *screen = dialog.screen())
-        width = qMin(width, screen->availableSize().width());
-    return width;
+        most = screen->availableSize().width() - around;
+    // The width the page is laid out at, and the width it then takes.
+    QTextDocument *page = browser.document();
+    const auto laidOut = [page](int width) {
+        page->setTextWidth(width);
+        return qCeil(page->size().width());
+    };
+    int width = qMax(leastWidth - around, laidOut(0)); // each line as narrow as it can be
+    // At some widths a table's columns, rounded, take a pixel or two more than the page has: the
+    // page then gets the width it takes.
+    for (int tries = 0; tries < 4 && width < most; ++tries) {
+        const int taken = laidOut(width);
+        if (taken <= width)
+            break;
+        width = taken;
+    }
+    page->setTextWidth(-1); // the browser lays the page out at its own width again
+    return qMin(width, most) + around;
+}
+
+// The text of the page's first heading, or the empty text when it has none.
+QString pageTitle(const QTextDocument &page)
+{
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 1)
+            return block.text();
+    }
+    return QString();
+}
+
+// The window that help is asked from: the active one or, while none is, the modal one. The help
+// asked from a help window is that of the window it belongs to.
+QWidget *helpOwner()
+{
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner)
+        owner = QApplication::activeModalWidget();
+    if (owner && owner->objectName() == QLatin1String(helpWindowName))
+        owner = owner->parentWidget();
+    return owner;
+}
+
+// The help window of owner, a window of the program or none, if it has one.
+QDialog *helpWindowOf(const QWidget *owner)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String(helpWindowName) &&
+            window->parentWidget() == owner)
+            return qobject_cast<QDialog *>(window);
+    }
+    return nullptr;
+}
+
+// A help window for owner, titled with the title of the page it shows.
+QDialog *newHelpWindow(QWidget *owner)
+{
+    auto *window = new QDialog(owner);
+    window->setObjectName(QLatin1String(helpWindowName));
+    auto *layout = new QVBoxLayout(window);
+    auto *browser = new QTextBrowser(window);
+    layout->addWidget(browser);
+    QObject::connect(browser, &QTextBrowser::sourceChanged, window, [window, browser] {
+        const QString title = pageTitle(*browser->document());
+        window->setWindowTitle(title.isEmpty() ? QObject::tr("Help")
+                                               : QObject::tr("%1 - Help").arg(title));
+    });
+    return window;
 }
 
 } // namespace
 
 QString helpPage(const QString &key)
 {
-    QFile page(QStringLiteral(":/help/%1.md").arg(key.isEmpty() ? QStringLiteral("index") : key));
+    QFile page(pagePath(key));
     if (!page.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(page.readAll());
@@ -197,30 +265,29 @@ QString helpPage(const QString &key)
 
 void openHelp(const QString &key, const QString &)
 {
-    QString text = helpPage(key.isEmpty() ? actionPage : key);
-    if (text.isNull())
-        text = helpPage(QString());
+    const QString shown = helpPage(key).isNull() ? QString() : key;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+        std::fprintf(stdout, "%s\n", helpPage(shown).toUtf8().constData());
         return;
     }
-    auto *dialog = new QDialog(QApplication::activeWindow());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QObject::tr("Help"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *browser = new QTextBrowser(dialog);
-    browser->setSearchPaths({QStringLiteral(":/help")});
-    browser->setMarkdown(text);
-    layout->addWidget(browser);
-    dialog->resize(helpWindowWidth(*dialog, *browser), 560);
-    dialog->show();
-}
-
-void openActionHelp(ActionItem &action)
-{
-    actionPage = QString::fromLatin1(action.getTypeName()).toLower();
-    action.showHelp();
-    actionPage.clear();
+    QWidget *owner = helpOwner();
+    QDialog *window = helpWindowOf(owner);
+    const bool opened = window != nullptr;
+    if (!opened)
+        window = newHelpWindow(owner);
+    auto *browser = window->findChild<QTextBrowser *>();
+    const QUrl page(QStringLiteral("qrc") + pagePath(shown));
+    if (browser->source() != page) {
+        browser->setSource(page);
+        const int width = helpWindowWidth(*window, *browser);
+        if (opened)
+            window->resize(qMax(width, window->width()), window->height());
+        else
+            window->resize(width, 560);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QPixmap *resizeIcon(double size, const QPixmap &source, QPixmap &cache)

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <cstdint>
 
-class ActionItem;
 class QPixmap;
 class QSvgRenderer;
 
@@ -25,12 +24,13 @@ PELQUORACORE_EXPORT void sortUIntNoAllocation(uint32_t *keys, int first, int las
 // The caption of a multi-column button: the names joined, cut to about maxLength characters.
 PELQUORACORE_EXPORT QString stringFromStringList(const QStringList &list, int maxLength);
 
-// Shows the help page of key; the empty key shows the index, except while openActionHelp runs.
+// Shows the help page of key, or the index when key is empty or names no page, in the help
+// window of the active window: each window of the program has one, which is raised again at each
+// call and is titled with the title of the page it shows. Without a graphical application, the
+// page is written to standard output.
 PELQUORACORE_EXPORT void openHelp(const QString &key, const QString &anchor);
-// Shows the action's help, as its showHelp does. An action whose key is empty gets its own
-// page, the one named after its type name in lower case, where there is one.
-PELQUORACORE_EXPORT void openActionHelp(ActionItem &action);
-// The help page of key as Markdown, or a null text when there is none.
+// The help page of key as Markdown, the index for the empty key, or a null text when there is
+// none.
 PELQUORACORE_EXPORT QString helpPage(const QString &key);
 
 // The icon at size pixels, scaled from source once per size into cache.
