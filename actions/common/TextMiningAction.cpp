@@ -80,6 +80,7 @@ char TextMiningAction::close()
 // A step that threw has failed the run, which has therefore ended.
 bool TextMiningAction::guardedStep()
 {
+    const auto step = step_;
     bool finished = false;
-    return threw(*this, [&] { finished = (this->*step_)(); }) || finished;
+    return threw(*this, [&] { finished = (this->*step)(); }) || finished;
 }
