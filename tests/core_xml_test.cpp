@@ -10,7 +10,10 @@
 #include <QXmlStreamReader>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -348,31 +351,59 @@ TEST(XmlTest, EntitiesExpandWithinABound)
     }
 }
 
-// An element of 160,000 attributes, or of as many children, reads in a fraction of a second:
-// a name given twice is found by a hash, and a look-up does not scan the attributes.
-TEST(XmlTest, AnElementOfManyAttributesOrChildrenReadsInLinearTime)
+namespace {
+
+// An element of n attributes and n children.
+QString elementOfMany(int n, const QString &lastAttribute = QString())
 {
-    constexpr int n = 160000;
     QString attributes, children;
     for (int i = 0; i < n; ++i) {
         attributes += QStringLiteral(" a%1='%1'").arg(i);
         children += QStringLiteral("<c>%1</c>").arg(i);
     }
-    QElapsedTimer clock;
-    clock.start();
+    return QStringLiteral("<A") + attributes + lastAttribute + QStringLiteral(">") + children +
+           QStringLiteral("</A>");
+}
+
+// The best of three times of reading the document, in nanoseconds.
+qint64 readingTime(const QString &document)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const XMLNode node = XMLNode::parseString(document, &error);
+        EXPECT_FALSE(node.isEmpty()) << error.toStdString();
+        best = std::min(best, clock.nsecsElapsed());
+    }
+    return best;
+}
+
+} // namespace
+
+// An element's attributes and children read in time linear in their number: a name given twice
+// is found by a hash, and a look-up does not scan the attributes. Four times as many take about
+// four times as long, where a scan of those read so far takes sixteen times as long; the two
+// times are taken in the same run, so the machine's speed does not count.
+TEST(XmlTest, AnElementOfManyAttributesOrChildrenReadsInLinearTime)
+{
+    constexpr int n = 80000;
+    const QString document = elementOfMany(n);
     QString error;
-    const XMLNode node = XMLNode::parseString(
-        QStringLiteral("<A") + attributes + QStringLiteral(">") + children + QStringLiteral("</A>"),
-        &error);
+    const XMLNode node = XMLNode::parseString(document, &error);
     ASSERT_FALSE(node.isEmpty()) << error.toStdString();
     for (int i = 0; i < n; i += 997)
         EXPECT_EQ(xmltoi(node.getAttribute(QByteArray("a" + QByteArray::number(i))), -1), i);
     EXPECT_EQ(fromXMLSL(node).size(), n);
-    EXPECT_TRUE(XMLNode::parseString(
-                    QStringLiteral("<A") + attributes + QStringLiteral(" a0='x'/>"), &error)
-                    .isEmpty());
+    EXPECT_TRUE(
+        XMLNode::parseString(elementOfMany(n, QStringLiteral(" a0='x'")), &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("'a0' is given twice"))) << error.toStdString();
-    EXPECT_LT(clock.elapsed(), 5000);
+
+    const qint64 quarter = readingTime(elementOfMany(n / 4));
+    const qint64 whole = readingTime(document);
+    EXPECT_LT(whole, 10 * quarter)
+        << "a quarter " << quarter << " ns, the whole " << whole << " ns";
 }
 
 TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)
