@@ -23,15 +23,12 @@ bool CsvSource::fail(const QString &why)
 
 bool CsvSource::open(const QHash<QString, char> &types, const QString &sortedBy, char sortType)
 {
-    switch (reader_.next()) {
-    case CsvReader::Error:
-    case CsvReader::TooLong: // a header field never is: the header's own bound is shorter
-        return fail(reader_.error());
-    case CsvReader::End:
+    // A header field is never too long: the header fails at its own, shorter bound first.
+    const CsvReader::Status header = reader_.next();
+    if (header == CsvReader::End)
         return fail(QStringLiteral("%1: no header line").arg(reader_.name()));
-    case CsvReader::Record:
-        break;
-    }
+    if (header != CsvReader::Record)
+        return fail(reader_.error());
     const int n = reader_.fieldCount();
     QVector<QString> names(n);
     for (int i = 0; i < n; ++i) {
