@@ -184,6 +184,10 @@ TEST(CsvTest, TypedColumnsHoldNumbers)
     EXPECT_EQ(roundTrip("f,k,t\n0.1,-7,x\n,,\n1e300,2147483647,\n", {{"f", 'F'}, {"k", 'K'}}),
               "f,k,t\n0.1,-7,x\n,,\n1e+300,2147483647,\n");
     EXPECT_EQ(roundTrip("f\n0.30000000000000004\n", {{"f", 'F'}}), "f\n0.30000000000000004\n");
+    // Below the smallest double: the nearest one, as strtod gives it; a subnormal stays one.
+    EXPECT_EQ(roundTrip("f\n1e-400\n-1e-400\n0." + std::string(400, '0') + "1\n2e-320\n2.5e-324\n",
+                        {{"f", 'F'}}),
+              "f\n0\n-0\n0\n2e-320\n5e-324\n");
 }
 
 TEST(CsvTest, AFieldMayBeManyMegabytes)
@@ -278,6 +282,9 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
     } cases[] = {
         {"a\n1\n\"open\n\n", "in.csv:3: a quote opened here is never closed", {}},
         {"a,b\n1,2\n3\n", "in.csv:3: 1 fields, but the header has 2", {}},
+        {"a,b\n1,2\n\n3,4\n", "in.csv:3: a blank line, but the header has 2 fields", {}},
+        {"a,b\r\n1,2\r\n\r\n", "in.csv:3: a blank line, but the header has 2 fields", {}},
+        {"a,b\n\"\"\n", "in.csv:2: 1 fields, but the header has 2", {}},
         {"a\nab\"c\n", "in.csv:2: a quote inside an unquoted field", {}},
         {"a\n\"ab\"c\n", "in.csv:2: text after a closing quote", {}},
         {"a\n\xC3\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
@@ -302,6 +309,10 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
         {"a\n\"x\r\r\n\ny\"\n1,2\n", "in.csv:6: more fields than the header's 1", {}},
         {"a\r1\r\"open\r\r", "in.csv:3: a quote opened here is never closed", {}},
         {"f\nabc\n", "in.csv:2: column 'f' holds 'abc', which is not a number", {{"f", 'F'}}},
+        {"f\n1e400\n", "in.csv:2: column 'f' holds '1e400', which is not a number", {{"f", 'F'}}},
+        {"f\n1e-400x\n",
+         "in.csv:2: column 'f' holds '1e-400x', which is not a number",
+         {{"f", 'F'}}},
         {"", "in.csv: no header line", {}},
         {"a\n", "in.csv: no column 'z' to type", {{"z", 'F'}}},
     };

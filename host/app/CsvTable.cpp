@@ -5,8 +5,12 @@
 #include <pelquora/Cells.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <new>
+#include <string>
 
 CsvSource::CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size)
     : ActionItem(XMLNode::emptyNode(), context), reader_(fd, name), size_(size)
@@ -90,6 +94,19 @@ char *CsvSource::textCell(const char *utf8, int n, bool quoted, TextFault *fault
     return reinterpret_cast<char *>(cell);
 }
 
+bool CsvSource::tooSmallForADouble(const char *data, int size, double *value)
+{
+    // The text is a decimal number as from_chars reads it, which strtod reads alike when
+    // its decimal point is the C locale's.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(data, std::size_t(size));
+    const double nearest = strtod_l(text.c_str(), nullptr, cLocale);
+    if (std::isinf(nearest))
+        return false;
+    *value = nearest;
+    return true;
+}
+
 QString CsvSource::tooLong(qint64 line, int column) const
 {
     return QStringLiteral(
@@ -130,6 +147,15 @@ OneRow *CsvSource::readRow()
     }
     const int n = row_.getNumberOfColumns();
     const qint64 line = reader_.recordLine();
+    const bool blank =
+        reader_.fieldCount() == 1 && reader_.fieldSize(0) == 0 && !reader_.fieldQuoted(0);
+    if (blank && n > 1) {
+        fail(QStringLiteral("%1:%2: a blank line, but the header has %3 fields")
+                 .arg(reader_.name())
+                 .arg(line)
+                 .arg(n));
+        return nullptr;
+    }
     if (reader_.fieldCount() != n) {
         fail(QStringLiteral("%1:%2: %3 fields, but the header has %4")
                  .arg(reader_.name())

@@ -52,14 +52,22 @@ private:
         TooLong, // more units than a cell's length prefix can count
         NoMemory,
     };
+    // Whether a decimal number that is out of a double's range lies below it rather than
+    // above, with the nearest double, 0 or -0, in *value.
+    static bool tooSmallForADouble(const char *data, int size, double *value);
+    static bool tooSmallForADouble(const char *, int, qint32 *) { return false; }
     // The field as a text cell, or null with the reason in *fault.
     char *textCell(const char *utf8, int n, bool quoted, TextFault *fault);
-    // The field as a number cell; *ok tells whether the whole field is such a number.
+    // The field as a number cell; *ok tells whether the whole field is such a number. A
+    // decimal number below the smallest double is one: it is taken as the nearest double.
     template <class Number> char *parseNumber(const char *data, int size, bool *ok)
     {
         Number value = 0;
         const auto r = std::from_chars(data, data + size, value);
-        *ok = r.ec == std::errc() && r.ptr == data + size;
+        *ok = r.ptr == data + size &&
+              (r.ec == std::errc() ||
+               (std::is_floating_point<Number>::value && r.ec == std::errc::result_out_of_range &&
+                tooSmallForADouble(data, size, &value)));
         char *cell = cells_.alloc(sizeof value);
         if (cell)
             std::memcpy(cell, &value, sizeof value);
