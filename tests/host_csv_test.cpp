@@ -439,8 +439,9 @@ TEST(CsvTest, DoublesAreWrittenInTheirShortestForm)
 TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
 {
     std::mt19937 random(7);
-    const char16_t alphabet[] = {u'a', u'0',   u' ',   u',',   u'"',   u'\n', u'\r',
-                                 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xD800, 0xDC00};
+    // U+0100 and U+4E00 have a low byte that ASCII could have: only their high byte tells.
+    const char16_t alphabet[] = {u'a',  u'0',   u' ',   u',',   u'"',   u'\n',  u'\r', 0xE9,
+                                 0x100, 0x4E00, 0x20AC, 0xD83D, 0xDE00, 0xD800, 0xDC00};
     const auto randomText = [&](std::size_t length) {
         std::u16string units(length, u'x');
         for (char16_t &u : units) // mostly letters, as in real text
