@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -20,16 +21,17 @@
 
 namespace {
 
-// Reads CSV from fd with the given column types and writes it back; on an input error the
-// result is the error text.
-std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types)
+// Reads CSV from fd with the given column types, and the column declared sorted if any, and
+// writes it back; on an input error the result is the error text.
+std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types,
+                          const QString &sortedBy = QString())
 {
     QTemporaryFile out;
     out.open();
     GlobalParameters context;
     context.runState = GlobalParameters::Running;
     CsvSource source(fd, QStringLiteral("in.csv"), &context, size);
-    if (!source.open(types, QString(), 'A'))
+    if (!source.open(types, sortedBy, 'A'))
         return source.error().toStdString();
     CsvSink sink(out.handle(), &context);
     while (OneRow *row = source.nextRow())
@@ -43,14 +45,15 @@ std::string roundTripFrom(int fd, qint64 size, const QHash<QString, char> &types
 }
 
 // The text read from a file.
-std::string roundTrip(const std::string &text, const QHash<QString, char> &types = {})
+std::string roundTrip(const std::string &text, const QHash<QString, char> &types = {},
+                      const QString &sortedBy = QString())
 {
     QTemporaryFile in;
     in.open();
     in.write(text.data(), qint64(text.size()));
     in.flush();
     int inFd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
-    const std::string result = roundTripFrom(inFd, qint64(text.size()), types);
+    const std::string result = roundTripFrom(inFd, qint64(text.size()), types, sortedBy);
     ::close(inFd);
     return result;
 }
@@ -320,6 +323,80 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
         EXPECT_EQ(roundTrip(c.in, c.types), c.error) << c.in;
 }
 
+// A column declared sorted may hold its values in any order of blocks, but a value never
+// comes back after another: whether the values have come so far in the order of their
+// bytes, rising or falling, or in none, and however many there were before.
+TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
+{
+    const auto comesBack = [](int line, const std::string &value) {
+        return "in.csv:" + std::to_string(line) +
+               ": the table is declared sorted on column 'v', but its value '" + value +
+               "' comes back here after other values";
+    };
+    std::string rising, falling, mixed;
+    for (int i = 0; i < 100000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%06d\n", i);
+        rising += key;
+        std::snprintf(key, sizeof key, "k%06d\n", 99999 - i);
+        falling += key;
+        std::snprintf(key, sizeof key, "k%d\n", i); // k10 comes before k9
+        mixed += key;
+    }
+    struct Case
+    {
+        std::string rows;
+        std::string error; // "" when the table reads
+    } cases[] = {
+        {"a\na\nb\nb\nc\n", ""},
+        {"b\na\nc\nd\n", ""}, // the order of bytes broken, no value back
+        {"a\nb\nc\nb\n", comesBack(5, "b")},
+        {"c\nb\na\nb\n", comesBack(5, "b")},
+        {"b\na\nc\na\n", comesBack(5, "a")},
+        {"a\n\nb\n\"\"\n", comesBack(5, "")}, // a missing value and an empty text are one
+        {rising + falling, comesBack(100003, "k099998")}, // k099999 twice is one block
+        {falling + rising, comesBack(100003, "k000001")},
+        {mixed + "k5\n", comesBack(100002, "k5")},
+        {rising + "zz\n" + rising, comesBack(100003, "k000000")},
+        {rising + "a\n", ""},
+        {mixed + rising, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows.substr(0, 40));
+        const std::string table = "v\n" + c.rows;
+        EXPECT_EQ(roundTrip(table, {}, QStringLiteral("v")), c.error.empty() ? table : c.error);
+    }
+}
+
+// Many fingerprints, listed first or not, added and then added again: the set tells the new
+// from the known, through the growth of its tables, in no more than 16 bytes for each.
+TEST(FingerprintSetTest, TellsTheNewFromTheKnown)
+{
+    constexpr int n = 200000;
+    const auto fingerprint = [](int i) {
+        const std::string value = "v" + std::to_string(i);
+        return fingerprintOf(value.data(), value.size());
+    };
+    for (int listed : {0, 1, 5000, n}) {
+        SCOPED_TRACE(listed);
+        FingerprintSet set;
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i < listed)
+                set.append(fingerprint(i));
+            else
+                wrong += !set.insert(fingerprint(i));
+        }
+        for (int i = 0; i < n; ++i)
+            wrong += set.insert(fingerprint(i));
+        for (int i = n; i < n + 1000; ++i)
+            wrong += !set.insert(fingerprint(i));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(set.size(), std::size_t(n + 1000));
+        EXPECT_LE(set.bytes(), 16 * set.size() + (1 << 20));
+    }
+}
+
 // The rows as CSV, header included, as the sink writes them.
 std::string written(const std::vector<OneRow *> &rows)
 {
@@ -461,6 +538,7 @@ TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
     }
     for (std::size_t length : {0, 1, 3, 4, 5, 7, 8, 9})
         texts.push_back(randomText(length));
+    texts.push_back(u"a\u0100\u4E00\u0100\u0200b"); // four such letters after an ASCII one
     for (int i = 0; i < 3000; ++i)
         texts.push_back(randomText(random() % 700));
 

@@ -4,6 +4,7 @@
 
 #include <pelquora/Cells.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -209,34 +210,65 @@ OneRow *CsvSource::readRow()
     return &row_;
 }
 
+namespace {
+
+// 0 when the bytes are b's, else 1 when they come after b as memcmp has it, -1 before.
+int orderOf(const char *a, std::size_t n, const std::string &b)
+{
+    const int common = n == 0 || b.empty() ? 0 : std::memcmp(a, b.data(), std::min(n, b.size()));
+    if (common != 0)
+        return common > 0 ? 1 : -1;
+    return n == b.size() ? 0 : n > b.size() ? 1 : -1;
+}
+
+} // namespace
+
 bool CsvSource::checkGrouping(qint64 line)
 {
     const int c = sortedColumn_;
+    const bool text = kinds_[c] == 'T';
     const char *data = reader_.fieldData(c);
     const int size = reader_.fieldSize(c);
     // The bytes that make the cell, none when it is missing: a text's field, a number's cell.
     const char *bytes = data;
     int length = size;
-    if (kinds_[c] != 'T') {
+    if (!text) {
         bytes = row_.cell(c);
         length = !bytes ? 0 : kinds_[c] == 'F' ? int(sizeof(double)) : int(sizeof(qint32));
     }
     // The same bytes as the record before make the same value.
-    if (sortedStarted_ && length == sortedBytes_.size() &&
-        (length == 0 || std::memcmp(bytes, sortedBytes_.constData(), std::size_t(length)) == 0))
+    const int order = sortedStarted_ ? orderOf(bytes, std::size_t(length), sortedBytes_) : 0;
+    if (sortedStarted_ && order == 0)
         return true;
-    sortedBytes_ = QByteArray(bytes, length);
-    // Values are the same when their texts, as the row's col() gives them, are equal: a missing
-    // value and an empty text are one value, and so are 0 and -0, or any two NaN.
-    QString scratch;
-    const QString value = row_.col(c, scratch);
-    if (sortedStarted_ && value == sortedValue_)
-        return true;
-    if (sortedStarted_)
-        sortedValuesLeft_.insert(sortedValue_);
+    const bool first = !sortedStarted_;
     sortedStarted_ = true;
-    sortedValue_ = value;
-    if (!sortedValuesLeft_.contains(value))
+    sortedBytes_.assign(bytes, std::size_t(length));
+    // Values are the same when their texts, as the row's col() gives them, are equal: a missing
+    // value and an empty text are one value, and so are 0 and -0, or any two NaN. A text
+    // column's field is its text in UTF-8, so that different bytes make different texts.
+    Fingerprint value;
+    if (text) {
+        value = fingerprintOf(data, std::size_t(size));
+    } else {
+        QString scratch;
+        const QString number = row_.col(c, scratch);
+        value = fingerprintOf(number.utf16(), 2 * std::size_t(number.size()));
+        if (!first && value == sortedValue_)
+            return true;
+        sortedValue_ = value;
+    }
+    // A text beyond all those before it, in the order they have kept so far, is new: it is
+    // only noted.
+    if (text && sortedOrder_ != kNoOrder) {
+        if (sortedOrder_ == 0)
+            sortedOrder_ = order;
+        if (order == sortedOrder_) {
+            sortedValuesMet_.append(value);
+            return true;
+        }
+        sortedOrder_ = kNoOrder;
+    }
+    if (sortedValuesMet_.insert(value))
         return true;
     return fail(QStringLiteral("%1:%2: the table is declared sorted on column '%3', but its value "
                                "'%4' comes back here after other values")

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "Csv.h"
+#include "FingerprintSet.h"
 
 #include <pelquora/ActionItem.h>
 #include <pelquora/RowBuffer.h>
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 // An input pin's rows read from CSV. The first record names the columns; --type gives
@@ -44,7 +45,8 @@ private:
     QString tooLong(qint64 line, int column) const;
     OneRow *readRow();
     // False, with the run failed, when the sorted column's value of this record was left before.
-    // Values are the same when their texts, as the row's col() gives them, are equal.
+    // Values are the same when their texts, as the row's col() gives them, are equal; they are
+    // told apart by their fingerprints.
     bool checkGrouping(qint64 line);
     enum TextFault
     {
@@ -80,13 +82,18 @@ private:
     RowBuffer cells_{64 * 1024};
     QVector<char> kinds_;
     QString error_;
-    // The declared sorted column; from its first record on, the current value, as text and as
-    // the bytes of its last cell, and the values left behind.
+    // The declared sorted column; from its first record on, the bytes of its last cell, the
+    // fingerprint of a number column's current value, and those of every value met, the
+    // current one too.
     int sortedColumn_ = -1;
     bool sortedStarted_ = false;
-    QByteArray sortedBytes_;
-    QString sortedValue_;
-    QSet<QString> sortedValuesLeft_;
+    std::string sortedBytes_;
+    Fingerprint sortedValue_;
+    FingerprintSet sortedValuesMet_;
+    // While a text column's values have come each beyond the one before, in the order of
+    // their bytes: 1 rising, -1 falling, 0 before the second value; kNoOrder once one has not.
+    static constexpr int kNoOrder = 2;
+    int sortedOrder_ = 0;
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one
