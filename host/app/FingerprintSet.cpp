@@ -91,7 +91,8 @@ Fingerprint fingerprintOf(const void *bytes, std::size_t n)
 
 Pages::Pages(std::size_t bytes) : size_(bytes)
 {
-    data_ = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    data_ = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                 -1, 0);
     if (data_ == MAP_FAILED) {
         data_ = nullptr;
         throw std::bad_alloc();
@@ -169,12 +170,11 @@ void FingerprintSet::place(Shard &shard, uint16_t tag, const Rest &rest)
 void FingerprintSet::grow(Shard &shard, std::size_t capacity)
 {
     const std::size_t tagBytes = capacity * sizeof(uint16_t);
-    std::unique_ptr<char[]> memory(new char[tagBytes + capacity * sizeof(Rest)]);
-    std::memset(memory.get(), 0, tagBytes);
+    Pages memory(tagBytes + capacity * sizeof(Rest));
     Shard old = std::move(shard);
     shard.memory = std::move(memory);
-    shard.tags = reinterpret_cast<uint16_t *>(shard.memory.get());
-    shard.rests = reinterpret_cast<Rest *>(shard.memory.get() + tagBytes);
+    shard.tags = static_cast<uint16_t *>(shard.memory.data());
+    shard.rests = reinterpret_cast<Rest *>(static_cast<char *>(shard.memory.data()) + tagBytes);
     shard.capacity = capacity;
     shard.size = 0;
     shard.listed = old.listed;
@@ -225,6 +225,9 @@ bool FingerprintSet::insert(const Fingerprint &f)
     const Rest rest = restOf(f);
     if (shard.capacity > 0) {
         std::size_t i = spread(f.a, shard.capacity);
+        // The rests near its slot are read or written next: their memory is asked for at
+        // once, while the tags are searched.
+        __builtin_prefetch(&shard.rests[i], 1);
         for (; shard.tags[i] != 0; i = i + 1 < shard.capacity ? i + 1 : 0)
             if (shard.tags[i] == tag && shard.rests[i] == rest)
                 return false;

@@ -18,8 +18,9 @@ struct Fingerprint
 
 Fingerprint fingerprintOf(const void *bytes, std::size_t n);
 
-// Zeroed memory straight from the system, given back to it when let go: a table that grows
-// leaves no freed copy of itself in the heap. Throws std::bad_alloc when there is none.
+// Zeroed memory straight from the system, all its pages taken at once, and given back to it
+// when let go: a table that grows leaves no freed copy of itself in the heap, to slow the
+// heap's other work or to stay in memory. Throws std::bad_alloc when there is none.
 class Pages
 {
 public:
@@ -71,8 +72,8 @@ private:
     };
     struct Shard
     {
-        std::unique_ptr<char[]> memory; // the tags, then the rests
-        uint16_t *tags = nullptr;       // 0: an empty slot
+        Pages memory;             // the tags, then the rests
+        uint16_t *tags = nullptr; // 0: an empty slot
         Rest *rests = nullptr;
         std::size_t capacity = 0;
         std::size_t size = 0;
