@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -20,16 +21,17 @@
 
 namespace {
 
-// Reads CSV from fd with the given column types and writes it back; on an input error the
-// result is the error text.
-std::string roundTripFrom(int fd, qint64 size, const ColumnTypes &types)
+// Reads CSV from fd with the given column types, and the column declared sorted if any, and
+// writes it back; on an input error the result is the error text.
+std::string roundTripFrom(int fd, qint64 size, const ColumnTypes &types,
+                          const QString &sortedBy = QString())
 {
     QTemporaryFile out;
     out.open();
     GlobalParameters context;
     context.runState = GlobalParameters::Running;
     CsvSource source(fd, QStringLiteral("in.csv"), &context, size);
-    if (!source.open(types, QString(), 'A'))
+    if (!source.open(types, sortedBy, 'A'))
         return source.error().toStdString();
     CsvSink sink(out.handle(), &context);
     while (OneRow *row = source.nextRow())
@@ -43,14 +45,15 @@ std::string roundTripFrom(int fd, qint64 size, const ColumnTypes &types)
 }
 
 // The text read from a file.
-std::string roundTrip(const std::string &text, const ColumnTypes &types = {})
+std::string roundTrip(const std::string &text, const ColumnTypes &types = {},
+                      const QString &sortedBy = QString())
 {
     QTemporaryFile in;
     in.open();
     in.write(text.data(), qint64(text.size()));
     in.flush();
     int inFd = ::open(QFile::encodeName(in.fileName()).constData(), O_RDONLY);
-    const std::string result = roundTripFrom(inFd, qint64(text.size()), types);
+    const std::string result = roundTripFrom(inFd, qint64(text.size()), types, sortedBy);
     ::close(inFd);
     return result;
 }
@@ -184,6 +187,10 @@ TEST(CsvTest, TypedColumnsHoldNumbers)
     EXPECT_EQ(roundTrip("f,k,t\n0.1,-7,x\n,,\n1e300,2147483647,\n", {{"f", 'F'}, {"k", 'K'}}),
               "f,k,t\n0.1,-7,x\n,,\n1e+300,2147483647,\n");
     EXPECT_EQ(roundTrip("f\n0.30000000000000004\n", {{"f", 'F'}}), "f\n0.30000000000000004\n");
+    // Below the smallest double: the nearest one, as strtod gives it; a subnormal stays one.
+    EXPECT_EQ(roundTrip("f\n1e-400\n-1e-400\n0." + std::string(400, '0') + "1\n2e-320\n2.5e-324\n",
+                        {{"f", 'F'}}),
+              "f\n0\n-0\n0\n2e-320\n5e-324\n");
 }
 
 TEST(CsvTest, AFieldMayBeManyMegabytes)
@@ -278,6 +285,9 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
     } cases[] = {
         {"a\n1\n\"open\n\n", "in.csv:3: a quote opened here is never closed", {}},
         {"a,b\n1,2\n3\n", "in.csv:3: 1 fields, but the header has 2", {}},
+        {"a,b\n1,2\n\n3,4\n", "in.csv:3: a blank line, but the header has 2 fields", {}},
+        {"a,b\r\n1,2\r\n\r\n", "in.csv:3: a blank line, but the header has 2 fields", {}},
+        {"a,b\n\"\"\n", "in.csv:2: 1 fields, but the header has 2", {}},
         {"a\nab\"c\n", "in.csv:2: a quote inside an unquoted field", {}},
         {"a\n\"ab\"c\n", "in.csv:2: text after a closing quote", {}},
         {"a\n\xC3\x28\n", "in.csv:2: column 'a' is not valid UTF-8", {}},
@@ -302,11 +312,89 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
         {"a\n\"x\r\r\n\ny\"\n1,2\n", "in.csv:6: more fields than the header's 1", {}},
         {"a\r1\r\"open\r\r", "in.csv:3: a quote opened here is never closed", {}},
         {"f\nabc\n", "in.csv:2: column 'f' holds 'abc', which is not a number", {{"f", 'F'}}},
+        {"f\n1e400\n", "in.csv:2: column 'f' holds '1e400', which is not a number", {{"f", 'F'}}},
+        {"f\n1e-400x\n",
+         "in.csv:2: column 'f' holds '1e-400x', which is not a number",
+         {{"f", 'F'}}},
         {"", "in.csv: no header line", {}},
         {"a\n", "in.csv: no column 'z' to type", {{"z", 'F'}}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.in, c.types), c.error) << c.in;
+}
+
+// A column declared sorted may hold its values in any order of blocks, but a value never
+// comes back after another: whether the values have come so far in the order of their
+// bytes, rising or falling, or in none, and however many there were before.
+TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
+{
+    const auto comesBack = [](int line, const std::string &value) {
+        return "in.csv:" + std::to_string(line) +
+               ": the table is declared sorted on column 'v', but its value '" + value +
+               "' comes back here after other values";
+    };
+    std::string rising, falling, mixed;
+    for (int i = 0; i < 100000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%06d\n", i);
+        rising += key;
+        std::snprintf(key, sizeof key, "k%06d\n", 99999 - i);
+        falling += key;
+        std::snprintf(key, sizeof key, "k%d\n", i); // k10 comes before k9
+        mixed += key;
+    }
+    struct Case
+    {
+        std::string rows;
+        std::string error; // "" when the table reads
+    } cases[] = {
+        {"a\na\nb\nb\nc\n", ""},
+        {"b\na\nc\nd\n", ""}, // the order of bytes broken, no value back
+        {"a\nb\nc\nb\n", comesBack(5, "b")},
+        {"c\nb\na\nb\n", comesBack(5, "b")},
+        {"b\na\nc\na\n", comesBack(5, "a")},
+        {"a\n\nb\n\"\"\n", comesBack(5, "")}, // a missing value and an empty text are one
+        {rising + falling, comesBack(100003, "k099998")}, // k099999 twice is one block
+        {falling + rising, comesBack(100003, "k000001")},
+        {mixed + "k5\n", comesBack(100002, "k5")},
+        {rising + "zz\n" + rising, comesBack(100003, "k000000")},
+        {rising + "a\n", ""},
+        {mixed + rising, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows.substr(0, 40));
+        const std::string table = "v\n" + c.rows;
+        EXPECT_EQ(roundTrip(table, {}, QStringLiteral("v")), c.error.empty() ? table : c.error);
+    }
+}
+
+// Many fingerprints, listed first or not, added and then added again: the set tells the new
+// from the known, through the growth of its tables, in no more than 16 bytes for each.
+TEST(FingerprintSetTest, TellsTheNewFromTheKnown)
+{
+    constexpr int n = 200000;
+    const auto fingerprint = [](int i) {
+        const std::string value = "v" + std::to_string(i);
+        return fingerprintOf(value.data(), value.size());
+    };
+    for (int listed : {0, 1, 5000, n}) {
+        SCOPED_TRACE(listed);
+        FingerprintSet set;
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i < listed)
+                set.append(fingerprint(i));
+            else
+                wrong += !set.insert(fingerprint(i));
+        }
+        for (int i = 0; i < n; ++i)
+            wrong += set.insert(fingerprint(i));
+        for (int i = n; i < n + 1000; ++i)
+            wrong += !set.insert(fingerprint(i));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(set.size(), std::size_t(n + 1000));
+        EXPECT_LE(set.bytes(), 16 * set.size() + (1 << 20));
+    }
 }
 
 // The rows as CSV, header included, as the sink writes them.
@@ -428,8 +516,9 @@ TEST(CsvTest, DoublesAreWrittenInTheirShortestForm)
 TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
 {
     std::mt19937 random(7);
-    const char16_t alphabet[] = {u'a', u'0',   u' ',   u',',   u'"',   u'\n', u'\r',
-                                 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xD800, 0xDC00};
+    // U+0100 and U+4E00 have a low byte that ASCII could have: only their high byte tells.
+    const char16_t alphabet[] = {u'a',  u'0',   u' ',   u',',   u'"',   u'\n',  u'\r', 0xE9,
+                                 0x100, 0x4E00, 0x20AC, 0xD83D, 0xDE00, 0xD800, 0xDC00};
     const auto randomText = [&](std::size_t length) {
         std::u16string units(length, u'x');
         for (char16_t &u : units) // mostly letters, as in real text
@@ -449,6 +538,7 @@ TEST(CsvTest, TextFieldsMatchTheirTwinAtEveryLength)
     }
     for (std::size_t length : {0, 1, 3, 4, 5, 7, 8, 9})
         texts.push_back(randomText(length));
+    texts.push_back(u"a\u0100\u4E00\u0100\u0200b"); // four such letters after an ASCII one
     for (int i = 0; i < 3000; ++i)
         texts.push_back(randomText(random() % 700));
 

@@ -11,20 +11,33 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <pty.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #ifndef PELQUORA_HOST
 #error "PELQUORA_HOST names the program under test"
 #endif
 
 namespace {
+
+// Under a sanitizer, the program's memory is mostly the sanitizer's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Result
 {
@@ -554,11 +567,7 @@ TEST(HostProgramTest, LinesMayEndInALoneCr)
 // limit leaves, so under one the runs go without it, and the longest field is not tried.
 TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr bool kLimited = false;
-#else
-    constexpr bool kLimited = true;
-#endif
+    constexpr bool kLimited = !kSanitized;
     const QString action = QStringLiteral("<PhoneticEncoding/>");
     const QString tooLong =
         QStringLiteral("column 'id' is longer than a text cell's limit of 268435454 UTF-16 units");
@@ -734,6 +743,60 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
                 .arg(c.value)))
             << r.err.toStdString();
         EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+// Runs the program on args; its exit code, and the most memory it held, in KiB. wait4 gives
+// the child's own usage, where the usage of the test's children would give their largest.
+std::pair<int, long> runMeasured(const QStringList &args)
+{
+    std::vector<QByteArray> strings{QByteArray(PELQUORA_HOST)};
+    for (const QString &arg : args)
+        strings.push_back(arg.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, PELQUORA_HOST, nullptr, nullptr, argv.data(), environ) != 0)
+        return {-1, -1};
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {-1, -1};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// A sorted column's check keeps a few bytes for each value it has met, whatever the values
+// are: a million different ones, in the order of their bytes or in none, take less than 32
+// bytes each above the run without the check, and the output is the same. Under a
+// sanitizer, whose memory is its own, the memory is not compared.
+TEST(HostProgramTest, ASortedColumnsCheckTakesLittleMemoryForEachValue)
+{
+    constexpr bool kMeasured = !kSanitized;
+    constexpr int kValues = 1000000;
+    QTemporaryDir dir;
+    const QString action = QStringLiteral("<PhoneticEncoding><c>name</c></PhoneticEncoding>");
+    for (const char *format : {"SMITH%07d", "SMITH%d"}) {
+        SCOPED_TRACE(format);
+        QByteArray table = "name\n";
+        char value[32];
+        for (int i = 0; i < kValues; ++i)
+            table.append(value, std::snprintf(value, sizeof value, format, i)).append('\n');
+        writeFile(dir.filePath("in.csv"), table);
+        const auto plain =
+            runMeasured({"run", action, dir.filePath("in.csv"), "-o", dir.filePath("plain.csv")});
+        const auto sorted = runMeasured({"run", action, dir.filePath("in.csv"), "--sorted-by",
+                                         "name", "-o", dir.filePath("sorted.csv")});
+        ASSERT_EQ(plain.first, 0);
+        ASSERT_EQ(sorted.first, 0);
+        QFile plainOut(dir.filePath("plain.csv")), sortedOut(dir.filePath("sorted.csv"));
+        ASSERT_TRUE(plainOut.open(QIODevice::ReadOnly) && sortedOut.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(plainOut.readAll() == sortedOut.readAll());
+        if (kMeasured) {
+            EXPECT_LT(sorted.second - plain.second, 32L * kValues / 1024)
+                << plain.second << " KiB without the check, " << sorted.second << " with it";
+        }
     }
 }
 

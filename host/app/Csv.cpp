@@ -74,16 +74,14 @@ bool CsvReader::readMore()
         return false;
     for (;;) {
         if (!waitUnlessStopped(fd_, POLLIN, stop_)) {
-            error_ = QStringLiteral("%1: interrupted").arg(name_);
-            eof_ = true;
+            readFailed(QStringLiteral("%1: interrupted").arg(name_));
             return false;
         }
         ssize_t n = ::read(fd_, buffer_.get() + end_, kReadSize - end_);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error_ = QStringLiteral("%1: cannot read: %2").arg(name_, errnoText());
-            eof_ = true;
+            readFailed(QStringLiteral("%1: cannot read: %2").arg(name_, errnoText()));
             return false;
         }
         if (n == 0) {
@@ -96,28 +94,58 @@ bool CsvReader::readMore()
     }
 }
 
+void CsvReader::readFailed(const QString &why)
+{
+    error_ = why;
+    failed_ = true;
+    eof_ = true;
+}
+
+bool CsvReader::available()
+{
+    if (pos_ < end_)
+        return true;
+    if (!refill())
+        return false;
+    if (!started_) {
+        // A UTF-8 byte-order mark may stand before the first record; a pipe may hand it over
+        // in more than one read.
+        started_ = true;
+        while (end_ - pos_ < 3 && readMore()) {
+        }
+        if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0)
+            pos_ += 3;
+        if (pos_ == end_)
+            return available();
+    }
+    return headerWithinBound();
+}
+
 static_assert(CsvReader::kMaxField <= std::size_t(INT_MAX), "a field's size is an int");
-static_assert(CsvReader::kMaxHeader < CsvReader::kMaxField, "no header field is too long");
+static_assert(CsvReader::kMaxHeader + kReadSize < CsvReader::kMaxField,
+              "the header fails at its own bound before any of its fields is too long");
 
 CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
 {
     error_ = QStringLiteral("%1:%2: %3").arg(name_).arg(line).arg(why);
+    failed_ = true;
     return Error;
+}
+
+bool CsvReader::headerWithinBound()
+{
+    if (!inHeader_ || position() - recordStart_ <= qint64(kMaxHeader))
+        return true;
+    fail(QStringLiteral("the header is longer than %1 MiB").arg(kMaxHeader >> 20), recordLine_);
+    return false;
 }
 
 bool CsvReader::fieldTooLong()
 {
     if (fields_.size() - fieldBegin_ <= kMaxField)
         return false;
-    fail(QStringLiteral("field %1 is longer than %2 bytes").arg(fieldCount() + 1).arg(kMaxField),
-         recordLine_);
+    failed_ = true;
     return true;
-}
-
-CsvReader::Status CsvReader::headerTooLong()
-{
-    return fail(QStringLiteral("the header is longer than %1 MiB").arg(kMaxHeader >> 20),
-                recordLine_);
 }
 
 void CsvReader::skipLineEnd()
@@ -155,24 +183,41 @@ qint64 CsvReader::lineEndsIn(const char *p, const char *q) const
     return ends;
 }
 
-bool CsvReader::endField(bool quoted)
+void CsvReader::endField(bool quoted)
 {
     fieldEnds_.push_back(fields_.size());
     quoted_.push_back(quoted);
     fieldBegin_ = fields_.size();
-    return fieldEnds_.size() < maxFields_;
 }
 
 CsvReader::Status CsvReader::endRecord(bool quoted)
 {
     endField(quoted);
+    if (!headerWithinBound())
+        return Error;
     if (inHeader_) {
-        if (position() - recordStart_ > qint64(kMaxHeader))
-            return headerTooLong();
         inHeader_ = false;
         maxFields_ = fieldEnds_.size();
     }
     return Record;
+}
+
+std::optional<CsvReader::Status> CsvReader::afterField(bool quoted, const char *stray)
+{
+    const char c = buffer_[pos_];
+    if (c == ',') {
+        endField(quoted);
+        if (fieldEnds_.size() >= maxFields_)
+            return fail(QStringLiteral("more fields than the header's %1").arg(maxFields_),
+                        recordLine_);
+        ++pos_;
+        return std::nullopt;
+    }
+    if (c == '\n' || c == '\r') {
+        skipLineEnd();
+        return endRecord(quoted);
+    }
+    return fail(QString::fromLatin1(stray), line_);
 }
 
 CsvReader::Status CsvReader::next()
@@ -181,7 +226,7 @@ CsvReader::Status CsvReader::next()
     fieldBegin_ = 0;
     fieldEnds_.clear();
     quoted_.clear();
-    if (!error_.isEmpty())
+    if (failed_)
         return Error;
 
     enum State
@@ -196,72 +241,45 @@ CsvReader::Status CsvReader::next()
     qint64 quoteLine = 0;
     recordLine_ = line_;
     recordStart_ = position();
-    const auto tooManyFields = [this] {
-        return fail(QStringLiteral("more fields than the header's %1").arg(maxFields_),
-                    recordLine_);
-    };
 
     for (;;) {
-        if (pos_ == end_) {
-            if (!refill()) {
-                if (!error_.isEmpty())
-                    return Error;
-                if (!any)
-                    return End;
-                if (state == Quoted)
-                    return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
-                return endRecord(state == QuoteInQuoted);
-            }
-            if (inHeader_ && consumed_ - recordStart_ > qint64(kMaxHeader))
-                return headerTooLong();
-        }
-        if (!started_) {
-            // A UTF-8 byte-order mark may stand before the first record; a pipe may hand
-            // it over in more than one read.
-            started_ = true;
-            while (end_ - pos_ < 3 && readMore()) {
-            }
-            if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0)
-                pos_ += 3;
-            continue;
+        if (!available()) {
+            if (failed_)
+                return Error;
+            if (!any)
+                return End;
+            if (state == Quoted)
+                return fail(QStringLiteral("a quote opened here is never closed"), quoteLine);
+            return endRecord(state == QuoteInQuoted);
         }
         const char *p = buffer_.get() + pos_;
         const char *e = buffer_.get() + end_;
+        any = true;
         switch (state) {
         case FieldStart:
-        case Unquoted: {
-            if (state == FieldStart && *p == '"') {
-                any = true;
+            if (*p == '"') {
                 state = Quoted;
                 quoteLine = line_;
                 ++pos_;
                 break;
             }
+            state = Unquoted;
+            [[fallthrough]];
+        case Unquoted: {
             // Take the plain bytes up to the next special one in one go.
             const char *q = p;
             while (q < e && *q != ',' && *q != '\n' && *q != '\r' && *q != '"')
                 ++q;
             if (q > p) {
-                any = true;
-                state = Unquoted;
                 fields_.append(p, std::size_t(q - p));
                 pos_ += std::size_t(q - p);
                 if (fieldTooLong())
                     return TooLong;
                 break;
             }
-            any = true;
-            if (*p == ',') {
-                if (!endField(false))
-                    return tooManyFields();
-                state = FieldStart;
-                ++pos_;
-            } else if (*p == '\n' || *p == '\r') {
-                skipLineEnd();
-                return endRecord(false);
-            } else {
-                return fail(QStringLiteral("a quote inside an unquoted field"), line_);
-            }
+            if (auto done = afterField(false, "a quote inside an unquoted field"))
+                return *done;
+            state = FieldStart;
             break;
         }
         case Quoted: {
@@ -284,17 +302,11 @@ CsvReader::Status CsvReader::next()
                 fields_.push_back('"');
                 state = Quoted;
                 ++pos_;
-            } else if (*p == ',') {
-                if (!endField(true))
-                    return tooManyFields();
-                state = FieldStart;
-                ++pos_;
-            } else if (*p == '\n' || *p == '\r') {
-                skipLineEnd();
-                return endRecord(true);
-            } else {
-                return fail(QStringLiteral("text after a closing quote"), line_);
+                break;
             }
+            if (auto done = afterField(true, "text after a closing quote"))
+                return *done;
+            state = FieldStart;
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
         End,
         Error,
         // A field grew past kMaxField bytes; fieldCount() fields came before it, so its index
-        // is fieldCount(). Reading ends there, as on an error.
+        // is fieldCount(). Reading ends there, as on an error, but error() is empty: the
+        // caller, who knows the field's column, says what failed.
         TooLong,
     };
 
@@ -54,6 +56,7 @@ public:
 
     // The line on which the last record began, from 1.
     qint64 recordLine() const { return recordLine_; }
+    // Why reading failed, after Error.
     QString error() const { return error_; }
     QString name() const { return name_; }
     // Bytes consumed so far.
@@ -61,17 +64,33 @@ public:
 
 private:
     std::size_t fieldStart(int i) const { return i == 0 ? 0 : fieldEnds_[i - 1]; }
+
+    // The bytes of the input, as reads hand them over.
+    //
+    // Makes bytes available at pos_; false at the end of the input or on a failure. Skips the
+    // byte-order mark before the first record, and fails a header past its bound.
+    bool available();
     // Reads the next bytes into the emptied buffer; false at the end or on an error.
     bool refill();
     // The same, but after the bytes in the buffer, which stay.
     bool readMore();
+    // A read that failed: there is no line to name, and nothing more is read.
+    void readFailed(const QString &why);
+
+    // The records that the bytes make.
+    //
+    // Sets the failure, which names the line.
     Status fail(const QString &why, qint64 line);
-    // After a field's bytes have grown: true, with error() set, once they pass kMaxField.
+    // True while the record is not a header that has taken more than kMaxHeader bytes; false,
+    // with the failure set, once it has.
+    bool headerWithinBound();
+    // After a field's bytes have grown: true, with the failure set, once they pass kMaxField.
     bool fieldTooLong();
-    Status headerTooLong();
-    // Ends the field; false when the record already has as many fields as the header, so
-    // that at a comma, the next field would be one too many.
-    bool endField(bool quoted);
+    void endField(bool quoted);
+    // At the byte after a field's text: a comma ends the field and starts the next, a line
+    // end ends the record; any other byte is the fault that stray names. Nothing while the
+    // record goes on, else the record's status.
+    std::optional<Status> afterField(bool quoted, const char *stray);
     Status endRecord(bool quoted);
     // At LF or CR: consumes LF, CRLF or a lone CR.
     void skipLineEnd();
@@ -85,7 +104,8 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     qint64 consumed_ = 0;
     bool eof_ = false;
-    bool crs_ = false; // the buffer holds a CR
+    bool failed_ = false; // reading has ended in a failure
+    bool crs_ = false;    // the buffer holds a CR
     bool started_ = false;
     qint64 line_ = 1;
     qint64 recordLine_ = 0;

@@ -4,9 +4,14 @@
 
 #include <pelquora/Cells.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <new>
+#include <string>
 
 CsvSource::CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size)
     : ActionItem(XMLNode::emptyNode(), context), reader_(fd, name), size_(size)
@@ -23,15 +28,12 @@ bool CsvSource::fail(const QString &why)
 
 bool CsvSource::open(const ColumnTypes &types, const QString &sortedBy, char sortType)
 {
-    switch (reader_.next()) {
-    case CsvReader::Error:
-    case CsvReader::TooLong: // a header field never is: the header's own bound is shorter
-        return fail(reader_.error());
-    case CsvReader::End:
+    // A header field is never too long: the header fails at its own, shorter bound first.
+    const CsvReader::Status header = reader_.next();
+    if (header == CsvReader::End)
         return fail(QStringLiteral("%1: no header line").arg(reader_.name()));
-    case CsvReader::Record:
-        break;
-    }
+    if (header != CsvReader::Record)
+        return fail(reader_.error());
     const int n = reader_.fieldCount();
     QVector<QString> names(n);
     for (int i = 0; i < n; ++i) {
@@ -94,6 +96,19 @@ char *CsvSource::textCell(const char *utf8, int n, bool quoted, TextFault *fault
     return reinterpret_cast<char *>(cell);
 }
 
+bool CsvSource::tooSmallForADouble(const char *data, int size, double *value)
+{
+    // The text is a decimal number as from_chars reads it, which strtod reads alike when
+    // its decimal point is the C locale's.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(data, std::size_t(size));
+    const double nearest = strtod_l(text.c_str(), nullptr, cLocale);
+    if (std::isinf(nearest))
+        return false;
+    *value = nearest;
+    return true;
+}
+
 QString CsvSource::tooLong(qint64 line, int column) const
 {
     return QStringLiteral(
@@ -134,6 +149,15 @@ OneRow *CsvSource::readRow()
     }
     const int n = row_.getNumberOfColumns();
     const qint64 line = reader_.recordLine();
+    const bool blank =
+        reader_.fieldCount() == 1 && reader_.fieldSize(0) == 0 && !reader_.fieldQuoted(0);
+    if (blank && n > 1) {
+        fail(QStringLiteral("%1:%2: a blank line, but the header has %3 fields")
+                 .arg(reader_.name())
+                 .arg(line)
+                 .arg(n));
+        return nullptr;
+    }
     if (reader_.fieldCount() != n) {
         fail(QStringLiteral("%1:%2: %3 fields, but the header has %4")
                  .arg(reader_.name())
@@ -188,34 +212,65 @@ OneRow *CsvSource::readRow()
     return &row_;
 }
 
+namespace {
+
+// 0 when the bytes are b's, else 1 when they come after b as memcmp has it, -1 before.
+int orderOf(const char *a, std::size_t n, const std::string &b)
+{
+    const int common = n == 0 || b.empty() ? 0 : std::memcmp(a, b.data(), std::min(n, b.size()));
+    if (common != 0)
+        return common > 0 ? 1 : -1;
+    return n == b.size() ? 0 : n > b.size() ? 1 : -1;
+}
+
+} // namespace
+
 bool CsvSource::checkGrouping(qint64 line)
 {
     const int c = sortedColumn_;
+    const bool text = kinds_[c] == 'T';
     const char *data = reader_.fieldData(c);
     const int size = reader_.fieldSize(c);
     // The bytes that make the cell, none when it is missing: a text's field, a number's cell.
     const char *bytes = data;
     int length = size;
-    if (kinds_[c] != 'T') {
+    if (!text) {
         bytes = row_.cell(c);
         length = !bytes ? 0 : kinds_[c] == 'F' ? int(sizeof(double)) : int(sizeof(qint32));
     }
     // The same bytes as the record before make the same value.
-    if (sortedStarted_ && length == sortedBytes_.size() &&
-        (length == 0 || std::memcmp(bytes, sortedBytes_.constData(), std::size_t(length)) == 0))
+    const int order = sortedStarted_ ? orderOf(bytes, std::size_t(length), sortedBytes_) : 0;
+    if (sortedStarted_ && order == 0)
         return true;
-    sortedBytes_ = QByteArray(bytes, length);
-    // Values are the same when their texts, as the row's col() gives them, are equal: a missing
-    // value and an empty text are one value, and so are 0 and -0, or any two NaN.
-    QString scratch;
-    const QString value = row_.col(c, scratch);
-    if (sortedStarted_ && value == sortedValue_)
-        return true;
-    if (sortedStarted_)
-        sortedValuesLeft_.insert(sortedValue_);
+    const bool first = !sortedStarted_;
     sortedStarted_ = true;
-    sortedValue_ = value;
-    if (!sortedValuesLeft_.contains(value))
+    sortedBytes_.assign(bytes, std::size_t(length));
+    // Values are the same when their texts, as the row's col() gives them, are equal: a missing
+    // value and an empty text are one value, and so are 0 and -0, or any two NaN. A text
+    // column's field is its text in UTF-8, so that different bytes make different texts.
+    Fingerprint value;
+    if (text) {
+        value = fingerprintOf(data, std::size_t(size));
+    } else {
+        QString scratch;
+        const QString number = row_.col(c, scratch);
+        value = fingerprintOf(number.utf16(), 2 * std::size_t(number.size()));
+        if (!first && value == sortedValue_)
+            return true;
+        sortedValue_ = value;
+    }
+    // A text beyond all those before it, in the order they have kept so far, is new: it is
+    // only noted.
+    if (text && sortedOrder_ != kNoOrder) {
+        if (sortedOrder_ == 0)
+            sortedOrder_ = order;
+        if (order == sortedOrder_) {
+            sortedValuesMet_.append(value);
+            return true;
+        }
+        sortedOrder_ = kNoOrder;
+    }
+    if (sortedValuesMet_.insert(value))
         return true;
     return fail(QStringLiteral("%1:%2: the table is declared sorted on column '%3', but its value "
                                "'%4' comes back here after other values")

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Csv.h"
+#include "FingerprintSet.h"
 
 #include <pelquora/ActionItem.h>
 #include <pelquora/RowBuffer.h>
 
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QVector>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 // Columns and the cell types given them, in the order given.
@@ -48,7 +49,8 @@ private:
     QString tooLong(qint64 line, int column) const;
     OneRow *readRow();
     // False, with the run failed, when the sorted column's value of this record was left before.
-    // Values are the same when their texts, as the row's col() gives them, are equal.
+    // Values are the same when their texts, as the row's col() gives them, are equal; they are
+    // told apart by their fingerprints.
     bool checkGrouping(qint64 line);
     enum TextFault
     {
@@ -56,14 +58,22 @@ private:
         TooLong, // more units than a cell's length prefix can count
         NoMemory,
     };
+    // Whether a decimal number that is out of a double's range lies below it rather than
+    // above, with the nearest double, 0 or -0, in *value.
+    static bool tooSmallForADouble(const char *data, int size, double *value);
+    static bool tooSmallForADouble(const char *, int, qint32 *) { return false; }
     // The field as a text cell, or null with the reason in *fault.
     char *textCell(const char *utf8, int n, bool quoted, TextFault *fault);
-    // The field as a number cell; *ok tells whether the whole field is such a number.
+    // The field as a number cell; *ok tells whether the whole field is such a number. A
+    // decimal number below the smallest double is one: it is taken as the nearest double.
     template <class Number> char *parseNumber(const char *data, int size, bool *ok)
     {
         Number value = 0;
         const auto r = std::from_chars(data, data + size, value);
-        *ok = r.ec == std::errc() && r.ptr == data + size;
+        *ok = r.ptr == data + size &&
+              (r.ec == std::errc() ||
+               (std::is_floating_point<Number>::value && r.ec == std::errc::result_out_of_range &&
+                tooSmallForADouble(data, size, &value)));
         char *cell = cells_.alloc(sizeof value);
         if (cell)
             std::memcpy(cell, &value, sizeof value);
@@ -77,13 +87,18 @@ private:
     QVector<char> kinds_;
     QString error_;
     quint64 rowsRead_ = 0;
-    // The declared sorted column; from its first record on, the current value, as text and as
-    // the bytes of its last cell, and the values left behind.
+    // The declared sorted column; from its first record on, the bytes of its last cell, the
+    // fingerprint of a number column's current value, and those of every value met, the
+    // current one too.
     int sortedColumn_ = -1;
     bool sortedStarted_ = false;
-    QByteArray sortedBytes_;
-    QString sortedValue_;
-    QSet<QString> sortedValuesLeft_;
+    std::string sortedBytes_;
+    Fingerprint sortedValue_;
+    FingerprintSet sortedValuesMet_;
+    // While a text column's values have come each beyond the one before, in the order of
+    // their bytes: 1 rising, -1 falling, 0 before the second value; kNoOrder once one has not.
+    static constexpr int kNoOrder = 2;
+    int sortedOrder_ = 0;
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one

@@ -123,10 +123,11 @@ std::size_t fromUtf16LE(const unsigned char *units, long n, char *out)
         uint32_t u = unit(i);
         if (u < 0x80) {
             *o++ = char(u);
-            // After an ASCII unit, four at a time while they last.
+            // After an ASCII unit, four at a time while they last; the eight bytes are read
+            // as little-endian on any machine, so that each unit's high byte is where the
+            // mask looks for it.
             while (n - i > 4) {
-                uint64_t w;
-                std::memcpy(&w, units + 2 * (i + 1), 8);
+                const uint64_t w = qFromLittleEndian<quint64>(units + 2 * (i + 1));
                 if (w & 0xFF80FF80FF80FF80ull)
                     break;
                 for (int k = 1; k <= 4; ++k)

@@ -4,17 +4,15 @@
 
 #include "CsvTable.h"
 
-#include <QHash>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     fuzz::quietLog();
-    QHash<QString, char> types;
+    ColumnTypes types;
     if (size > 0) {
         if (data[0] & 1)
-            types.insert(QStringLiteral("a"), 'F');
+            types.append({QStringLiteral("a"), 'F'});
         if (data[0] & 2)
-            types.insert(QStringLiteral("b"), 'K');
+            types.append({QStringLiteral("b"), 'K'});
         ++data;
         --size;
     }

@@ -1,0 +1,240 @@
+#include "FingerprintSet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <utility>
+
+namespace {
+
+constexpr uint64_t kOddA = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kOddB = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t rotate(uint64_t x, int k)
+{
+    return x << k | x >> (64 - k);
+}
+
+// An invertible mix of all 64 bits into all 64.
+uint64_t scramble(uint64_t x)
+{
+    x ^= x >> 31;
+    x *= 0xD6E8FEB86659FD93ull;
+    x ^= x >> 32;
+    x *= 0xA0761D6478BD642Full;
+    x ^= x >> 29;
+    return x;
+}
+
+uint64_t load64(const unsigned char *p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+uint64_t load32(const unsigned char *p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// The last n bytes, 1 to 7, as a word that no other n bytes make; the bytes before them,
+// when there are, are read too, and the word drops them.
+uint64_t lastBytes(const unsigned char *p, std::size_t n, bool before)
+{
+    if (before) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        return load64(p + n - 8) >> (8 * (8 - n));
+#else
+        return load64(p + n - 8) << (8 * (8 - n));
+#endif
+    }
+    if (n >= 4)
+        return load32(p) | load32(p + n - 4) << 32;
+    return uint64_t(p[0]) | uint64_t(p[n / 2]) << 8 | uint64_t(p[n - 1]) << 16;
+}
+
+// The high 64 bits of x * count: x spread evenly over [0, count).
+std::size_t spread(uint64_t x, std::size_t count)
+{
+    return std::size_t((static_cast<unsigned __int128>(x) * count) >> 64);
+}
+
+} // namespace
+
+// Two lanes of 64 bits take the bytes eight at a time, each word by a step that is one to one
+// in the lane as in the word, so that a value that differs from another in one word never
+// meets it; the lanes differ in how they take a word. Then each lane is mixed into the other.
+Fingerprint fingerprintOf(const void *bytes, std::size_t n)
+{
+    const auto *p = static_cast<const unsigned char *>(bytes);
+    const bool long8 = n >= 8;
+    uint64_t a = kOddA ^ n, b = kOddB + rotate(n, 32);
+    const auto take = [&](uint64_t w) {
+        a = rotate((a ^ w) * kOddA, 29);
+        b = (b + w) * kOddB;
+        b ^= b >> 29;
+    };
+    for (; n >= 8; p += 8, n -= 8)
+        take(load64(p));
+    if (n > 0)
+        take(lastBytes(p, n, long8));
+    const uint64_t mixedA = scramble(a), mixedB = scramble(b);
+    Fingerprint f{scramble(a ^ mixedB), scramble(b + mixedA)};
+    if (f.a == 0 && f.b == 0) // all zeros marks an empty slot
+        f.b = 1;
+    return f;
+}
+
+Pages::Pages(std::size_t bytes) : size_(bytes)
+{
+    data_ = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                 -1, 0);
+    if (data_ == MAP_FAILED) {
+        data_ = nullptr;
+        throw std::bad_alloc();
+    }
+}
+
+Pages::Pages(Pages &&other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
+
+Pages &Pages::operator=(Pages &&other) noexcept
+{
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
+Pages::~Pages()
+{
+    if (data_)
+        munmap(data_, size_);
+}
+
+FingerprintSet::FingerprintSet() : shards_(kShards) {}
+
+FingerprintSet::~FingerprintSet() = default;
+
+std::size_t FingerprintSet::bytes() const
+{
+    std::size_t total = 0;
+    for (const Shard &shard : shards_)
+        total += shard.capacity * (sizeof(uint16_t) + sizeof(Rest));
+    for (const Pages &block : list_)
+        total += block.size();
+    return total;
+}
+
+namespace {
+
+// The shard takes b's top byte, the tag its next two; a chooses the slot.
+uint16_t tagOf(const Fingerprint &f)
+{
+    const auto tag = uint16_t(f.b >> 40);
+    return tag != 0 ? tag : 1;
+}
+
+} // namespace
+
+FingerprintSet::Rest FingerprintSet::restOf(const Fingerprint &f)
+{
+    Rest rest;
+    std::memcpy(rest.words, &f.a, 8);
+    rest.words[4] = uint16_t(f.b);
+    return rest;
+}
+
+uint64_t FingerprintSet::aOf(const Rest &rest)
+{
+    uint64_t a;
+    std::memcpy(&a, rest.words, 8);
+    return a;
+}
+
+void FingerprintSet::place(Shard &shard, uint16_t tag, const Rest &rest)
+{
+    std::size_t i = spread(aOf(rest), shard.capacity);
+    while (shard.tags[i] != 0)
+        i = i + 1 < shard.capacity ? i + 1 : 0;
+    shard.tags[i] = tag;
+    shard.rests[i] = rest;
+    ++shard.size;
+}
+
+void FingerprintSet::grow(Shard &shard, std::size_t capacity)
+{
+    const std::size_t tagBytes = capacity * sizeof(uint16_t);
+    Pages memory(tagBytes + capacity * sizeof(Rest));
+    Shard old = std::move(shard);
+    shard.memory = std::move(memory);
+    shard.tags = static_cast<uint16_t *>(shard.memory.data());
+    shard.rests = reinterpret_cast<Rest *>(static_cast<char *>(shard.memory.data()) + tagBytes);
+    shard.capacity = capacity;
+    shard.size = 0;
+    shard.listed = old.listed;
+    for (std::size_t i = 0; i < old.capacity; ++i)
+        if (old.tags[i] != 0)
+            place(shard, old.tags[i], old.rests[i]);
+}
+
+void FingerprintSet::append(const Fingerprint &f)
+{
+    if (listed_ % kListBlock == 0)
+        list_.emplace_back(kListBlock * sizeof(Fingerprint));
+    static_cast<Fingerprint *>(list_.back().data())[listed_ % kListBlock] = f;
+    ++listed_;
+    ++shards_[f.b >> 56].listed;
+    ++size_;
+}
+
+void FingerprintSet::placeListed()
+{
+    for (Shard &shard : shards_) {
+        const std::size_t size = shard.size + shard.listed;
+        if (8 * size > 7 * shard.capacity)
+            grow(shard, size + size / 7 + 16);
+        shard.listed = 0;
+    }
+    // Each block is given back once its fingerprints are in the tables.
+    std::size_t left = listed_;
+    for (Pages &block : list_) {
+        const auto *listed = static_cast<const Fingerprint *>(block.data());
+        for (std::size_t k = 0, n = std::min(left, kListBlock); k < n; ++k) {
+            const Fingerprint &f = listed[k];
+            place(shards_[f.b >> 56], tagOf(f), restOf(f));
+        }
+        left -= std::min(left, kListBlock);
+        block = Pages();
+    }
+    list_.clear();
+    listed_ = 0;
+}
+
+bool FingerprintSet::insert(const Fingerprint &f)
+{
+    if (!list_.empty())
+        placeListed();
+    Shard &shard = shards_[f.b >> 56];
+    const uint16_t tag = tagOf(f);
+    const Rest rest = restOf(f);
+    if (shard.capacity > 0) {
+        std::size_t i = spread(f.a, shard.capacity);
+        // The rests near its slot are read or written next: their memory is asked for at
+        // once, while the tags are searched.
+        __builtin_prefetch(&shard.rests[i], 1);
+        for (; shard.tags[i] != 0; i = i + 1 < shard.capacity ? i + 1 : 0)
+            if (shard.tags[i] == tag && shard.rests[i] == rest)
+                return false;
+    }
+    if (8 * (shard.size + 1) > 7 * shard.capacity)
+        grow(shard, shard.capacity + shard.capacity / 4 + 16);
+    place(shard, tag, rest);
+    ++size_;
+    return true;
+}
