@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "Plugin.h"
+#include "host_process.h"
 
 #include <pelquora/MainUI.h>
 
@@ -93,9 +94,7 @@ protected:
     QString fileWith(const char *name, const QByteArray &content)
     {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        writeFile(path, content);
         return path;
     }
 
