@@ -93,9 +93,7 @@ protected:
     // A file of the test's folder holding `content`.
     QString fileWith(const char *name, const QByteArray &content)
     {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        writeFile(path, content);
-        return path;
+        return writeFile(dir.filePath(QString::fromLatin1(name)), content);
     }
 
     Plugin plugin;

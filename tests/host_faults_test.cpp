@@ -294,8 +294,7 @@ TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
     GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
 #endif
     QTemporaryDir dir;
-    const QString script = dir.filePath("hello.js");
-    writeFile(script, "print('hello');\n");
+    const QString script = writeFile(dir.filePath("hello.js"), "print('hello');\n");
     const struct
     {
         rlim_t limit;
@@ -350,8 +349,7 @@ TEST(HostFaultsTest, EachCommandStartedWithTooLittleMemoryFailsWithOneMessage)
     GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
 #endif
     Scene scene("id,name\n1,Smith\n");
-    const QString script = scene.dir.filePath("hello.js");
-    writeFile(script, "print('hello');\n");
+    const QString script = writeFile(scene.dir.filePath("hello.js"), "print('hello');\n");
     const QStringList commands[] = {
         {"list"},
         {"--help"},
@@ -573,8 +571,8 @@ TEST(HostFaultsTest, AClosedOutputPipeStopsTheRunQuietlyAndLeavesNoFile)
 TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("lines.js");
-    writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    const QString script =
+        writeFile(dir.filePath("lines.js"), "for (var i = 0; i < 100000; ++i) print('line', i);\n");
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     ::close(ends[0]);
@@ -618,8 +616,8 @@ TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 TEST(HostFaultsTest, AScriptsLinesAreWrittenInBlocks)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("lines.js");
-    writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    const QString script =
+        writeFile(dir.filePath("lines.js"), "for (var i = 0; i < 100000; ++i) print('line', i);\n");
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_DIRECT), 0);
     HostProcess p;
@@ -644,8 +642,8 @@ TEST(HostFaultsTest, AScriptsLinesAreWrittenInBlocks)
 TEST(HostFaultsTest, ANonBlockingOutputPipeIsWaitedFor)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("lines.js");
-    writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    const QString script =
+        writeFile(dir.filePath("lines.js"), "for (var i = 0; i < 100000; ++i) print('line', i);\n");
     QByteArray expected;
     for (int i = 0; i < 100000; ++i)
         expected += "line " + QByteArray::number(i) + "\n";
@@ -702,8 +700,8 @@ TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
                 SCOPED_TRACE(std::string(c.what) + " on line " + std::to_string(before.badLine) +
                              " " + action.toStdString());
                 QTemporaryDir dir;
-                const QString input = dir.filePath("bad.csv");
-                writeFile(input, "id,text\n" + before.rows + c.record);
+                const QString input =
+                    writeFile(dir.filePath("bad.csv"), "id,text\n" + before.rows + c.record);
                 const QString output = dir.filePath("result.csv");
                 const QString expected = QStringLiteral("pelquora-host: %1:%2: %3\n")
                                              .arg(input)
@@ -742,8 +740,7 @@ TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
 TEST(HostFaultsTest, BadInputOnTheSecondPinFailsTheRun)
 {
     Scene scene(wordTable(50));
-    const QString phrases = scene.dir.filePath("phrases.csv");
-    writeFile(phrases, "phrase\nw1 w2\n\"w3\n");
+    const QString phrases = writeFile(scene.dir.filePath("phrases.csv"), "phrase\nw1 w2\n\"w3\n");
     HostProcess p;
     p.start({"run", kBagOfWord, scene.input, "--pin1", phrases, "--work-dir", scene.workDir});
     ASSERT_TRUE(p.waitForFinished(kRunMs));

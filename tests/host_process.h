@@ -12,12 +12,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Makes the file at `path`, or empties it, and writes `bytes` into it.
-inline void writeFile(const QString &path, const QByteArray &bytes)
+// Makes the file at `path`, or empties it, and writes `bytes` into it. Returns the path.
+inline QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
+    return path;
 }
 
 // Polls `condition` every 10 ms; false when it is still not met after `ms`.
