@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "Plugin.h"
+#include "host_process.h"
 
 #include <pelquora/MainUI.h>
 #include <pelquora/Utilities.h>
@@ -98,11 +99,7 @@ protected:
     // A file of the test's folder holding `content`.
     QString fileWith(const char *name, const QByteArray &content)
     {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+        return writeFile(dir.filePath(QString::fromLatin1(name)), content);
     }
 
     Plugin plugin;

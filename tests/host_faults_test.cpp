@@ -3,6 +3,8 @@
 // with a message and a non-zero exit, leaves an old output file as it was and leaves no
 // temporary file behind.
 
+#include "host_process.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,14 +44,11 @@ public:
     int stdoutFd = -1;
     bool stdoutClosed = false;
 
-    // Qt's debug lines are left out, so that the log holds the program's own messages; so is
-    // the leak checker's list of the system libraries' leaks that it was told to ignore.
+    // Qt's debug lines are left out, so that the log holds the program's own messages.
     HostProcess()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = hostEnvironment();
         environment.insert("QT_LOGGING_RULES", "*.debug=false");
-        environment.insert("LSAN_OPTIONS",
-                           environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
         setProcessEnvironment(environment);
     }
 
@@ -129,13 +127,6 @@ struct Scene
         writeFile(output, kOldOutput);
     }
 
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
     std::string workFiles() const { return filesIn(workDir); }
     std::string outputFiles() const { return filesIn(outputDir); }
     static std::string filesIn(const QString &path)
@@ -160,34 +151,6 @@ struct Scene
 std::string logOf(QProcess &p)
 {
     return p.readAllStandardError().toStdString();
-}
-
-bool waitUntil(const std::function<bool()> &condition, int ms = kRunMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// Waits until the program sleeps, as it does in a read or write that waits for a pipe.
-void waitUntilWaiting(const QProcess &p)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
-    waitUntil(
-        [&] {
-            if (!stat.open(QIODevice::ReadOnly))
-                return true;
-            const QByteArray line = stat.readAll();
-            stat.close();
-            const int end = line.lastIndexOf(')');
-            return end < 0 || line.mid(end + 2, 1) == "S";
-        },
-        kPromptMs);
 }
 
 // Sends the signal and waits for the end, which must come promptly and be an interruption that
@@ -286,9 +249,8 @@ QByteArray distinctWordTable(int rows)
 // host's, reading a longer cell. The run fails with one message, as any other failure does.
 TEST(HostFaultsTest, MemoryThatCannotBeHadFailsTheRunAndLeavesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
-#endif
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
     constexpr rlim_t kLimit = 256 << 20;
     QByteArray spellings = "Text,count\n";
     for (int r = 0; r < 1000000; ++r)
@@ -327,12 +289,10 @@ TEST(HostFaultsTest, MemoryThatCannotBeHadFailsTheRunAndLeavesNothing)
 // script command fails with a message instead of a crash.
 TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
-#endif
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
     QTemporaryDir dir;
-    const QString script = dir.filePath("hello.js");
-    Scene::writeFile(script, "print('hello');\n");
+    const QString script = writeFile(dir.filePath("hello.js"), "print('hello');\n");
     const struct
     {
         rlim_t limit;
@@ -383,13 +343,10 @@ void expectSuccessOrOneMessage(HostProcess &p, const Scene &scene)
 // to make its application.
 TEST(HostFaultsTest, EachCommandStartedWithTooLittleMemoryFailsWithOneMessage)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
-#endif
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
     Scene scene("id,name\n1,Smith\n");
-    const QString script = scene.dir.filePath("hello.js");
-    Scene::writeFile(script, "print('hello');\n");
-    const QTemporaryDir runtimeDir; // the settings window's application wants one of its own
+    const QString script = writeFile(scene.dir.filePath("hello.js"), "print('hello');\n");
     const QStringList commands[] = {
         {"list"},
         {"--help"},
@@ -404,11 +361,10 @@ TEST(HostFaultsTest, EachCommandStartedWithTooLittleMemoryFailsWithOneMessage)
             p.addressSpaceLimit = mb << 20;
             QProcessEnvironment environment = p.processEnvironment();
             environment.insert("QT_QPA_PLATFORM", "offscreen");
-            environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
             p.setProcessEnvironment(environment);
             p.start(command);
             expectSuccessOrOneMessage(p, scene);
-            Scene::writeFile(scene.output, kOldOutput);
+            writeFile(scene.output, kOldOutput);
         }
     }
 }
@@ -417,9 +373,8 @@ TEST(HostFaultsTest, EachCommandStartedWithTooLittleMemoryFailsWithOneMessage)
 // what the host does after that, up to its exit, needs no memory that may be gone.
 TEST(HostFaultsTest, ARunWhoseMemoryRunsOutEndsWithOneMessage)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
-#endif
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
     QByteArray table = "k\n";
     for (int r = 0; r < 3000000; ++r)
         table += "key" + QByteArray::number(r).rightJustified(9, '0') + "\n";
@@ -432,7 +387,7 @@ TEST(HostFaultsTest, ARunWhoseMemoryRunsOutEndsWithOneMessage)
         p.start({"run", kPassThrough, scene.input, "--sorted-by", "k", "-o", scene.output,
                  "--work-dir", scene.workDir});
         expectSuccessOrOneMessage(p, scene);
-        Scene::writeFile(scene.output, kOldOutput);
+        writeFile(scene.output, kOldOutput);
     }
 }
 
@@ -453,7 +408,7 @@ TEST_P(HostSignalTest, BagOfWordsCountingPassEndsPromptly)
     ASSERT_TRUE(p.waitForBytesWritten(kRunMs));
     ASSERT_TRUE(waitUntil([&] { return !scene.workFiles().empty(); }, kPromptMs * 5))
         << "no temporary file: " << logOf(p);
-    waitUntilWaiting(p);
+    waitUntilBlocked(p);
     EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
     scene.expectNothingLeft();
 }
@@ -473,7 +428,7 @@ TEST_P(HostSignalTest, BagOfWordsMappingPassEndsPromptly)
     char header[256];
     const bool writing = waitUntil([&] { return ::read(reader, header, sizeof header) > 0; });
     if (writing) {
-        waitUntilWaiting(p);
+        waitUntilBlocked(p);
         EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
     }
     ::close(reader);
@@ -525,7 +480,7 @@ TEST(HostFaultsTest, APhoneticRowOfManySharpSEndsPromptlyOnASignal)
     p.write("id,text\n1,\"" + sentence.repeated(4800000 / sentence.size()) + "\"\n2,\"");
     while (p.bytesToWrite() > 0)
         ASSERT_TRUE(p.waitForBytesWritten(kRunMs));
-    waitUntilWaiting(p);
+    waitUntilBlocked(p);
     EXPECT_EQ(interruptAndExpectPromptEnd(p, SIGTERM), "pelquora-host: interrupted\n");
     scene.expectNothingLeft();
 }
@@ -544,7 +499,7 @@ TEST(HostFaultsTest, AnOutputFifoIsWaitedForUntilAReaderOrASignalComes)
         p.start({"run", kPassThrough, scene.input, "-o", fifo, "--work-dir", scene.workDir});
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(500);
-        waitUntilWaiting(p);
+        waitUntilBlocked(p);
         ASSERT_EQ(p.state(), QProcess::Running) << logOf(p);
         if (readerComes) {
             const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
@@ -612,8 +567,8 @@ TEST(HostFaultsTest, AClosedOutputPipeStopsTheRunQuietlyAndLeavesNoFile)
 TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("lines.js");
-    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    const QString script =
+        writeFile(dir.filePath("lines.js"), "for (var i = 0; i < 100000; ++i) print('line', i);\n");
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     ::close(ends[0]);
@@ -657,8 +612,8 @@ TEST(HostFaultsTest, ACommandThatCannotWriteFails)
 TEST(HostFaultsTest, AScriptsLinesAreWrittenInBlocks)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("lines.js");
-    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    const QString script =
+        writeFile(dir.filePath("lines.js"), "for (var i = 0; i < 100000; ++i) print('line', i);\n");
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_DIRECT), 0);
     HostProcess p;
@@ -683,8 +638,8 @@ TEST(HostFaultsTest, AScriptsLinesAreWrittenInBlocks)
 TEST(HostFaultsTest, ANonBlockingOutputPipeIsWaitedFor)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("lines.js");
-    Scene::writeFile(script, "for (var i = 0; i < 100000; ++i) print('line', i);\n");
+    const QString script =
+        writeFile(dir.filePath("lines.js"), "for (var i = 0; i < 100000; ++i) print('line', i);\n");
     QByteArray expected;
     for (int i = 0; i < 100000; ++i)
         expected += "line " + QByteArray::number(i) + "\n";
@@ -741,8 +696,8 @@ TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
                 SCOPED_TRACE(std::string(c.what) + " on line " + std::to_string(before.badLine) +
                              " " + action.toStdString());
                 QTemporaryDir dir;
-                const QString input = dir.filePath("bad.csv");
-                Scene::writeFile(input, "id,text\n" + before.rows + c.record);
+                const QString input =
+                    writeFile(dir.filePath("bad.csv"), "id,text\n" + before.rows + c.record);
                 const QString output = dir.filePath("result.csv");
                 const QString expected = QStringLiteral("pelquora-host: %1:%2: %3\n")
                                              .arg(input)
@@ -781,8 +736,7 @@ TEST(HostFaultsTest, BadInputFailsTheRunWithItsFileAndLine)
 TEST(HostFaultsTest, BadInputOnTheSecondPinFailsTheRun)
 {
     Scene scene(wordTable(50));
-    const QString phrases = scene.dir.filePath("phrases.csv");
-    Scene::writeFile(phrases, "phrase\nw1 w2\n\"w3\n");
+    const QString phrases = writeFile(scene.dir.filePath("phrases.csv"), "phrase\nw1 w2\n\"w3\n");
     HostProcess p;
     p.start({"run", kBagOfWord, scene.input, "--pin1", phrases, "--work-dir", scene.workDir});
     ASSERT_TRUE(p.waitForFinished(kRunMs));

@@ -1,5 +1,7 @@
 // The real program, run as a user would: its commands, usage errors and bad input.
 
+#include "host_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,54 +33,6 @@
 #endif
 
 namespace {
-
-// Under a sanitizer, the program's memory is mostly the sanitizer's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-struct Result
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-// The settings window's application warns without a private runtime folder; under the leak
-// checker, the list of the system libraries' leaks it was told to ignore would follow the
-// program's own messages.
-QProcessEnvironment hostEnvironment()
-{
-    static const QTemporaryDir runtimeDir;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
-    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
-    return environment;
-}
-
-Result run(const QStringList &args, const QByteArray &input = {},
-           const QString &program = QStringLiteral(PELQUORA_HOST))
-{
-    QProcess p;
-    p.setProcessEnvironment(hostEnvironment());
-    p.start(program, args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Runs the program as the script `file`, which writes `out` and then, when `error` is given,
 // fails with that one message after "FILE:"; else it succeeds and says nothing.
@@ -156,6 +110,15 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
     }
 }
 
+// The environment of a run without a display, nor a platform that Qt could use instead.
+QProcessEnvironment withoutADisplay()
+{
+    QProcessEnvironment environment = hostEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    return environment;
+}
+
 // Without a display Qt cannot start the settings window: a plain failure in one line, not an
 // abort. A wrong command line is a usage error all the same.
 TEST(HostProgramTest, EditWithoutADisplayFails)
@@ -180,15 +143,11 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
-        QProcessEnvironment environment = hostEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        p.setProcessEnvironment(environment);
-        p.start(QStringLiteral(PELQUORA_HOST), c.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        p.setProcessEnvironment(withoutADisplay());
+        const Result r = run(p, c.args);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), c.code);
-        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_EQ(r.code, c.code);
+        const std::string err = r.err.toStdString();
         if (c.code == 2)
             EXPECT_EQ(err, c.err + "Try 'pelquora-host --help'.\n");
         else
@@ -217,16 +176,12 @@ TEST(HostProgramTest, OptionsWithValuesMayComeBeforeTheCommand)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        p.setProcessEnvironment(environment);
+        p.setProcessEnvironment(withoutADisplay());
         p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(PELQUORA_HOST), c.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        const Result r = run(p, c.args);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), c.code);
-        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(r.code, c.code);
+        const QString &err = r.err;
         if (c.message.isEmpty())
             EXPECT_EQ(err.toStdString(), "");
         else
@@ -242,11 +197,8 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.xml");
     const QString deep = dir.filePath("deep.xml");
-    QFile deepFile(deep);
-    ASSERT_TRUE(deepFile.open(QIODevice::WriteOnly));
-    deepFile.write("<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
-                   QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
-    deepFile.close();
+    writeFile(deep, "<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
+                        QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
     // Past the limit on a settings file or a script, by one byte.
     const QString large = dir.filePath("large");
     QFile largeFile(large);
@@ -419,12 +371,10 @@ TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
     const QString file = dir.filePath("s.js");
     writeFile(file, "print('one');\nprint('two');\nthrow new Error('three');\n");
     QProcess p;
-    p.setProcessEnvironment(hostEnvironment());
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(PELQUORA_HOST, {"script", file});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_EQ(p.readAll().toStdString(),
+    const Result r = run(p, {"script", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.toStdString(),
               ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
 }
 
@@ -591,15 +541,10 @@ TEST(HostProgramTest, ARecordThatNeverEndsFailsWithBoundedMemory)
         const QString script =
             kLimited ? QStringLiteral("ulimit -v %1; %2").arg(c.limitMiB * 1024).arg(c.script)
                      : c.script;
-        QProcess p;
-        p.setProcessEnvironment(hostEnvironment());
-        p.start("bash", {"-c", script, PELQUORA_HOST, action});
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 1);
-        EXPECT_EQ(p.readAllStandardError().toStdString(),
-                  ("pelquora-host: " + c.message + "\n").toStdString());
-        EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+        const Result r = run({"-c", script, PELQUORA_HOST, action}, {}, "bash");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.toStdString(), ("pelquora-host: " + c.message + "\n").toStdString());
+        EXPECT_EQ(r.out.toStdString(), "");
     }
 }
 
@@ -716,10 +661,7 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
     const QString input = dir.filePath("in.csv");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows.toStdString());
-        QFile f(input);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("p,Text,count\n" + c.rows);
-        f.close();
+        writeFile(input, "p,Text,count\n" + c.rows);
         const QStringList common = QStringList{input, "--type", "count=K"} + c.options.mid(1);
         Result r = run(QStringList{"run", "<CorrectSpelling partitionVar='p'/>", "--sorted-by",
                                    c.options.first()} +
@@ -872,6 +814,7 @@ public:
         size.ws_col = columns;
         size.ws_row = columns ? 24 : 0;
         EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, &size), 0);
+        setProcessEnvironment(hostEnvironment());
     }
     ~OnATerminal() override { ::close(master); }
 
@@ -885,18 +828,6 @@ public:
     {
         write(input);
         while (bytesToWrite() > 0 && waitForBytesWritten(60000)) {
-        }
-    }
-    // Waits until the program waits for more input, as it does once it has read what it was
-    // sent.
-    void waitUntilReadingMore()
-    {
-        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(processId()));
-        for (int tries = 0; tries < 500; ++tries) {
-            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "do_sys_poll")
-                return;
-            wchan.close();
-            QThread::msleep(10);
         }
     }
     // Reads until the log holds `text`, or to the end (the last writer gone) when it is empty;
@@ -1043,7 +974,7 @@ TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
         OnATerminal terminal;
         terminal.start({"run", c.action});
         terminal.send("id,text\n" + rows);
-        terminal.waitUntilReadingMore();
+        waitUntilBlocked(terminal); // on more input, once it has read what it was sent
         QThread::msleep(1100);
         terminal.send(rows);
         terminal.closeWriteChannel();
@@ -1208,10 +1139,7 @@ TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
 {
     const QByteArray table = "id,name\n1,Smith\n";
     QTemporaryDir dir;
-    QFile input(dir.filePath("in.csv"));
-    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
-    input.write(table);
-    input.close();
+    writeFile(dir.filePath("in.csv"), table);
     const QString host = "\"$0\" run '<PhoneticEncoding/>' in.csv -o ";
     const struct
     {
@@ -1242,10 +1170,9 @@ TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
         SCOPED_TRACE(c.what);
         QProcess shell;
         shell.setWorkingDirectory(dir.path());
-        shell.start("/bin/sh", {"-c", c.script, PELQUORA_HOST});
-        ASSERT_TRUE(shell.waitForFinished(60000));
-        const QString err = QString::fromUtf8(shell.readAllStandardError());
-        EXPECT_EQ(shell.exitCode(), c.message.isEmpty() ? 0 : 1) << err.toStdString();
+        const Result r = run(shell, {"-c", c.script, PELQUORA_HOST}, {}, "/bin/sh");
+        const QString &err = r.err;
+        EXPECT_EQ(r.code, c.message.isEmpty() ? 0 : 1) << err.toStdString();
         if (!c.message.isEmpty()) {
             EXPECT_EQ(err.toStdString(), ("pelquora-host: " + c.message + "\n").toStdString());
         }

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the tests of the real program share: a file writer, the environment of every run of the
+// program, a launcher that returns how the run ended and what it wrote, and a wait for the
+// program to block on its input or output.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Under a sanitizer, the program's memory is mostly the sanitizer's, and its reserved address
+// space leaves no room to limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Makes the file at `path`, or empties it, and writes `bytes` into it. Returns the path.
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+    return path;
+}
+
+// Polls `condition` every 10 ms; false when it is still not met after `ms`.
+inline bool waitUntil(const std::function<bool()> &condition, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Waits, five seconds at most, until the program sleeps, as it does in a poll, a read or a write
+// that waits for a pipe, or in the opening of a FIFO that waits for its other end. True once it
+// sleeps or has gone.
+inline bool waitUntilBlocked(const QProcess &p)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+    return waitUntil(
+        [&] {
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = stat.readAll();
+            stat.close();
+            // The state follows the command's name, which stands in parentheses.
+            const int end = line.lastIndexOf(')');
+            return end < 0 || line.mid(end + 2, 1) == "S";
+        },
+        5000);
+}
+
+// The settings window's application warns without a private runtime folder; under the leak
+// checker, the list of the system libraries' leaks it was told to ignore would follow the
+// program's own messages.
+inline QProcessEnvironment hostEnvironment()
+{
+    static const QTemporaryDir runtimeDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":print_suppressions=0");
+    return environment;
+}
+
+// The launcher needs the program's path, which the build gives the tests that run it.
+#ifdef PELQUORA_HOST
+
+struct Result
+{
+    int code; // -1: the program crashed
+    QString out;
+    QString err;
+};
+
+// Runs `program`, the host unless another is named, with `args` in `p`, which the caller may
+// have set up: its folder, its channels, an environment (hostEnvironment() when it has none).
+// Sends `input`, closes the program's standard input, and waits a minute at most for the end.
+// With the channels merged, `out` holds all that the program wrote.
+inline Result run(QProcess &p, const QStringList &args, const QByteArray &input = {},
+                  const QString &program = QStringLiteral(PELQUORA_HOST))
+{
+    if (p.processEnvironment().isEmpty())
+        p.setProcessEnvironment(hostEnvironment());
+    p.start(program, args);
+    p.waitForStarted();
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000)) << "still running after a minute";
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+inline Result run(const QStringList &args, const QByteArray &input = {},
+                  const QString &program = QStringLiteral(PELQUORA_HOST))
+{
+    QProcess p;
+    return run(p, args, input, program);
+}
+
+#endif
