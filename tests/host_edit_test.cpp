@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -210,6 +211,27 @@ TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
             EXPECT_EQ(saved().toStdString(), QByteArray(before + alone + after).toStdString());
         }
     }
+}
+
+// Save finds the element in time linear in the file's size: over an element of 160,000
+// attributes (settings that it does not know) it is done well within the 20 seconds allowed,
+// where a search quadratic in their number takes about a minute.
+TEST_F(HostEditTest, SaveReplacesAnElementOfManyAttributes)
+{
+    edit("<BagOfWord/>", [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+    const QByteArray alone = saved();
+    QByteArray element = "<BagOfWord";
+    for (int i = 0; i < 160000; ++i)
+        element += " a" + QByteArray::number(i) + "='>/'";
+    element += "/>";
+    const QByteArray before = "<?xml version=\"1.0\"?>\n<!-- many -->\n", after = "\n";
+    QElapsedTimer clock;
+    edit(before + element + after, [&](QDialog &window) {
+        clock.start();
+        EXPECT_EQ(pressSave(window), QString());
+    });
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(saved().toStdString(), QByteArray(before + alone + after).toStdString());
 }
 
 // Save writes the element in the file's own encoding, and refuses a character of the settings
