@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -180,7 +181,9 @@ TEST_F(HostEditTest, ReturnInAFieldKeepsTheWindowOpen)
 }
 
 // Save writes the action's element in place of the file's, and what stands around it stays as
-// it is, byte for byte and in its own encoding: a declaration, comments, line breaks.
+// it is, byte for byte and in its own encoding: a declaration, comments, a document type, line
+// breaks. Markup that stands in comments, instructions, CDATA sections and quoted values neither
+// opens nor closes an element.
 TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
 {
     const QByteArray elements[] = {
@@ -188,6 +191,11 @@ TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
         // An end tag in the text, and a '>' in a value.
         "<PhoneticEncoding><c><![CDATA[a</PhoneticEncoding>]]></c></PhoneticEncoding>",
         "<BagOfWord prefix='a>b'/>",
+        "<BagOfWord\n  prefix=\"/>\" p:x='/a>/' xmlns:p='urn:p' />",
+        // An element of the same name within, empty, and an end tag with a blank.
+        "<PhoneticEncoding><c>name</c><x><PhoneticEncoding/></x></PhoneticEncoding\n>",
+        "<PhoneticEncoding><!-- <c>old</c> -> --><c>name</c><?keep </PhoneticEncoding> ?>"
+        "</PhoneticEncoding>",
     };
     const struct
     {
@@ -199,6 +207,14 @@ TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- caf\xE9 -->\n", "<!-- \xE0 -->"},
         {"\xEF\xBB\xBF<!-- marked -->", "\n\n"},
         {"<!DOCTYPE settings>\n<?note 1 > 0?>", " "},
+        {"<!-- <BagOfWord/> > -->\n<?note <PhoneticEncoding>?>", "\n<!-- </BagOfWord> -->\n"},
+        // Quoted text in the document type, and its declarations, comments and instructions,
+        // may hold '>' and ']'.
+        {"<!DOCTYPE settings SYSTEM \"a>b\" [\n"
+         "  <!ENTITY e \"]>\"> <!ATTLIST c v CDATA '>'>\n"
+         "  <!-- ' ]> --> <?note ]>?> %e;\n"
+         "] >\n",
+         "\n"},
     };
     for (const QByteArray &element : elements) {
         // The element as Save writes it in a file of its own, which ends without a line break.
@@ -213,6 +229,27 @@ TEST_F(HostEditTest, SaveReplacesTheElementAndKeepsWhatSurroundsIt)
             EXPECT_EQ(saved().toStdString(), QByteArray(before + alone + after).toStdString());
         }
     }
+}
+
+// Save finds the element in time linear in the file's size: over an element of 160,000
+// attributes (settings that it does not know) it is done well within the 20 seconds allowed,
+// where a search quadratic in their number takes about a minute.
+TEST_F(HostEditTest, SaveReplacesAnElementOfManyAttributes)
+{
+    edit("<BagOfWord/>", [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+    const QByteArray alone = saved();
+    QByteArray element = "<BagOfWord";
+    for (int i = 0; i < 160000; ++i)
+        element += " a" + QByteArray::number(i) + "='>/'";
+    element += "/>";
+    const QByteArray before = "<?xml version=\"1.0\"?>\n<!-- many -->\n", after = "\n";
+    QElapsedTimer clock;
+    edit(before + element + after, [&](QDialog &window) {
+        clock.start();
+        EXPECT_EQ(pressSave(window), QString());
+    });
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(saved().toStdString(), QByteArray(before + alone + after).toStdString());
 }
 
 // Save writes the element in the file's own encoding, and refuses a character of the settings

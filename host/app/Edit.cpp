@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,29 +47,19 @@ QStringList columnsOf(const QString &path, QString *error)
 }
 
 // Where the document element of a settings file lies in its bytes: from its start tag to the
-// end of its end tag, or its self-closed tag. False when the element can't be told apart for
-// sure; the file is then not to be touched.
-bool findElement(const SettingsText &settings, const QByteArray &content, int *begin, int *end)
+// end of its end tag, or its self-closed tag. `name` is the element's, as it was read when the
+// file was loaded. False when the element can't be told apart for sure; the file is then not to
+// be touched.
+bool findElement(const SettingsText &settings, const QByteArray &content, const QString &name,
+                 int *begin, int *end)
 {
     const QString &text = settings.text;
-    QXmlStreamReader xml(text);
-    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
-    }
-    if (!xml.isStartElement())
-        return false;
-    const QString tag = xml.qualifiedName().toString(), name = xml.name().toString();
-    // Read, the start tag ends the text read so far; no '<' stands in a tag but its first.
-    const int from = text.lastIndexOf(QLatin1Char('<'), int(xml.characterOffset()) - 1);
-    xml.skipCurrentElement();
-    const int to = int(xml.characterOffset());
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError() || from < 0)
+    int from = 0, to = 0;
+    if (!findDocumentElement(text, &from, &to))
         return false;
     // The span read by itself must be that element, whole.
     const QString element = text.mid(from, to - from);
-    if (!element.startsWith(QLatin1Char('<') + tag) || !element.endsWith(QLatin1Char('>')) ||
-        XMLNode::parseString(element).name() != name)
+    if (XMLNode::parseString(element).name() != name)
         return false;
     // Where it lies in the bytes: the text before it, and the element, written in the file's
     // encoding, must be the bytes that they were read from.
@@ -87,9 +76,11 @@ bool findElement(const SettingsText &settings, const QByteArray &content, int *b
 }
 
 // Writes the action's element in place of the one in its file, whose bytes must still be
-// `loaded`, those it was loaded from; they are the saved ones then. What stands around the
-// element (a declaration, comments, the final newline) stays as it is, byte for byte.
-bool save(ActionItem &action, const QString &file, QByteArray *loaded, QString *error)
+// `loaded`, those it was loaded from with the element `name`; they are the saved ones then.
+// What stands around the element (a declaration, comments, the final newline) stays as it is,
+// byte for byte.
+bool save(ActionItem &action, const QString &file, const QString &name, QByteArray *loaded,
+          QString *error)
 {
     if (isActionElement(file)) {
         *error = QStringLiteral("an element given on the command line can't be saved; "
@@ -118,7 +109,7 @@ bool save(ActionItem &action, const QString &file, QByteArray *loaded, QString *
     if (!decodeSettings(content, file, &settings, error))
         return false;
     int begin = 0, end = 0;
-    if (!findElement(settings, content, &begin, &end)) {
+    if (!findElement(settings, content, name, &begin, &end)) {
         *error = QStringLiteral("%1: the element to replace can't be told apart for sure; the "
                                 "file is left as it is")
                      .arg(file);
@@ -218,7 +209,7 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
         if (settings)
             settings->commitPendingEdits();
         QString why;
-        if (!save(*action, file, &loaded, &why)) {
+        if (!save(*action, file, node.name(), &loaded, &why)) {
             QMessageBox::critical(&window, title, QObject::tr("Cannot save: %1").arg(why));
             return;
         }

@@ -87,6 +87,145 @@ int loneSurrogate(const QString &text)
     return -1;
 }
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
+
+// The document element of a text that the XML reader has accepted, found in one pass: each
+// step looks only at what follows the one before.
+class ElementFinder
+{
+public:
+    explicit ElementFinder(QStringView text) : s_(text) {}
+
+    bool find(int *begin, int *end)
+    {
+        if (!s_.isEmpty() && s_[0] == QChar(0xFEFF))
+            ++p_;
+        for (;;) {
+            while (p_ < s_.size() && isBlank(s_[p_]))
+                ++p_;
+            if (atCommentOrInstruction()) {
+                if (!passCommentOrInstruction())
+                    return false;
+            } else if (at("<!DOCTYPE")) {
+                if (!passDoctype())
+                    return false;
+            } else if (at("<") && !at("<!") && !at("</")) {
+                break;
+            } else {
+                return false;
+            }
+        }
+        *begin = int(p_);
+        if (!passElement())
+            return false;
+        *end = int(p_);
+        return true;
+    }
+
+private:
+    bool at(const char *word) const { return s_.mid(p_).startsWith(QLatin1String(word)); }
+
+    // Past the first `closing` after the `opening` characters that p_ is at.
+    bool passTo(int opening, const char *closing)
+    {
+        const qsizetype found = s_.indexOf(QLatin1String(closing), p_ + opening);
+        if (found < 0)
+            return false;
+        p_ = found + qsizetype(qstrlen(closing));
+        return true;
+    }
+
+    bool atCommentOrInstruction() const { return at("<!--") || at("<?"); }
+    bool passCommentOrInstruction() { return at("<?") ? passTo(2, "?>") : passTo(4, "-->"); }
+
+    // To the first of `stops` that stands outside a quoted value.
+    bool passQuotedTo(QStringView stops)
+    {
+        QChar quote;
+        for (; p_ < s_.size(); ++p_) {
+            const QChar c = s_[p_];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                quote = c;
+            } else if (stops.contains(c)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "<!DOCTYPE name literals [declarations] >": a literal may hold '>', and a declaration
+    // (up to its '>' outside quotes), a comment or an instruction ']' too.
+    bool passDoctype()
+    {
+        p_ += 9;
+        if (!passQuotedTo(u"[>"))
+            return false;
+        if (s_[p_] == QLatin1Char('[')) {
+            ++p_;
+            for (;;) {
+                if (atCommentOrInstruction()) {
+                    if (!passCommentOrInstruction())
+                        return false;
+                } else if (at("<!")) {
+                    if (!passQuotedTo(u">"))
+                        return false;
+                    ++p_;
+                } else if (p_ == s_.size()) {
+                    return false;
+                } else if (s_[p_++] == QLatin1Char(']')) {
+                    break;
+                }
+            }
+            if (!passQuotedTo(u">"))
+                return false;
+        }
+        ++p_;
+        return true;
+    }
+
+    // The element that p_ is at, with all it holds: a start tag opens an element, unless it
+    // ends in "/>", and an end tag closes the innermost one open.
+    bool passElement()
+    {
+        int open = 0;
+        do {
+            p_ = s_.indexOf(QLatin1Char('<'), p_);
+            if (p_ < 0)
+                return false;
+            if (at("</")) {
+                if (!passTo(2, ">"))
+                    return false;
+                --open;
+            } else if (atCommentOrInstruction()) {
+                if (!passCommentOrInstruction())
+                    return false;
+            } else if (at("<![CDATA[")) {
+                if (!passTo(9, "]]>"))
+                    return false;
+            } else if (at("<!")) {
+                return false;
+            } else {
+                if (!passQuotedTo(u">"))
+                    return false;
+                if (s_[p_ - 1] != QLatin1Char('/'))
+                    ++open;
+                ++p_;
+            }
+        } while (open > 0);
+        return true;
+    }
+
+    QStringView s_;
+    qsizetype p_ = 0;
+};
+
 } // namespace
 
 bool encodeSettings(const QTextCodec &codec, const QString &text, QByteArray *bytes,
@@ -180,4 +319,9 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
     settings->codec = codec;
     settings->mark = mark;
     return true;
+}
+
+bool findDocumentElement(QStringView text, int *begin, int *end)
+{
+    return ElementFinder(text).find(begin, end);
 }
