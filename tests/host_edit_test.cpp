@@ -390,6 +390,19 @@ TEST_F(HostEditTest, TheWindowTellsOfSettingsThatWereNotRead)
     edit(kElements[1], [](QDialog &window) {
         EXPECT_EQ(window.findChild<QLabel *>("settingWarnings"), nullptr);
     });
+    // Of many, the first ten are shown, and how many more there are.
+    QByteArray many = "<PhoneticEncoding";
+    for (int i = 0; i < 12; ++i)
+        many += " x" + QByteArray::number(i) + "='1'";
+    edit(many + "><c>name</c></PhoneticEncoding>", [](QDialog &window) {
+        auto *line = window.findChild<QLabel *>(QStringLiteral("settingWarnings"));
+        ASSERT_NE(line, nullptr);
+        const QStringList lines = line->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines.at(9).toStdString(),
+                  "PhoneticEncoding: 'x9' is not one of its settings; it is ignored");
+        EXPECT_EQ(lines.at(10).toStdString(), "... and 2 more; 'pelquora-host run' lists them all");
+    });
 }
 
 // The width of a page's widest picture.

@@ -183,7 +183,13 @@ void pressNoButtonOnReturn(QDialog &window)
 
 QWidget *newWarningsLine(QDialog &window, const QStringList &warnings)
 {
-    auto *line = new QLabel(warnings.join(QLatin1Char('\n')), &window);
+    // An element may carry any number of names: the window lays out the first few.
+    constexpr int kShown = 10;
+    QString text = warnings.mid(0, kShown).join(QLatin1Char('\n'));
+    if (warnings.size() > kShown)
+        text += QStringLiteral("\n... and %1 more; 'pelquora-host run' lists them all")
+                    .arg(warnings.size() - kShown);
+    auto *line = new QLabel(text, &window);
     line->setObjectName(QStringLiteral("settingWarnings"));
     line->setTextFormat(Qt::PlainText);
     line->setWordWrap(true);

@@ -16,7 +16,8 @@ QWidget *newFormArea(QDialog &window, QWidget *form);
 // Return in a field confirms that field alone: it presses no button of the window.
 void pressNoButtonOnReturn(QDialog &window);
 
-// The warnings about the settings that the window's action read, one a line, as plain text.
+// The warnings about the settings that the window's action read, one a line, as plain text: the
+// first ten, and how many more there are.
 QWidget *newWarningsLine(QDialog &window, const QStringList &warnings);
 
 // Shows the help page of the action: the one whose title is the action's type name, or the
