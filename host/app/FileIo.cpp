@@ -242,6 +242,7 @@ bool FileReplacement::open(QString *error)
         // The owner first, since a change of owner clears the set-user-ID and set-group-ID
         // bits; the group alone where the owner cannot be given, nothing where neither can.
         if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
+            // Neither: the new file is the process's, with the old one's mode.
         }
         if (fchmod(fd_, old.st_mode & 07777) != 0) {
             const int cause = errno;
