@@ -186,6 +186,14 @@ void FingerprintSet::placeListed()
     listed_ = 0;
 }
 
+// Out of line: inlined into its caller, the prefetch was dropped by the compiler.
+void FingerprintSet::prefetch(const Fingerprint &f) const
+{
+    const Shard &shard = shards_[f.b >> 56];
+    if (shard.capacity > 0)
+        __builtin_prefetch(&shard.slots[wordOf(f) >> shard.shift]);
+}
+
 bool FingerprintSet::insert(const Fingerprint &f)
 {
     if (!list_.empty())

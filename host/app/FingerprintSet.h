@@ -56,6 +56,9 @@ public:
     // Adds f, which the caller knows to be new, before any insert(): it is noted at the end
     // of a list, which goes into the tables at the first insert().
     void append(const Fingerprint &f);
+    // Asks for the memory that an insert(f) soon after will read first, so that the work
+    // between the two hides the wait for it.
+    void prefetch(const Fingerprint &f) const;
     std::size_t size() const { return size_; }
     // The bytes that the shards' tables and the list take.
     std::size_t bytes() const;
