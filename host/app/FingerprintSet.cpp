@@ -135,6 +135,13 @@ void FingerprintSet::place(Shard &shard, uint64_t word)
     ++shard.size;
 }
 
+void FingerprintSet::add(Shard &shard, uint64_t word)
+{
+    if (8 * (shard.size + 1) > 7 * shard.capacity)
+        grow(shard, std::max(2 * shard.capacity, kFirstCapacity));
+    place(shard, word);
+}
+
 // The slots are taken in the order of the words' top bits, which is that of their new slots:
 // the new table is written from start to end.
 void FingerprintSet::grow(Shard &shard, std::size_t capacity)
@@ -146,7 +153,6 @@ void FingerprintSet::grow(Shard &shard, std::size_t capacity)
     shard.capacity = capacity;
     shard.shift = 64 - __builtin_ctzll(capacity);
     shard.size = 0;
-    shard.listed = old.listed;
     for (std::size_t i = 0; i < old.capacity; ++i)
         if (old.slots[i] != 0)
             place(shard, old.slots[i]);
@@ -158,27 +164,18 @@ void FingerprintSet::append(const Fingerprint &f)
         list_.emplace_back(kListBlock * sizeof(Fingerprint));
     static_cast<Fingerprint *>(list_.back().data())[listed_ % kListBlock] = f;
     ++listed_;
-    ++shards_[f.b >> 56].listed;
     ++size_;
 }
 
 void FingerprintSet::placeListed()
 {
-    for (Shard &shard : shards_) {
-        const std::size_t size = shard.size + shard.listed;
-        std::size_t capacity = std::max(shard.capacity, kFirstCapacity);
-        while (8 * size > 7 * capacity)
-            capacity *= 2;
-        if (capacity != shard.capacity)
-            grow(shard, capacity);
-        shard.listed = 0;
-    }
-    // Each block is given back once its fingerprints are in the tables.
+    // Each block is given back once its fingerprints are in the tables, which grow as they
+    // fill: the whole list and the whole tables are never held at once.
     std::size_t left = listed_;
     for (Pages &block : list_) {
         const auto *listed = static_cast<const Fingerprint *>(block.data());
         for (std::size_t k = 0, n = std::min(left, kListBlock); k < n; ++k)
-            place(shards_[listed[k].b >> 56], wordOf(listed[k]));
+            add(shards_[listed[k].b >> 56], wordOf(listed[k]));
         left -= std::min(left, kListBlock);
         block = Pages();
     }
@@ -205,9 +202,7 @@ bool FingerprintSet::insert(const Fingerprint &f)
              i = (i + 1) & (shard.capacity - 1))
             if (shard.slots[i] == word)
                 return false;
-    if (8 * (shard.size + 1) > 7 * shard.capacity)
-        grow(shard, std::max(2 * shard.capacity, kFirstCapacity));
-    place(shard, word);
+    add(shard, word);
     ++size_;
     return true;
 }

@@ -71,7 +71,6 @@ private:
         std::size_t capacity = 0;  // a power of two
         int shift = 64;            // a word's slot is word >> shift
         std::size_t size = 0;
-        std::size_t listed = 0; // of the fingerprints in the list
     };
     static constexpr int kShards = 256;
     static constexpr std::size_t kFirstCapacity = 512; // a page
@@ -81,9 +80,11 @@ private:
     static uint64_t wordOf(const Fingerprint &f) { return f.a != 0 ? f.a : 1; }
     // Puts the word into the first empty slot from its own on.
     static void place(Shard &shard, uint64_t word);
+    // The same, after the shard has doubled when it is full.
+    static void add(Shard &shard, uint64_t word);
     // Moves the shard's fingerprints into a table of the given capacity, a power of two.
     static void grow(Shard &shard, std::size_t capacity);
-    // Moves the listed fingerprints into the tables, each grown once to hold its own.
+    // Moves the listed fingerprints into the tables.
     void placeListed();
 
     std::vector<Shard> shards_;
