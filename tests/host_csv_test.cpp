@@ -360,6 +360,10 @@ TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
         {rising + "zz\n" + rising, comesBack(100003, "k000000")},
         {rising + "a\n", ""},
         {mixed + rising, ""},
+        // a bad record after a good one fails at its own line, whatever its value
+        {"a\nb\n\xff\n", "in.csv:4: column 'v' is not valid UTF-8"},
+        {"a\nb\nb,c\n", "in.csv:4: more fields than the header's 1"},
+        {mixed + "\"k5", "in.csv:100002: a quote opened here is never closed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows.substr(0, 40));

@@ -119,6 +119,19 @@ QString CsvSource::tooLong(qint64 line, int column) const
         .arg(TextCell::kMaxValue - 1);
 }
 
+namespace {
+
+// 0 when the bytes are b's, else 1 when they come after b as memcmp has it, -1 before.
+int orderOf(const char *a, std::size_t n, const std::string &b)
+{
+    const int common = n == 0 || b.empty() ? 0 : std::memcmp(a, b.data(), std::min(n, b.size()));
+    if (common != 0)
+        return common > 0 ? 1 : -1;
+    return n == b.size() ? 0 : n > b.size() ? 1 : -1;
+}
+
+} // namespace
+
 // Called from within an action's step: memory that cannot be had fails the input like bad
 // input does, and nothing is thrown into the plug-in.
 OneRow *CsvSource::nextRow()
@@ -135,7 +148,9 @@ OneRow *CsvSource::readRow()
 {
     if (!error_.isEmpty())
         return nullptr;
-    switch (reader_.next()) {
+    const CsvReader::Status status = readAhead_ ? ahead_ : reader_.next();
+    readAhead_ = false;
+    switch (status) {
     case CsvReader::Error:
         fail(reader_.error());
         return nullptr;
@@ -209,21 +224,27 @@ OneRow *CsvSource::readRow()
     if (sortedColumn_ >= 0 && !checkGrouping(line))
         return nullptr;
     ++rowsRead_;
+    if (sortedColumn_ >= 0 && kinds_[sortedColumn_] == 'T')
+        readAhead();
     return &row_;
 }
 
-namespace {
-
-// 0 when the bytes are b's, else 1 when they come after b as memcmp has it, -1 before.
-int orderOf(const char *a, std::size_t n, const std::string &b)
+void CsvSource::readAhead()
 {
-    const int common = n == 0 || b.empty() ? 0 : std::memcmp(a, b.data(), std::min(n, b.size()));
-    if (common != 0)
-        return common > 0 ? 1 : -1;
-    return n == b.size() ? 0 : n > b.size() ? 1 : -1;
+    ahead_ = reader_.next();
+    readAhead_ = true;
+    aheadValueKnown_ = false;
+    const int c = sortedColumn_;
+    if (ahead_ != CsvReader::Record || c >= reader_.fieldCount())
+        return;
+    const char *data = reader_.fieldData(c);
+    const std::size_t size = std::size_t(reader_.fieldSize(c));
+    if (orderOf(data, size, sortedBytes_) == 0)
+        return;
+    aheadValue_ = fingerprintOf(data, size);
+    aheadValueKnown_ = true;
+    sortedValuesMet_.prefetch(aheadValue_);
 }
-
-} // namespace
 
 bool CsvSource::checkGrouping(qint64 line)
 {
@@ -250,7 +271,7 @@ bool CsvSource::checkGrouping(qint64 line)
     // column's field is its text in UTF-8, so that different bytes make different texts.
     Fingerprint value;
     if (text) {
-        value = fingerprintOf(data, std::size_t(size));
+        value = aheadValueKnown_ ? aheadValue_ : fingerprintOf(data, std::size_t(size));
     } else {
         QString scratch;
         const QString number = row_.col(c, scratch);

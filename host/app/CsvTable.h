@@ -52,6 +52,11 @@ private:
     // Values are the same when their texts, as the row's col() gives them, are equal; they are
     // told apart by their fingerprints.
     bool checkGrouping(qint64 line);
+    // Reads the record after the row handed out, and when its sorted text is not the row's,
+    // asks for the memory where its fingerprint is looked for: the action's work on the row
+    // hides the wait. The record is taken, and its faults reported, when the next row is
+    // asked for.
+    void readAhead();
     enum TextFault
     {
         NotUtf8,
@@ -99,6 +104,11 @@ private:
     // their bytes: 1 rising, -1 falling, 0 before the second value; kNoOrder once one has not.
     static constexpr int kNoOrder = 2;
     int sortedOrder_ = 0;
+    // After readAhead(): the record's status, and its sorted text's fingerprint when known.
+    bool readAhead_ = false;
+    CsvReader::Status ahead_ = CsvReader::End;
+    bool aheadValueKnown_ = false;
+    Fingerprint aheadValue_;
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one

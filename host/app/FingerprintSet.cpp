@@ -57,12 +57,6 @@ uint64_t lastBytes(const unsigned char *p, std::size_t n, bool before)
     return uint64_t(p[0]) | uint64_t(p[n / 2]) << 8 | uint64_t(p[n - 1]) << 16;
 }
 
-// The high 64 bits of x * count: x spread evenly over [0, count).
-std::size_t spread(uint64_t x, std::size_t count)
-{
-    return std::size_t((static_cast<unsigned __int128>(x) * count) >> 64);
-}
-
 } // namespace
 
 // Two lanes of 64 bits take the bytes eight at a time, each word by a step that is one to one
@@ -125,62 +119,43 @@ std::size_t FingerprintSet::bytes() const
 {
     std::size_t total = 0;
     for (const Shard &shard : shards_)
-        total += shard.capacity * (sizeof(uint16_t) + sizeof(Rest));
+        total += shard.capacity * sizeof(uint64_t);
     for (const Pages &block : list_)
         total += block.size();
     return total;
 }
 
-namespace {
-
-// The shard takes b's top byte, the tag its next two; a chooses the slot.
-uint16_t tagOf(const Fingerprint &f)
+void FingerprintSet::place(Shard &shard, uint64_t word)
 {
-    const auto tag = uint16_t(f.b >> 40);
-    return tag != 0 ? tag : 1;
-}
-
-} // namespace
-
-FingerprintSet::Rest FingerprintSet::restOf(const Fingerprint &f)
-{
-    Rest rest;
-    std::memcpy(rest.words, &f.a, 8);
-    rest.words[4] = uint16_t(f.b);
-    return rest;
-}
-
-uint64_t FingerprintSet::aOf(const Rest &rest)
-{
-    uint64_t a;
-    std::memcpy(&a, rest.words, 8);
-    return a;
-}
-
-void FingerprintSet::place(Shard &shard, uint16_t tag, const Rest &rest)
-{
-    std::size_t i = spread(aOf(rest), shard.capacity);
-    while (shard.tags[i] != 0)
-        i = i + 1 < shard.capacity ? i + 1 : 0;
-    shard.tags[i] = tag;
-    shard.rests[i] = rest;
+    const std::size_t last = shard.capacity - 1;
+    std::size_t i = word >> shard.shift;
+    while (shard.slots[i] != 0)
+        i = (i + 1) & last;
+    shard.slots[i] = word;
     ++shard.size;
 }
 
+void FingerprintSet::add(Shard &shard, uint64_t word)
+{
+    if (8 * (shard.size + 1) > 7 * shard.capacity)
+        grow(shard, std::max(2 * shard.capacity, kFirstCapacity));
+    place(shard, word);
+}
+
+// The slots are taken in the order of the words' top bits, which is that of their new slots:
+// the new table is written from start to end.
 void FingerprintSet::grow(Shard &shard, std::size_t capacity)
 {
-    const std::size_t tagBytes = capacity * sizeof(uint16_t);
-    Pages memory(tagBytes + capacity * sizeof(Rest));
+    Pages memory(capacity * sizeof(uint64_t));
     Shard old = std::move(shard);
     shard.memory = std::move(memory);
-    shard.tags = static_cast<uint16_t *>(shard.memory.data());
-    shard.rests = reinterpret_cast<Rest *>(static_cast<char *>(shard.memory.data()) + tagBytes);
+    shard.slots = static_cast<uint64_t *>(shard.memory.data());
     shard.capacity = capacity;
+    shard.shift = 64 - __builtin_ctzll(capacity);
     shard.size = 0;
-    shard.listed = old.listed;
     for (std::size_t i = 0; i < old.capacity; ++i)
-        if (old.tags[i] != 0)
-            place(shard, old.tags[i], old.rests[i]);
+        if (old.slots[i] != 0)
+            place(shard, old.slots[i]);
 }
 
 void FingerprintSet::append(const Fingerprint &f)
@@ -189,26 +164,18 @@ void FingerprintSet::append(const Fingerprint &f)
         list_.emplace_back(kListBlock * sizeof(Fingerprint));
     static_cast<Fingerprint *>(list_.back().data())[listed_ % kListBlock] = f;
     ++listed_;
-    ++shards_[f.b >> 56].listed;
     ++size_;
 }
 
 void FingerprintSet::placeListed()
 {
-    for (Shard &shard : shards_) {
-        const std::size_t size = shard.size + shard.listed;
-        if (8 * size > 7 * shard.capacity)
-            grow(shard, size + size / 7 + 16);
-        shard.listed = 0;
-    }
-    // Each block is given back once its fingerprints are in the tables.
+    // Each block is given back once its fingerprints are in the tables, which grow as they
+    // fill: the whole list and the whole tables are never held at once.
     std::size_t left = listed_;
     for (Pages &block : list_) {
         const auto *listed = static_cast<const Fingerprint *>(block.data());
-        for (std::size_t k = 0, n = std::min(left, kListBlock); k < n; ++k) {
-            const Fingerprint &f = listed[k];
-            place(shards_[f.b >> 56], tagOf(f), restOf(f));
-        }
+        for (std::size_t k = 0, n = std::min(left, kListBlock); k < n; ++k)
+            add(shards_[listed[k].b >> 56], wordOf(listed[k]));
         left -= std::min(left, kListBlock);
         block = Pages();
     }
@@ -216,25 +183,26 @@ void FingerprintSet::placeListed()
     listed_ = 0;
 }
 
+// Out of line: inlined into its caller, the prefetch was dropped by the compiler.
+void FingerprintSet::prefetch(const Fingerprint &f) const
+{
+    const Shard &shard = shards_[f.b >> 56];
+    if (shard.capacity > 0)
+        __builtin_prefetch(&shard.slots[wordOf(f) >> shard.shift]);
+}
+
 bool FingerprintSet::insert(const Fingerprint &f)
 {
     if (!list_.empty())
         placeListed();
     Shard &shard = shards_[f.b >> 56];
-    const uint16_t tag = tagOf(f);
-    const Rest rest = restOf(f);
-    if (shard.capacity > 0) {
-        std::size_t i = spread(f.a, shard.capacity);
-        // The rests near its slot are read or written next: their memory is asked for at
-        // once, while the tags are searched.
-        __builtin_prefetch(&shard.rests[i], 1);
-        for (; shard.tags[i] != 0; i = i + 1 < shard.capacity ? i + 1 : 0)
-            if (shard.tags[i] == tag && shard.rests[i] == rest)
+    const uint64_t word = wordOf(f);
+    if (shard.capacity > 0)
+        for (std::size_t i = word >> shard.shift; shard.slots[i] != 0;
+             i = (i + 1) & (shard.capacity - 1))
+            if (shard.slots[i] == word)
                 return false;
-    }
-    if (8 * (shard.size + 1) > 7 * shard.capacity)
-        grow(shard, shard.capacity + shard.capacity / 4 + 16);
-    place(shard, tag, rest);
+    add(shard, word);
     ++size_;
     return true;
 }

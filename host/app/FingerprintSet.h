@@ -38,14 +38,13 @@ private:
     std::size_t size_ = 0;
 };
 
-// A set of fingerprints, of which it keeps 104 bits, in 12 bytes a slot with at most seven
-// slots in eight taken: 256 shards by a fingerprint's top byte, each an open-addressing
-// table that keeps a 16-bit tag of each fingerprint apart from 80 more of its bits. A search
-// runs over the tags, which are few and close together, and reads the other bits only where
-// a tag matches. Two fingerprints that differ only in the bits not kept count as one.
-// A shard grows by a quarter at a time, and only a shard's old table is held beyond the
-// tables while it grows. Fingerprints known to be new may instead be listed, in 16 bytes
-// each, until the first search.
+// A set of fingerprints, of which it keeps 72 bits: 256 shards by a fingerprint's top byte,
+// each an open-addressing table of 8-byte slots that holds another 64 of its bits, with at
+// most seven slots in eight taken. A search reads one slot after another from the one the
+// bits choose, and so mostly one cache line. Two fingerprints that differ only in the bits not
+// kept count as one. A shard doubles when it is full, and only a shard's old table is held
+// beyond the tables while it grows. Fingerprints known to be new may instead be listed, in
+// 16 bytes each, until the first search.
 class FingerprintSet
 {
 public:
@@ -57,38 +56,35 @@ public:
     // Adds f, which the caller knows to be new, before any insert(): it is noted at the end
     // of a list, which goes into the tables at the first insert().
     void append(const Fingerprint &f);
+    // Asks for the memory that an insert(f) soon after will read first, so that the work
+    // between the two hides the wait for it.
+    void prefetch(const Fingerprint &f) const;
     std::size_t size() const { return size_; }
     // The bytes that the shards' tables and the list take.
     std::size_t bytes() const;
 
 private:
-    // The bits of a fingerprint that the table keeps besides its shard and tag: its first
-    // half, which chooses the slot, and the low 16 bits of the second.
-    struct Rest
-    {
-        uint16_t words[5];
-
-        bool operator==(const Rest &o) const { return std::memcmp(words, o.words, 10) == 0; }
-    };
     struct Shard
     {
-        Pages memory;             // the tags, then the rests
-        uint16_t *tags = nullptr; // 0: an empty slot
-        Rest *rests = nullptr;
-        std::size_t capacity = 0;
+        Pages memory;
+        uint64_t *slots = nullptr; // 0: an empty slot
+        std::size_t capacity = 0;  // a power of two
+        int shift = 64;            // a word's slot is word >> shift
         std::size_t size = 0;
-        std::size_t listed = 0; // of the fingerprints in the list
     };
     static constexpr int kShards = 256;
+    static constexpr std::size_t kFirstCapacity = 512; // a page
     static constexpr std::size_t kListBlock = 1 << 14;
 
-    static Rest restOf(const Fingerprint &f);
-    static uint64_t aOf(const Rest &rest);
-    // Puts the fingerprint into the first empty slot from its own on.
-    static void place(Shard &shard, uint16_t tag, const Rest &rest);
-    // Moves the shard's fingerprints into a table of the given capacity.
+    // The bits of f that a slot keeps, never 0. Its top bits choose its slot.
+    static uint64_t wordOf(const Fingerprint &f) { return f.a != 0 ? f.a : 1; }
+    // Puts the word into the first empty slot from its own on.
+    static void place(Shard &shard, uint64_t word);
+    // The same, after the shard has doubled when it is full.
+    static void add(Shard &shard, uint64_t word);
+    // Moves the shard's fingerprints into a table of the given capacity, a power of two.
     static void grow(Shard &shard, std::size_t capacity);
-    // Moves the listed fingerprints into the tables, each grown once to hold its own.
+    // Moves the listed fingerprints into the tables.
     void placeListed();
 
     std::vector<Shard> shards_;
