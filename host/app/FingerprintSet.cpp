@@ -129,9 +129,9 @@ void FingerprintSet::place(Shard &shard, uint64_t word)
 {
     const std::size_t last = shard.capacity - 1;
     std::size_t i = word >> shard.shift;
-    while (shard.slots[i] != 0)
+    while (shard.words[i] != 0)
         i = (i + 1) & last;
-    shard.slots[i] = word;
+    shard.words[i] = word;
     ++shard.size;
 }
 
@@ -149,13 +149,13 @@ void FingerprintSet::grow(Shard &shard, std::size_t capacity)
     Pages memory(capacity * sizeof(uint64_t));
     Shard old = std::move(shard);
     shard.memory = std::move(memory);
-    shard.slots = static_cast<uint64_t *>(shard.memory.data());
+    shard.words = static_cast<uint64_t *>(shard.memory.data());
     shard.capacity = capacity;
     shard.shift = 64 - __builtin_ctzll(capacity);
     shard.size = 0;
     for (std::size_t i = 0; i < old.capacity; ++i)
-        if (old.slots[i] != 0)
-            place(shard, old.slots[i]);
+        if (old.words[i] != 0)
+            place(shard, old.words[i]);
 }
 
 void FingerprintSet::append(const Fingerprint &f)
@@ -188,7 +188,7 @@ void FingerprintSet::prefetch(const Fingerprint &f) const
 {
     const Shard &shard = shards_[f.b >> 56];
     if (shard.capacity > 0)
-        __builtin_prefetch(&shard.slots[wordOf(f) >> shard.shift]);
+        __builtin_prefetch(&shard.words[wordOf(f) >> shard.shift]);
 }
 
 bool FingerprintSet::insert(const Fingerprint &f)
@@ -198,9 +198,9 @@ bool FingerprintSet::insert(const Fingerprint &f)
     Shard &shard = shards_[f.b >> 56];
     const uint64_t word = wordOf(f);
     if (shard.capacity > 0)
-        for (std::size_t i = word >> shard.shift; shard.slots[i] != 0;
+        for (std::size_t i = word >> shard.shift; shard.words[i] != 0;
              i = (i + 1) & (shard.capacity - 1))
-            if (shard.slots[i] == word)
+            if (shard.words[i] == word)
                 return false;
     add(shard, word);
     ++size_;

@@ -67,7 +67,7 @@ private:
     struct Shard
     {
         Pages memory;
-        uint64_t *slots = nullptr; // 0: an empty slot
+        uint64_t *words = nullptr; // a slot each; 0: an empty slot
         std::size_t capacity = 0;  // a power of two
         int shift = 64;            // a word's slot is word >> shift
         std::size_t size = 0;
