@@ -58,6 +58,11 @@ int writeStandardOutput(const QByteArray &bytes)
     return reportOutputFailure(error);
 }
 
+bool isStandardStream(const QString &path)
+{
+    return path.isEmpty() || path == QLatin1String("-");
+}
+
 bool isActionElement(const QString &actionArgument)
 {
     return actionArgument.trimmed().startsWith(QLatin1Char('<'));

@@ -74,7 +74,7 @@ struct Input
 
     bool open(const QString &path, QString *error)
     {
-        if (path.isEmpty() || path == QLatin1String("-")) {
+        if (isStandardStream(path)) {
             fd = STDIN_FILENO;
             name = QStringLiteral("<stdin>");
         } else {
@@ -113,7 +113,7 @@ struct Output
 
     bool open(const QString &path, StopFlag stop, QString *error)
     {
-        if (path.isEmpty() || path == QLatin1String("-"))
+        if (isStandardStream(path))
             return true;
         const QByteArray name = QFile::encodeName(path);
         const int named = descriptorNamedBy(name);
