@@ -4,11 +4,10 @@
 #include "RunLog.h"
 #include "SettingsText.h"
 
-#include <QFileInfo>
-#include <csignal>
-
 #include <pelquora/SettingsReads.h>
 
+#include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 

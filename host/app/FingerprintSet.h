@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 // 128 bits that stand for a value's bytes: equal bytes give equal fingerprints, and two
