@@ -96,9 +96,9 @@ struct Input
 // Where the table goes: standard output, also as "-"; a descriptor that the path names
 // (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
 // regular file, or one that does not exist yet, replaced only once the run has succeeded (as
-// FileReplacement replaces a file); or
-// anything else that exists (a FIFO, a terminal, the null device), which cannot be replaced and
-// is written straight into. The file whose type is looked at is the one that is opened.
+// FileReplacement replaces a file); or anything else that exists (a FIFO, a terminal, the null
+// device), which cannot be replaced and is written straight into. The file whose type is
+// looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
