@@ -61,6 +61,9 @@ void noteFailureReported();
 // Writes the bytes to standard output; answers ExitOk, or what reportOutputFailure answers.
 int writeStandardOutput(const QByteArray &bytes);
 
+// Whether the path of a table stands for standard input or output: none given, or "-".
+bool isStandardStream(const QString &path);
+
 // Whether the action argument is the element itself rather than the name of its file.
 bool isActionElement(const QString &actionArgument);
 

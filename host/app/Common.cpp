@@ -4,11 +4,10 @@
 #include "RunLog.h"
 #include "SettingsText.h"
 
-#include <QFileInfo>
-#include <csignal>
-
 #include <pelquora/SettingsReads.h>
 
+#include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -56,6 +55,11 @@ int writeStandardOutput(const QByteArray &bytes)
     if (writeAll(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size()), nullptr, &error))
         return ExitOk;
     return reportOutputFailure(error);
+}
+
+bool isStandardStream(const QString &path)
+{
+    return path.isEmpty() || path == QLatin1String("-");
 }
 
 bool isActionElement(const QString &actionArgument)

@@ -4,14 +4,13 @@
 
 #include <pelquora/Cells.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <locale.h>
 #include <new>
 #include <string>
+#include <string_view>
 
 CsvSource::CsvSource(int fd, const QString &name, GlobalParameters *context, qint64 size)
     : ActionItem(XMLNode::emptyNode(), context), reader_(fd, name), size_(size)
@@ -124,10 +123,8 @@ namespace {
 // 0 when the bytes are b's, else 1 when they come after b as memcmp has it, -1 before.
 int orderOf(const char *a, std::size_t n, const std::string &b)
 {
-    const int common = n == 0 || b.empty() ? 0 : std::memcmp(a, b.data(), std::min(n, b.size()));
-    if (common != 0)
-        return common > 0 ? 1 : -1;
-    return n == b.size() ? 0 : n > b.size() ? 1 : -1;
+    const int order = std::string_view(a, n).compare(b);
+    return (order > 0) - (order < 0);
 }
 
 } // namespace

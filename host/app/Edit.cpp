@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>

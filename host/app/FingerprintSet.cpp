@@ -175,7 +175,7 @@ void FingerprintSet::placeListed()
     for (Pages &block : list_) {
         const auto *listed = static_cast<const Fingerprint *>(block.data());
         for (std::size_t k = 0, n = std::min(left, kListBlock); k < n; ++k)
-            add(shards_[listed[k].b >> 56], wordOf(listed[k]));
+            add(shardOf(listed[k]), wordOf(listed[k]));
         left -= std::min(left, kListBlock);
         block = Pages();
     }
@@ -186,7 +186,7 @@ void FingerprintSet::placeListed()
 // Out of line: inlined into its caller, the prefetch was dropped by the compiler.
 void FingerprintSet::prefetch(const Fingerprint &f) const
 {
-    const Shard &shard = shards_[f.b >> 56];
+    const Shard &shard = shardOf(f);
     if (shard.capacity > 0)
         __builtin_prefetch(&shard.words[wordOf(f) >> shard.shift]);
 }
@@ -195,7 +195,7 @@ bool FingerprintSet::insert(const Fingerprint &f)
 {
     if (!list_.empty())
         placeListed();
-    Shard &shard = shards_[f.b >> 56];
+    Shard &shard = shardOf(f);
     const uint64_t word = wordOf(f);
     if (shard.capacity > 0)
         for (std::size_t i = word >> shard.shift; shard.words[i] != 0;

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 // 128 bits that stand for a value's bytes: equal bytes give equal fingerprints, and two
@@ -76,6 +74,9 @@ private:
     static constexpr std::size_t kFirstCapacity = 512; // a page
     static constexpr std::size_t kListBlock = 1 << 14;
 
+    // The shard of f: the one that the top byte of its second half chooses.
+    Shard &shardOf(const Fingerprint &f) { return shards_[f.b >> 56]; }
+    const Shard &shardOf(const Fingerprint &f) const { return shards_[f.b >> 56]; }
     // The bits of f that a slot keeps, never 0. Its top bits choose its slot.
     static uint64_t wordOf(const Fingerprint &f) { return f.a != 0 ? f.a : 1; }
     // Puts the word into the first empty slot from its own on.

@@ -74,7 +74,7 @@ struct Input
 
     bool open(const QString &path, QString *error)
     {
-        if (path.isEmpty() || path == QLatin1String("-")) {
+        if (isStandardStream(path)) {
             fd = STDIN_FILENO;
             name = QStringLiteral("<stdin>");
         } else {
@@ -96,9 +96,9 @@ struct Input
 // Where the table goes: standard output, also as "-"; a descriptor that the path names
 // (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
 // regular file, or one that does not exist yet, replaced only once the run has succeeded (as
-// FileReplacement replaces a file); or
-// anything else that exists (a FIFO, a terminal, the null device), which cannot be replaced and
-// is written straight into. The file whose type is looked at is the one that is opened.
+// FileReplacement replaces a file); or anything else that exists (a FIFO, a terminal, the null
+// device), which cannot be replaced and is written straight into. The file whose type is
+// looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
@@ -113,7 +113,7 @@ struct Output
 
     bool open(const QString &path, StopFlag stop, QString *error)
     {
-        if (path.isEmpty() || path == QLatin1String("-"))
+        if (isStandardStream(path))
             return true;
         const QByteArray name = QFile::encodeName(path);
         const int named = descriptorNamedBy(name);

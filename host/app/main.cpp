@@ -133,11 +133,6 @@ QString commandError(const QStringList &args)
     return QStringLiteral("'%1' is not a command").arg(args.first());
 }
 
-bool isStandardInput(const QString &path)
-{
-    return path.isEmpty() || path == QLatin1String("-");
-}
-
 // Reads run's arguments and options into *run; the usage error when one is wrong.
 QString readRunOptions(const QCommandLineParser &parser, const QStringList &args, RunOptions *run)
 {
@@ -147,7 +142,7 @@ QString readRunOptions(const QCommandLineParser &parser, const QStringList &args
     run->pin1 = parser.value(QStringLiteral("pin1"));
     run->columnsOnly = parser.isSet(QStringLiteral("columns-only"));
     run->workDir = parser.value(QStringLiteral("work-dir"));
-    if (isStandardInput(run->input) && run->pin1 == QLatin1String("-"))
+    if (isStandardStream(run->input) && run->pin1 == QLatin1String("-"))
         return QStringLiteral("the input and --pin1 can't both be standard input");
     for (const QString &t : parser.values(QStringLiteral("type"))) {
         const int eq = t.lastIndexOf(QLatin1Char('='));

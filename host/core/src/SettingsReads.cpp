@@ -46,10 +46,10 @@ QString whatItIsNot(SettingKind kind)
 
 } // namespace
 
-void noteAttributeRead(const void *node, const char *name, const char16_t *value)
+void noteAttributeRead(const void *node, const QString &name, const char16_t *value)
 {
     if (current)
-        current->attributes.push_back({node, QString::fromUtf8(name), value});
+        current->attributes.push_back({node, name, value});
 }
 
 void noteChildrenRead(const void *node, const QString &name)

@@ -6,7 +6,7 @@
 // node identifies the element's data.
 
 // The attribute was looked for, and value given for it.
-void noteAttributeRead(const void *node, const char *name, const char16_t *value);
+void noteAttributeRead(const void *node, const QString &name, const char16_t *value);
 // The child elements of this name were read.
 void noteChildrenRead(const void *node, const QString &name);
 

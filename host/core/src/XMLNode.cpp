@@ -50,10 +50,11 @@ const char16_t *XMLNode::getAttribute(const char *name, const char16_t *defaultV
 {
     const char16_t *value = defaultValue;
     if (d_) {
-        const auto found = d_->attributeIndex.constFind(QString::fromUtf8(name));
+        const QString key = QString::fromUtf8(name);
+        const auto found = d_->attributeIndex.constFind(key);
         if (found != d_->attributeIndex.constEnd())
             value = reinterpret_cast<const char16_t *>(d_->attributes[*found].second.utf16());
-        noteAttributeRead(d_.get(), name, value);
+        noteAttributeRead(d_.get(), key, value);
     }
     return value;
 }
