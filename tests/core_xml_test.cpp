@@ -323,6 +323,9 @@ TEST(XmlTest, EntitiesExpandWithinABound)
     QString laughs = QStringLiteral("<!DOCTYPE A [<!ENTITY l0 'ha'>");
     for (int i = 1; i <= 40; ++i)
         laughs += QStringLiteral("<!ENTITY l%1 '&l%2;&l%2;'>").arg(i).arg(i - 1);
+    QString deepChain = QStringLiteral("<!DOCTYPE A [<!ENTITY c0 'x'>");
+    for (int i = 1; i <= 300; ++i)
+        deepChain += QStringLiteral("<!ENTITY c%1 '&c%2;'>").arg(i).arg(i - 1);
     const QString bound = QStringLiteral("the entities expand to more than 64 MiB");
     const struct
     {
@@ -338,6 +341,8 @@ TEST(XmlTest, EntitiesExpandWithinABound)
         {laughs + QStringLiteral("]><A>&l40;</A>"), bound},
         {QStringLiteral("<!DOCTYPE A [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>\n<A>&a;</A>"),
          QStringLiteral("line 2, column 4: the entity 'a' refers to itself")},
+        {deepChain + QStringLiteral("]><A>&c300;</A>"),
+         QStringLiteral("the entities nest deeper than 256")},
         {QStringLiteral("<!DOCTYPE A [<!ENTITY m '<B/>'>]><A>&m;</A>"),
          QStringLiteral("the entity 'm' holds markup")},
         {QStringLiteral("<!DOCTYPE A [<!ENTITY f SYSTEM 'file:///etc/passwd'>]><A>&f;</A>"),

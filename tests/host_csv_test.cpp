@@ -358,6 +358,10 @@ TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
         {falling + rising, comesBack(100003, "k000001")},
         {mixed + "k5\n", comesBack(100002, "k5")},
         {rising + "zz\n" + rising, comesBack(100003, "k000000")},
+        // a quoted value is one line, cut where a character begins
+        {"\"x\ny\"\nb\n\"x\ny\"\n", comesBack(5, "x\\ny")},
+        {std::string(39, 'a') + "\xc3\xa9\nb\n" + std::string(39, 'a') + "\xc3\xa9\n",
+         comesBack(4, std::string(39, 'a'))},
         {rising + "a\n", ""},
         {mixed + rising, ""},
         // a bad record after a good one fails at its own line, whatever its value

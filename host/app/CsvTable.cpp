@@ -129,6 +129,20 @@ int orderOf(const char *a, std::size_t n, const std::string &b)
 
 } // namespace
 
+namespace {
+
+// A field's text as a message quotes it: its first 40 bytes at most, cut where a character
+// begins, and a line end written as \n, so that the message stays one line.
+QString excerpt(const char *data, int size)
+{
+    int n = qMin(size, 40);
+    while (n < size && n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
+        --n;
+    return QString::fromUtf8(data, n).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+} // namespace
+
 // Called from within an action's step: memory that cannot be had fails the input like bad
 // input does, and nothing is thrown into the plug-in.
 OneRow *CsvSource::nextRow()
@@ -210,7 +224,7 @@ OneRow *CsvSource::readRow()
                 fail(QStringLiteral("%1:%2: column '%3' holds '%4', which is not %5")
                          .arg(reader_.name())
                          .arg(line)
-                         .arg(row_.colName(i), QString::fromUtf8(data, qMin(size, 40)),
+                         .arg(row_.colName(i), excerpt(data, size),
                               kinds_[i] == 'F' ? QStringLiteral("a number")
                                                : QStringLiteral("a 32-bit integer")));
                 return nullptr;
@@ -294,7 +308,7 @@ bool CsvSource::checkGrouping(qint64 line)
                                "'%4' comes back here after other values")
                     .arg(reader_.name())
                     .arg(line)
-                    .arg(row_.colName(c), QString::fromUtf8(data, qMin(size, 40))));
+                    .arg(row_.colName(c), excerpt(data, size)));
 }
 
 float CsvSource::computeCompletion() const

@@ -636,9 +636,12 @@ bool Reader::expand(const QString &entityName, QString *out, Into into, int dept
         return fail(referenceAt_,
                     QStringLiteral("the entity '%1' is external, and is not read").arg(entityName));
     if (!found->expanded) {
-        if (expanding_.contains(entityName) || depth == XMLNode::maxDepth)
+        if (expanding_.contains(entityName))
             return fail(referenceAt_,
                         QStringLiteral("the entity '%1' refers to itself").arg(entityName));
+        if (depth == XMLNode::maxDepth)
+            return fail(referenceAt_,
+                        QStringLiteral("the entities nest deeper than %1").arg(XMLNode::maxDepth));
         expanding_.insert(entityName);
         const QStringView replacement = found->replacement;
         QString expansion;
