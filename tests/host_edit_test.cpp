@@ -48,6 +48,16 @@ namespace {
 class HostEditTest : public ::testing::Test
 {
 protected:
+    // What the chooser of several columns gives, its list holding "id" when it opens, joined
+    // with commas.
+    static std::string chooseSeveralAfterId(bool *ok)
+    {
+        return MainUI::selectColumn(nullptr, nullptr, QStringList{QStringLiteral("id")}, 0, nullptr,
+                                    ok, nullptr)
+            .join(QLatin1Char(','))
+            .toStdString();
+    }
+
     static void SetUpTestSuite()
     {
         if (qApp)
@@ -556,11 +566,7 @@ TEST_F(HostEditTest, EnterInTheChoosersNameField)
         if (chooser->isVisible())
             chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    EXPECT_EQ(MainUI::selectColumn(nullptr, nullptr, QStringList{QStringLiteral("id")}, 0, nullptr,
-                                   &ok, nullptr)
-                  .join(QLatin1Char(','))
-                  .toStdString(),
-              "id,first,second");
+    EXPECT_EQ(chooseSeveralAfterId(&ok), "id,first,second");
     EXPECT_TRUE(ok);
     EXPECT_TRUE(stayedOpenAfterEach);
     MainUI::setAvailableColumns({});
@@ -587,11 +593,7 @@ TEST_F(HostEditTest, TheChooserOfSeveralColumnsTakesATypedNameOnce)
                 button->click();
         chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    EXPECT_EQ(MainUI::selectColumn(nullptr, nullptr, QStringList{QStringLiteral("id")}, 0, nullptr,
-                                   &ok, nullptr)
-                  .join(QLatin1Char(','))
-                  .toStdString(),
-              "id,name,city");
+    EXPECT_EQ(chooseSeveralAfterId(&ok), "id,name,city");
     EXPECT_TRUE(ok);
     MainUI::setAvailableColumns({});
 }
