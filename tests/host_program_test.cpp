@@ -578,6 +578,37 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
     EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
 }
 
+// Merged duplicates count every row of their run, read as 32-bit integers or as doubles; a sum
+// past 32 bits is held at the limit, and the log says so.
+TEST(HostProgramTest, MergedDuplicatesCountEveryRow)
+{
+    const QString held = "CorrectSpelling: a count beyond 32 bits is held at +/-2147483647\n";
+    const struct
+    {
+        const char *type;
+        QByteArray rows;
+        QString out;
+        bool held;
+    } cases[] = {
+        {"count=K", "word,5\nword,7\nword,9\nFrance,500\nFRANCE,40\nfrance,3\n",
+         "Text,FRANCE,FRANCE,543,1\nText,WORD,WORD,21,1\n", false},
+        {"count=F", "word,5.5\nword,7\nword,9.9\n", "Text,WORD,WORD,21,1\n", false},
+        {"count=F", "x,2000000000\nx,200000000\nx,-1e9\n", "Text,X,X,1200000000,1\n", false},
+        {"count=K", "x,2147483647\nx,1\n", "Text,X,X,2147483647,1\n", true},
+        {"count=F", "x,1.5e9\nx,1.5e9\n", "Text,X,X,2147483647,1\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        Result r =
+            run({"run", "<CorrectSpelling duplicateAction='2' lowCount='0'/>", "--type", c.type},
+                "Text,count\n" + c.rows);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(),
+                  ("VariableName,Before,After,Count,Similarity\n" + c.out).toStdString());
+        EXPECT_EQ(r.err.count(held), c.held ? 1 : 0) << r.err.toStdString();
+    }
+}
+
 // Of several typed columns that the table lacks, the message names the first given, in every
 // run alike.
 TEST(HostProgramTest, AMissingTypedColumnIsTheFirstGiven)
