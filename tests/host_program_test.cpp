@@ -825,6 +825,46 @@ TEST(HostProgramTest, AFailedRunThatWantedAnOrderSaysHowToDeclareIt)
     }
 }
 
+// A column that a language hint names by default is missing: the host says which settings
+// name such columns, and how to empty them. A column that the element names, or the text
+// column, gets the action's message alone.
+TEST(HostProgramTest, AMissingHintColumnIsExplained)
+{
+    const QString hint =
+        "pelquora-host: the three hint settings, httpLanguage, tldhint and langTag, name columns "
+        "that the table must have ('content-language', 'tld-hint' and 'langTag' when they are "
+        "left out); a table without them needs them emptied, as in "
+        "<DetectLang httpLanguage='' tldhint='' langTag=''/>\n";
+    const struct
+    {
+        QString action;
+        QByteArray table;
+        QString message; // the action's own
+        bool hinted;
+    } cases[] = {
+        {"<DetectLang/>", "id,text\n1,hello\n", "content-language", true},
+        {"<DetectLang httpLanguage='' langTag=''/>", "id,text\n1,hello\n", "tld-hint", true},
+        {"<DetectLang/>", "id,text,content-language,tld-hint\n1,hello,en,uk\n", "langTag", true},
+        {"<DetectLang/>", "id,body\n1,hello\n", "text", false},
+        {"<DetectLang httpLanguage='lang'/>", "id,text\n1,hello\n", "lang", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Result r = run({"run", c.action}, c.table);
+        EXPECT_EQ(r.code, 1);
+        const QString expected =
+            QStringLiteral("Cannot find column '%1' on pin 0.\n").arg(c.message) +
+            (c.hinted ? hint : QString());
+        EXPECT_EQ(r.err.toStdString(), expected.toStdString());
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
+    // Emptied, they let the run through.
+    Result r = run({"run", "<DetectLang httpLanguage='' tldhint='' langTag=''/>"},
+                   "id,text\n1,hello world\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "");
+}
+
 } // namespace
 
 namespace {
