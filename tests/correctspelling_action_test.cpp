@@ -265,15 +265,47 @@ TEST(CorrectSpellingRun, DuplicatesAreLetThroughRefusedOrMerged)
     }
     {
         auto action = fromXml("duplicateAction='2' similarityType='1' similarityTreshold='0.75' "
-                              "lowCount='20'");
+                              "lowCount='30'");
         TableSource input = spellings({{"word", 5}, {"word", 7}, {"words", 500}, {"word", 9}});
         const auto r = run(*action, input);
         EXPECT_FALSE(failed(*r));
-        // The run counts its two largest counts, then the group of 16 is still light and joins
-        // "WORDS".
+        // The run counts all its counts, then the group of 21 is still light and joins "WORDS".
         ASSERT_EQ(r->sink.rows.size(), 2);
-        EXPECT_EQ(r->sink.rows[0], QStringList({"Text", "WORD", "WORD", "16", "1"}));
-        EXPECT_EQ(r->sink.rows[1], QStringList({"Text", "WORD", "WORDS", "516", "0.75"}));
+        EXPECT_EQ(r->sink.rows[0], QStringList({"Text", "WORD", "WORD", "21", "1"}));
+        EXPECT_EQ(r->sink.rows[1], QStringList({"Text", "WORD", "WORDS", "521", "0.75"}));
+    }
+}
+
+// A run of identical texts counts the sum of all its counts, whatever their order; a sum past
+// 32 bits is held at the limit, with the one warning of the run.
+TEST(CorrectSpellingRun, MergedDuplicatesCountEveryRow)
+{
+    const int max = kCountLimit;
+    const struct
+    {
+        QList<QPair<QString, int>> rows;
+        QStringList merged; // Before, Count
+        bool held;
+    } cases[] = {
+        {{{"France", 500}, {"FRANCE", 40}, {"france", 3}, {"Spain", 900}},
+         {"FRANCE", "543"},
+         false},
+        {{{"x", 1}, {"x", 2}, {"x", 3}, {"x", 4}, {"x", 5}, {"x", 6}}, {"X", "21"}, false},
+        {{{"x", max}, {"x", max}, {"x", -max}}, {"X", QString::number(max)}, false},
+        {{{"x", -max}, {"x", max}, {"x", max}}, {"X", QString::number(max)}, false},
+        {{{"x", max}, {"x", 1}}, {"X", QString::number(max)}, true},
+        {{{"x", -max}, {"x", -1}, {"x", -max}}, {"X", QString::number(-max)}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.merged.join(' ').toStdString());
+        auto action = fromXml("duplicateAction='2' lowCount='0'");
+        TableSource input = spellings(c.rows);
+        const auto r = run(*action, input);
+        EXPECT_FALSE(failed(*r));
+        ASSERT_EQ(r->sink.rows.size(), 1);
+        EXPECT_EQ(r->sink.rows[0],
+                  QStringList({"Text", c.merged[0], c.merged[0], c.merged[1], "1"}));
+        EXPECT_EQ(logged(*r, MainUI::LogWarning).size(), c.held ? 1 : 0);
     }
 }
 

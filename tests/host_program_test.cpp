@@ -578,6 +578,37 @@ TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
     EXPECT_EQ(r.out, "VariableName,Before,After,Count,Similarity\n");
 }
 
+// Merged duplicates count every row of their run, read as 32-bit integers or as doubles; a sum
+// past 32 bits is held at the limit, and the log says so.
+TEST(HostProgramTest, MergedDuplicatesCountEveryRow)
+{
+    const QString held = "CorrectSpelling: a count beyond 32 bits is held at +/-2147483647\n";
+    const struct
+    {
+        const char *type;
+        QByteArray rows;
+        QString out;
+        bool held;
+    } cases[] = {
+        {"count=K", "word,5\nword,7\nword,9\nFrance,500\nFRANCE,40\nfrance,3\n",
+         "Text,FRANCE,FRANCE,543,1\nText,WORD,WORD,21,1\n", false},
+        {"count=F", "word,5.5\nword,7\nword,9.9\n", "Text,WORD,WORD,21,1\n", false},
+        {"count=F", "x,2000000000\nx,200000000\nx,-1e9\n", "Text,X,X,1200000000,1\n", false},
+        {"count=K", "x,2147483647\nx,1\n", "Text,X,X,2147483647,1\n", true},
+        {"count=F", "x,1.5e9\nx,1.5e9\n", "Text,X,X,2147483647,1\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        Result r =
+            run({"run", "<CorrectSpelling duplicateAction='2' lowCount='0'/>", "--type", c.type},
+                "Text,count\n" + c.rows);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(),
+                  ("VariableName,Before,After,Count,Similarity\n" + c.out).toStdString());
+        EXPECT_EQ(r.err.count(held), c.held ? 1 : 0) << r.err.toStdString();
+    }
+}
+
 // Of several typed columns that the table lacks, the message names the first given, in every
 // run alike.
 TEST(HostProgramTest, AMissingTypedColumnIsTheFirstGiven)
@@ -792,6 +823,46 @@ TEST(HostProgramTest, AFailedRunThatWantedAnOrderSaysHowToDeclareIt)
         EXPECT_EQ(r.err.count("pelquora-host:"), c.hinted ? 1 : 0) << r.err.toStdString();
         EXPECT_EQ(r.out.toStdString(), "");
     }
+}
+
+// A column that a language hint names by default is missing: the host says which settings
+// name such columns, and how to empty them. A column that the element names, or the text
+// column, gets the action's message alone.
+TEST(HostProgramTest, AMissingHintColumnIsExplained)
+{
+    const QString hint =
+        "pelquora-host: the three hint settings, httpLanguage, tldhint and langTag, name columns "
+        "that the table must have ('content-language', 'tld-hint' and 'langTag' when they are "
+        "left out); a table without them needs them emptied, as in "
+        "<DetectLang httpLanguage='' tldhint='' langTag=''/>\n";
+    const struct
+    {
+        QString action;
+        QByteArray table;
+        QString message; // the action's own
+        bool hinted;
+    } cases[] = {
+        {"<DetectLang/>", "id,text\n1,hello\n", "content-language", true},
+        {"<DetectLang httpLanguage='' langTag=''/>", "id,text\n1,hello\n", "tld-hint", true},
+        {"<DetectLang/>", "id,text,content-language,tld-hint\n1,hello,en,uk\n", "langTag", true},
+        {"<DetectLang/>", "id,body\n1,hello\n", "text", false},
+        {"<DetectLang httpLanguage='lang'/>", "id,text\n1,hello\n", "lang", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        Result r = run({"run", c.action}, c.table);
+        EXPECT_EQ(r.code, 1);
+        const QString expected =
+            QStringLiteral("Cannot find column '%1' on pin 0.\n").arg(c.message) +
+            (c.hinted ? hint : QString());
+        EXPECT_EQ(r.err.toStdString(), expected.toStdString());
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
+    // Emptied, they let the run through.
+    Result r = run({"run", "<DetectLang httpLanguage='' tldhint='' langTag=''/>"},
+                   "id,text\n1,hello world\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "");
 }
 
 } // namespace

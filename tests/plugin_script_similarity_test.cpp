@@ -87,6 +87,38 @@ TEST_F(ScriptSimilarity, MethodsAnswerTheMeasures)
     EXPECT_EQ(run("dl.distance(12345, '12354')").toInt32(), 1); // numbers by their string form
 }
 
+// Where other tools answer otherwise, as the help page tells: the distance of the
+// optimal string alignment, the prefix bonus below 0.7, UTF-16 units, a 32-bit max, and the
+// similarity of two empty strings.
+TEST_F(ScriptSimilarity, AnswersWhereOtherToolsDiffer)
+{
+    run("var dl = new DamerauLeven(); var jw = new JaroWinkler(); var dc = new DiceCoefficient();");
+    const struct
+    {
+        const char *expression;
+        double value;
+    } cases[] = {
+        {"dl.distance('T\\u00fcrkei', 'T\\u00fcrkiye')", 3},
+        {"dl.distance('CA', 'ABC')", 3},
+        {"jw.similarity('ABCD', 'ABYZ')", 11.0 / 15},
+        {"jw.similarity('CDAB', 'YZAB')", 2.0 / 3},
+        {"dl.distance('\\ud83d\\ude00', '')", 2},
+        {"dl.distance('\\ud83d\\ude00', '\\ud83d\\ude01')", 1},
+        {"dl.distance('abcdef', '', 2.9)", 2},
+        {"dl.distance('abcdef', '', Math.pow(2, 32) + 2)", 2},
+        {"dl.distance('abcdef', '', Math.pow(2, 31))", -2147483648.0},
+        {"dl.distance('abc', 'xyz', undefined)", 0},
+        {"dl.distance('abc', 'xyz', NaN)", 0},
+        {"dl.distance('abc', 'xyz', -Infinity)", 0},
+        {"dl.distance('abc', 'abc', -5)", -5},
+        {"jw.similarity('', '')", 0},
+        {"dl.similarity('', '')", 1},
+        {"dc.similarity('  ', ' ')", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(run(QLatin1String(c.expression)).toNumber(), c.value, 1e-12) << c.expression;
+}
+
 TEST_F(ScriptSimilarity, WhiteSpaceIsSimplified)
 {
     EXPECT_EQ(run("new DiceCoefficient().similarity('  AB \\t CD ', 'AB CD')").toNumber(), 1.0);

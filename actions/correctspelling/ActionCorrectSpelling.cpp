@@ -443,16 +443,9 @@ bool ActionCorrectSpelling::mergeNextDuplicate()
         if (outGroup != outName)
             groups[outName] = nullptr;
     } else {
-        const int c = examined->count;
-        if (!inDuplicateRun) {
-            largestCount = std::max(kept->count, c);
-            secondLargestCount = std::min(kept->count, c);
-        } else if (c > largestCount) {
-            secondLargestCount = largestCount;
-            largestCount = c;
-        } else if (c > secondLargestCount) {
-            secondLargestCount = c;
-        }
+        if (!inDuplicateRun)
+            duplicateRunCount = kept->count;
+        duplicateRunCount += examined->count;
         delete examined;
         groups[outName] = nullptr;
         inDuplicateRun = true;
@@ -461,7 +454,7 @@ bool ActionCorrectSpelling::mergeNextDuplicate()
     return false;
 }
 
-// A run of identical texts counts its two largest counts, and is reported as one row.
+// A run of identical texts counts the sum of all its counts, and is reported as one row.
 void ActionCorrectSpelling::flushDuplicateRun()
 {
     if (!inDuplicateRun)
@@ -469,7 +462,7 @@ void ActionCorrectSpelling::flushDuplicateRun()
     inDuplicateRun = false;
     ModalityGroup *kept = groups[outGroup];
     bool held = false;
-    kept->count = addCounts(largestCount, secondLargestCount, held);
+    kept->count = holdCount(duplicateRunCount, held);
     if (held)
         noteCountHeld();
     writeRow(kept->names.first(), kept->names.first(), kept->count, 1.0);

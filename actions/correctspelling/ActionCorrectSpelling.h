@@ -94,8 +94,8 @@ public:
     int countColumn = -1;
     QString partitionValue;
     bool inDuplicateRun = false;
-    int secondLargestCount = 0;
-    int largestCount = 0;
+    // The sum of the counts of the current run of identical texts, held only when it is written.
+    long long duplicateRunCount = 0;
 
 private:
     char initRun() override;

@@ -21,10 +21,9 @@ struct ModalityGroup
 // Counts are 32-bit; a count or a sum of counts beyond this is held at it (either sign).
 constexpr int kCountLimit = INT_MAX;
 
-// a + b held within ±kCountLimit; `clamped` is set when it had to be held.
-inline int addCounts(int a, int b, bool &clamped)
+// A sum of counts held within ±kCountLimit; `clamped` is set when it had to be held.
+inline int holdCount(long long sum, bool &clamped)
 {
-    const long long sum = static_cast<long long>(a) + b;
     if (sum > kCountLimit) {
         clamped = true;
         return kCountLimit;
@@ -34,4 +33,10 @@ inline int addCounts(int a, int b, bool &clamped)
         return -kCountLimit;
     }
     return static_cast<int>(sum);
+}
+
+// a + b held within ±kCountLimit; `clamped` is set when it had to be held.
+inline int addCounts(int a, int b, bool &clamped)
+{
+    return holdCount(static_cast<long long>(a) + b, clamped);
 }

@@ -227,6 +227,8 @@ struct Outcome
     int errorMessages = 0;        // the messages it has given at the error level
     // One of them speaks of the order of its input: it may have failed for want of one.
     bool orderWanted = false;
+    // One of them misses a column that a language hint names when its setting is left out.
+    bool hintColumnMissing = false;
 };
 
 // The host does not see what the action looks at in its input: the action's own words tell
@@ -234,6 +236,18 @@ struct Outcome
 bool speaksOfAnOrder(const QString &message)
 {
     return message.contains(QLatin1String("sorted"), Qt::CaseInsensitive);
+}
+
+// Nor does it see which settings name the columns that the action looks for: the action's own
+// words tell when the column it missed is one that a language hint names by default.
+bool missesAHintColumn(const QString &message)
+{
+    for (const char *column : {"content-language", "tld-hint", "langTag"}) {
+        if (message.contains(
+                QStringLiteral("Cannot find column '%1' on pin 0.").arg(QLatin1String(column))))
+            return true;
+    }
+    return false;
 }
 
 // Runs the action on the open tables, its messages and progress on the run log, and ends with
@@ -254,6 +268,7 @@ Outcome drive(std::unique_ptr<ActionItem> action, const QStringList &settingWarn
         if (level == MainUI::LogError) {
             ++outcome.errorMessages;
             outcome.orderWanted = outcome.orderWanted || speaksOfAnOrder(text);
+            outcome.hintColumnMissing = outcome.hintColumnMissing || missesAHintColumn(text);
             noteFailureReported();
         }
         runLog.message(level, text);
@@ -329,6 +344,13 @@ int conclude(const Outcome &outcome, RunFiles &files, const RunOptions &options)
         reportError(QStringLiteral("the action looked for the order of its input, and none was "
                                    "declared: if the input is sorted, say so with --sorted-by "
                                    "COLUMN"));
+    if (outcome.hintColumnMissing)
+        reportError(QStringLiteral("the three hint settings, httpLanguage, tldhint and langTag, "
+                                   "name columns that the table must have ('content-language', "
+                                   "'tld-hint' and 'langTag' when they are left out); a table "
+                                   "without them needs them emptied, as in "
+                                   "<%1 httpLanguage='' tldhint='' langTag=''/>")
+                        .arg(QLatin1String(outcome.action)));
     return ExitFailed;
 }
 
