@@ -800,13 +800,15 @@ namespace {
 
 // The program with its standard error on a terminal: a pseudo-terminal whose other side the
 // test reads, raw so that the bytes come as written, and `columns` wide (0: it does not say).
+// With `tableToo`, its standard output is on the same terminal.
 class OnATerminal : public QProcess
 {
 public:
     int master = -1, slave = -1;
+    bool tableToo = false;
     QByteArray log; // what has been read from the terminal
 
-    explicit OnATerminal(unsigned short columns = 0)
+    explicit OnATerminal(unsigned short columns = 0, bool tableToo = false) : tableToo(tableToo)
     {
         struct termios raw;
         cfmakeraw(&raw);
@@ -857,7 +859,12 @@ public:
     }
 
 protected:
-    void setupChildProcess() override { dup2(slave, STDERR_FILENO); }
+    void setupChildProcess() override
+    {
+        dup2(slave, STDERR_FILENO);
+        if (tableToo)
+            dup2(slave, STDOUT_FILENO);
+    }
 };
 
 // On a terminal, one-line information replaces the line in use, cut to the terminal's width
@@ -984,6 +991,39 @@ TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
         const QString log = QString::fromUtf8(terminal.log);
         EXPECT_TRUE(QRegularExpression(c.log).match(log).hasMatch()) << terminal.log.toStdString();
     }
+}
+
+// When the table goes to the same terminal, its rows are the progress: no line is written that
+// the next one would replace, since it would land inside a row and wipe its start. Information
+// and warnings come as whole lines.
+TEST(HostProgramTest, OnATerminalThatShowsTheTableNoProgressIsShown)
+{
+    QByteArray rows;
+    for (int i = 0; i < 1500; ++i)
+        rows += QByteArray::number(i) + ",Smith\n";
+    OnATerminal terminal(0, true);
+    terminal.start({"run", "<PhoneticEncoding maxLength='x'><c>text</c></PhoneticEncoding>"});
+    terminal.send("id,text\n" + rows);
+    waitUntilBlocked(terminal);
+    QThread::msleep(1100);
+    terminal.send(rows);
+    terminal.closeWriteChannel();
+    terminal.readUntil();
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    EXPECT_EQ(terminal.exitCode(), 0);
+    QByteArray table = "id,text,text_metaphone3\n" + rows + rows;
+    table.replace(",Smith\n", ",Smith,SM0\n");
+    EXPECT_TRUE(terminal.log ==
+                "PhoneticEncoding: maxLength='x' is not a whole number; 8 is used\n" + table)
+        << terminal.log.left(200).toStdString();
+
+    OnATerminal both(0, true);
+    const QByteArray shown = both.run({"run", "<CorrectSpelling/>", "--type", "count=K"},
+                                      "Text,count\nPARIS,500\nPARRIS,3\n");
+    EXPECT_EQ(both.exitCode(), 0);
+    EXPECT_TRUE(shown.startsWith("CorrectSpelling: Starting computation of correction table\n"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\r') || shown.contains('\x1b')) << shown.toStdString();
 }
 
 // Interrupted, the run clears its progress line before it says so.

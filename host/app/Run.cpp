@@ -245,7 +245,7 @@ Outcome drive(std::unique_ptr<ActionItem> action, const QStringList &settingWarn
     CsvSink &sink = *files.sink;
     Outcome outcome;
     outcome.action = action->getTypeName();
-    RunLog runLog(outcome.action);
+    RunLog runLog(outcome.action, files.output.fd);
     MainUI::setLogHandler([&](int level, const QString &text) {
         // What the action says after such a failure follows from it (an input cut short looks
         // like its end), and the cause is reported on its own at the end.

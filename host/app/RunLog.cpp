@@ -76,10 +76,11 @@ QByteArray fitToColumns(const QString &text, int columns)
     return text.left(end).toUtf8();
 }
 
-RunLog::RunLog(const char *action) : action_(action), terminal_(isatty(STDERR_FILENO))
+RunLog::RunLog(const char *action, int table)
+    : action_(action), terminal_(isatty(STDERR_FILENO)), sharesLine_(terminal_ && !isatty(table))
 {
     clock_.start();
-    if (terminal_) {
+    if (sharesLine_) {
         activeLog = this;
         qtHandler_ = qInstallMessageHandler(onQtMessage);
     }
@@ -87,7 +88,7 @@ RunLog::RunLog(const char *action) : action_(action), terminal_(isatty(STDERR_FI
 
 RunLog::~RunLog()
 {
-    if (terminal_) {
+    if (sharesLine_) {
         qInstallMessageHandler(qtHandler_);
         activeLog = nullptr;
     }
@@ -101,7 +102,7 @@ void RunLog::onQtMessage(QtMsgType type, const QMessageLogContext &context, cons
 
 void RunLog::progress(float completion, quint64 rowsRead, quint64 rowsWritten)
 {
-    if (!terminal_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
+    if (!sharesLine_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
         return;
     last_ = clock_.elapsed();
     const QString name = QLatin1String(action_);
@@ -120,7 +121,7 @@ void RunLog::message(int level, const QString &text)
         std::fprintf(stderr, "%s\n", escapeControls(text).toUtf8().constData());
         return;
     }
-    if (level == MainUI::LogInfo) {
+    if (level == MainUI::LogInfo && sharesLine_) {
         QString line = text;
         while (line.endsWith(QLatin1Char('\n')))
             line.chop(1);
