@@ -858,6 +858,20 @@ public:
         return log;
     }
 
+    // A run whose input comes in two parts, the second once the program has waited for it for
+    // more than a second.
+    void runPastASecond(const QStringList &args, const QByteArray &first, const QByteArray &second)
+    {
+        start(args);
+        send(first);
+        waitUntilBlocked(*this); // on more input, once it has read what it was sent
+        QThread::msleep(1100);
+        send(second);
+        closeWriteChannel();
+        readUntil();
+        EXPECT_TRUE(waitForFinished(60000));
+    }
+
 protected:
     void setupChildProcess() override
     {
@@ -979,14 +993,7 @@ TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action.toStdString());
         OnATerminal terminal;
-        terminal.start({"run", c.action});
-        terminal.send("id,text\n" + rows);
-        waitUntilBlocked(terminal); // on more input, once it has read what it was sent
-        QThread::msleep(1100);
-        terminal.send(rows);
-        terminal.closeWriteChannel();
-        terminal.readUntil();
-        ASSERT_TRUE(terminal.waitForFinished(60000));
+        terminal.runPastASecond({"run", c.action}, "id,text\n" + rows, rows);
         EXPECT_EQ(terminal.exitCode(), 0);
         const QString log = QString::fromUtf8(terminal.log);
         EXPECT_TRUE(QRegularExpression(c.log).match(log).hasMatch()) << terminal.log.toStdString();
@@ -1002,14 +1009,9 @@ TEST(HostProgramTest, OnATerminalThatShowsTheTableNoProgressIsShown)
     for (int i = 0; i < 1500; ++i)
         rows += QByteArray::number(i) + ",Smith\n";
     OnATerminal terminal(0, true);
-    terminal.start({"run", "<PhoneticEncoding maxLength='x'><c>text</c></PhoneticEncoding>"});
-    terminal.send("id,text\n" + rows);
-    waitUntilBlocked(terminal);
-    QThread::msleep(1100);
-    terminal.send(rows);
-    terminal.closeWriteChannel();
-    terminal.readUntil();
-    ASSERT_TRUE(terminal.waitForFinished(60000));
+    terminal.runPastASecond(
+        {"run", "<PhoneticEncoding maxLength='x'><c>text</c></PhoneticEncoding>"},
+        "id,text\n" + rows, rows);
     EXPECT_EQ(terminal.exitCode(), 0);
     QByteArray table = "id,text,text_metaphone3\n" + rows + rows;
     table.replace(",Smith\n", ",Smith,SM0\n");
