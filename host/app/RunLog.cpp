@@ -41,19 +41,46 @@ bool isControl(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7f && c <= 0x9f);
 }
 
+// The characters that a terminal shows as nothing, or as a line end, yet that move or turn
+// what follows: the marks of direction and their embeddings, overrides and isolates, the
+// zero-width characters, the line and paragraph separators.
+bool isFormat(char16_t c)
+{
+    return (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xfeff;
+}
+
+// Whether text[i] is to be written as its code: a control or format character, or a surrogate
+// that is not one half of a pair.
+bool isEscaped(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 == text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return isControl(c.unicode()) || isFormat(c.unicode());
+}
+
 } // namespace
 
 QString escapeControls(const QString &text)
 {
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+    int i = 0;
+    while (i < text.size() && !isEscaped(text, i))
+        ++i;
+    if (i == text.size())
         return text;
-    QString escaped;
+    QString escaped = text.left(i);
     escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (isControl(c.unicode()))
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!isEscaped(text, i))
+            escaped += QChar(c);
+        else if (c <= 0xff)
+            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
         else
-            escaped += c;
+            escaped += QStringLiteral("\\u%1").arg(QString::number(c, 16).toUpper());
     }
     return escaped;
 }

@@ -56,9 +56,11 @@ private:
 };
 
 // The text with each control character but tab and line feed (C0, DEL and C1) written as
-// \xHH, its code in hex: whatever a message quotes, from an input or elsewhere, it shows
-// the characters and sends the terminal no command. Every message on standard error goes
-// through it.
+// \xHH, its code in hex, and each format character that turns or hides what follows
+// (U+200B to U+200F, U+202A to U+202E, U+2066 to U+2069, U+2028, U+2029, U+FEFF) and each
+// lone surrogate as \uHHHH: whatever a message quotes, from an input or elsewhere, it shows
+// the characters as they are, in their order, and sends the terminal no command. Every message
+// on standard error goes through it, and the settings window shows its warnings through it.
 QString escapeControls(const QString &text);
 
 // As much of the text as takes at most `columns` columns of a terminal, cut between
