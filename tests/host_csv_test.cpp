@@ -358,10 +358,14 @@ TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
         {falling + rising, comesBack(100003, "k000001")},
         {mixed + "k5\n", comesBack(100002, "k5")},
         {rising + "zz\n" + rising, comesBack(100003, "k000000")},
-        // a quoted value is one line, cut where a character begins
+        // a quoted value is one line, cut where a character begins, and marked as cut
         {"\"x\ny\"\nb\n\"x\ny\"\n", comesBack(5, "x\\ny")},
         {std::string(39, 'a') + "\xc3\xa9\nb\n" + std::string(39, 'a') + "\xc3\xa9\n",
-         comesBack(4, std::string(39, 'a'))},
+         comesBack(4, std::string(39, 'a') + "\u2026")},
+        {std::string(38, 'a') + "\xc3\xa9\nb\n" + std::string(38, 'a') + "\xc3\xa9\n",
+         comesBack(4, std::string(38, 'a') + "\xc3\xa9")},
+        // a U+FEFF that begins a value is a character of it
+        {"\xef\xbb\xbfx\nb\n\xef\xbb\xbfx\n", comesBack(4, "\xef\xbb\xbfx")},
         {rising + "a\n", ""},
         {mixed + rising, ""},
         // a bad record after a good one fails at its own line, whatever its value

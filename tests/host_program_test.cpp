@@ -973,6 +973,59 @@ TEST(HostProgramTest, ControlCharactersOfTheInputReachNoTerminal)
     }
 }
 
+// What a message quotes of the input stays on its line and reads in its order: a line end in a
+// file's name, a column's, a value or a setting is written \n, and a character that would turn
+// the text around, hide a part of it or seem to end its line is shown by its code. The message's
+// own lines stay.
+TEST(HostProgramTest, LineEndsAndFormatCharactersOfTheInputAreShownByTheirCodes)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("bad\n\u2066.xml"), "<Nope/>");
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"run", "<PhoneticEncoding/>", "no\nsuch.csv"},
+         "",
+         1,
+         "pelquora-host: no\\nsuch.csv: No such file or directory\n"},
+        {{"run", "bad\n\u2066.xml"},
+         "",
+         1,
+         "pelquora-host: bad\\n\\u2066.xml: unknown action 'Nope' (see 'pelquora-host list')\n"},
+        {{"run", "<PhoneticEncoding/>", "--type", "a\nb=F"},
+         "\"a\nb\",x\nz,1\n",
+         1,
+         "pelquora-host: <stdin>:3: column 'a\\nb' holds 'z', which is not a number\n"},
+        {{"run", "<PhoneticEncoding/>", "--type", "a=F"},
+         "a\n\uFEFF1\u2028\u202E2\u200B\u2066\n",
+         1,
+         "pelquora-host: <stdin>:2: column 'a' holds '\\uFEFF1\\u2028\\u202E2\\u200B\\u2066', "
+         "which is not a number\n"},
+        {{"run", "<PhoneticEncoding maxLength='4&#10;&#x2029;x'><c>a&#10;b</c></PhoneticEncoding>"},
+         "a\n1\n",
+         1,
+         "PhoneticEncoding: maxLength='4\\n\\u2029x' is not a whole number; 8 is used\n"
+         "ERROR: column 'a\\nb' not found.\n\n"},
+        {{"run", "<PhoneticEncoding/>", "--type", "a\nb"},
+         "",
+         2,
+         "pelquora-host: --type takes COLUMN=F or COLUMN=K, not 'a\\nb'\n"
+         "Try 'pelquora-host --help'.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        const Result r = run(p, c.args, c.input);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err.toStdString(), c.err);
+    }
+}
+
 // Past the first second the progress takes the line: the rows written so far when the input
 // comes through a pipe, or the rows read while none has been written, as in BagOfWord's first
 // pass. It is cleared at the end.

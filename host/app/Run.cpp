@@ -5,6 +5,7 @@
 #include "RunLog.h"
 
 #include <pelquora/MainUI.h>
+#include <pelquora/MessageQuotes.h>
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ struct Input
             name = path;
             fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
-                *error = QStringLiteral("%1: %2").arg(path, errnoText());
+                *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
                 return false;
             }
             owned = true;
@@ -146,7 +147,7 @@ struct Output
 
     static bool fail(const QString &path, int cause, QString *error)
     {
-        *error = QStringLiteral("%1: %2").arg(path, errnoText(cause));
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText(cause));
         return false;
     }
 
