@@ -562,12 +562,66 @@ TEST(HostProgramTest, UnknownSettingsAndUnreadableValuesAreWarnedOf)
               "PhoneticEncoding: maxLength='4x' is not a whole number; 8 is used\n"
               "PhoneticEncoding: 'MaxLength' is not one of its settings; it is ignored\n"
               "PhoneticEncoding: <column> is not one of its settings; it is ignored\n");
+    // A long value or name is quoted in part, cut where a character begins.
+    QTemporaryDir dir;
+    const QString settings = writeFile(
+        dir.filePath("long.xml"),
+        "<PhoneticEncoding outputAlt='" + QByteArray(1 << 20, 'x') + "' " + QByteArray(3000, 'a') +
+            "='1' maxLength='" + QByteArray(39, '4') + "\xc3\xa9'><c>name</c></PhoneticEncoding>");
+    r = run({"run", settings}, "name\nSmith\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "PhoneticEncoding: outputAlt='" + std::string(40, 'x') +
+                                       "\u2026' is not a flag (1 or 0); 0 is used\n"
+                                       "PhoneticEncoding: '" +
+                                       std::string(40, 'a') +
+                                       "\u2026' is not one of its settings; it is ignored\n"
+                                       "PhoneticEncoding: maxLength='" +
+                                       std::string(39, '4') +
+                                       "\u2026' is not a whole number; 8 is used\n");
     // The element as saved, and the common attribute of every action, are read in full.
     r = run(
         {"run", "<PhoneticEncoding version='2.08' maxLength='4'><c>name</c></PhoneticEncoding>"},
         "name\nSmith\n");
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, "");
+}
+
+// A U+FEFF is a character wherever it is not the mark at the start of a file: in a cell, in the
+// first column's name after the table's mark, in a setting's value and text, and in the warning
+// or the error that quotes them.
+TEST(HostProgramTest, TheCharacterUFeffIsKeptWhereItIsText)
+{
+    const QByteArray mark = "\xef\xbb\xbf";
+    const struct
+    {
+        QString action;
+        QByteArray input, table;
+        std::string err;
+    } cases[] = {
+        {"<PhoneticEncoding><c>name</c></PhoneticEncoding>",
+         "name,x\n" + mark + "Smith," + mark + "\n",
+         "name,x,name_metaphone3\n" + mark + "Smith," + mark + ",SM0\n", ""},
+        {"<PhoneticEncoding><c>\uFEFFname</c></PhoneticEncoding>", mark + mark + "name\nSmith\n",
+         mark + "name," + mark + "name_metaphone3\nSmith,SM0\n", ""},
+        {"<Transliterate prefix='\uFEFFX'><c>name</c></Transliterate>", "name\nab\n",
+         "name," + mark + "Xname\nab,ab\n", ""},
+        {"<PhoneticEncoding maxLength='\uFEFF4'><c>name</c></PhoneticEncoding>", "name\nab\n",
+         "name,name_metaphone3\nab,AP\n",
+         "PhoneticEncoding: maxLength='\\uFEFF4' is not a whole number; 8 is used\n"},
+        {"<PhoneticEncoding><c>\uFEFFname</c></PhoneticEncoding>", "name\nab\n", "",
+         "ERROR: column '\\uFEFFname' not found.\n\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.csv");
+        const Result r = run({"run", c.action, "-o", out}, c.input);
+        EXPECT_EQ(r.code, c.table.isEmpty() ? 1 : 0);
+        EXPECT_EQ(r.err.toStdString(), c.err);
+        QFile written(out);
+        written.open(QIODevice::ReadOnly);
+        EXPECT_EQ(written.readAll().toStdString(), c.table.toStdString());
+    }
 }
 
 TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
