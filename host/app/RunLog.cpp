@@ -2,7 +2,6 @@
 
 #include <pelquora/MainUI.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -41,9 +40,9 @@ bool isControl(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7f && c <= 0x9f);
 }
 
-// The characters that a terminal shows as nothing, or as a line end, yet that move or turn
-// what follows: the marks of direction and their embeddings, overrides and isolates, the
-// zero-width characters, the line and paragraph separators.
+// The characters that a terminal shows as nothing, or as a line end, yet that move, turn or
+// hide what follows: the marks of direction and their embeddings, overrides and isolates, the
+// zero-width characters (U+FEFF among them), the line and paragraph separators.
 bool isFormat(char16_t c)
 {
     return (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
