@@ -378,7 +378,8 @@ TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
               ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
 }
 
-// A thrown value without text is named, as JSON writes it (an object without its properties).
+// A thrown value without text is named, as JSON writes it (an object without its properties);
+// a text is quoted on one line.
 TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
 {
     QTemporaryDir dir;
@@ -394,6 +395,7 @@ TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
         {"{toString: function () { return ''; }}", "uncaught exception: {}"},
         {"null", "null"},
         {"'why'", "why"},
+        {"'why\\nnot'", "why\\nnot"}, // a thrown text is one line of the message
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.thrown.toStdString());

@@ -155,7 +155,7 @@ int runScript(const Plugin &plugin, const QString &file)
         failure = QStringLiteral("%1:%2: %3")
                       .arg(quotedLine(file))
                       .arg(line)
-                      .arg(exceptionText(engine, thrown));
+                      .arg(quotedLine(exceptionText(engine, thrown)));
     }
     if (!output.flush())
         return reportOutputFailure(output.error());
