@@ -321,6 +321,12 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.in, c.types), c.error) << c.in;
+    // A number's field is quoted in part whatever its bytes: those that are not UTF-8 as U+FFFD.
+    std::string replaced;
+    for (int i = 0; i < 13; ++i)
+        replaced += "\uFFFD";
+    EXPECT_EQ(roundTrip("f\n" + std::string(100, '\x80') + "\n", {{"f", 'F'}}),
+              "in.csv:2: column 'f' holds '" + replaced + "\u2026', which is not a number");
 }
 
 // A column declared sorted may hold its values in any order of blocks, but a value never

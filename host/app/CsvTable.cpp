@@ -141,10 +141,12 @@ namespace {
 QString excerpt(const char *data, int size)
 {
     int n = qMin(size, kExcerptBytes + 4);
-    while (n < size && n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
+    // A character takes four bytes at most; further back, the bytes are not UTF-8.
+    for (int back = 0; back < 3 && n < size && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80;
+         ++back)
         --n;
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return quotedExcerpt(QTextCodec::codecForMib(106)->toUnicode(data, n, &state));
+    return quotedExcerpt(QTextCodec::codecForName("UTF-8")->toUnicode(data, n, &state));
 }
 
 } // namespace
