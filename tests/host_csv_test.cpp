@@ -321,6 +321,12 @@ TEST(CsvTest, BadInputIsAnErrorWithFileAndLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.in, c.types), c.error) << c.in;
+    // A number's field is quoted in part whatever its bytes: those that are not UTF-8 as U+FFFD.
+    std::string replaced;
+    for (int i = 0; i < 13; ++i)
+        replaced += "\uFFFD";
+    EXPECT_EQ(roundTrip("f\n" + std::string(100, '\x80') + "\n", {{"f", 'F'}}),
+              "in.csv:2: column 'f' holds '" + replaced + "\u2026', which is not a number");
 }
 
 // A column declared sorted may hold its values in any order of blocks, but a value never
@@ -358,10 +364,14 @@ TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
         {falling + rising, comesBack(100003, "k000001")},
         {mixed + "k5\n", comesBack(100002, "k5")},
         {rising + "zz\n" + rising, comesBack(100003, "k000000")},
-        // a quoted value is one line, cut where a character begins
+        // a quoted value is one line, cut where a character begins, and marked as cut
         {"\"x\ny\"\nb\n\"x\ny\"\n", comesBack(5, "x\\ny")},
         {std::string(39, 'a') + "\xc3\xa9\nb\n" + std::string(39, 'a') + "\xc3\xa9\n",
-         comesBack(4, std::string(39, 'a'))},
+         comesBack(4, std::string(39, 'a') + "\u2026")},
+        {std::string(38, 'a') + "\xc3\xa9\nb\n" + std::string(38, 'a') + "\xc3\xa9\n",
+         comesBack(4, std::string(38, 'a') + "\xc3\xa9")},
+        // a U+FEFF that begins a value is a character of it
+        {"\xef\xbb\xbfx\nb\n\xef\xbb\xbfx\n", comesBack(4, "\xef\xbb\xbfx")},
         {rising + "a\n", ""},
         {mixed + rising, ""},
         // a bad record after a good one fails at its own line, whatever its value

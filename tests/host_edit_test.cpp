@@ -415,6 +415,34 @@ TEST_F(HostEditTest, TheWindowTellsOfSettingsThatWereNotRead)
     });
 }
 
+// A long name or value is quoted in part, and a character that would turn or hide the text, or
+// break its line, is shown by its code, as on standard error: the window stays within the
+// screen, its buttons on it.
+TEST_F(HostEditTest, TheWindowQuotesLongAndHiddenSettingsAsTheLogDoes)
+{
+    const QByteArray element = "<PhoneticEncoding outputAlt='\u202E" + QByteArray(100, 'x') + "' " +
+                               QByteArray(3000, 'a') +
+                               "='1' maxLength='4&#10;&#x2028;x'><c>name</c></PhoneticEncoding>";
+    edit(element, [](QDialog &window) {
+        settle();
+        auto *line = window.findChild<QLabel *>(QStringLiteral("settingWarnings"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text().toStdString(),
+                  "PhoneticEncoding: outputAlt='\\u202E" + std::string(37, 'x') +
+                      "\u2026' is not a flag (1 or 0); 0 is used\n"
+                      "PhoneticEncoding: '" +
+                      std::string(40, 'a') +
+                      "\u2026' is not one of its settings; it is ignored\n"
+                      "PhoneticEncoding: maxLength='4\\n\\u2028x' is not a whole number; 8 is "
+                      "used");
+        const QRect screen = window.screen()->availableGeometry();
+        EXPECT_LE(window.frameGeometry().width(), screen.width());
+        const QWidget *save =
+            window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+        EXPECT_LE(save->mapTo(&window, QPoint(save->width(), 0)).x(), window.width());
+    });
+}
+
 // The width of a page's widest picture.
 int widestPicture(const QTextDocument &page)
 {

@@ -313,6 +313,9 @@ TEST(HostProgramTest, ASettingsFileIsReadInItsOwnEncoding)
          "line 2, column 9: not valid UTF-16LE"},
         {"an encoding not known", "<?xml version='1.0' encoding='x-unknown'?>" + element.toUtf8(),
          "the encoding 'x-unknown' that it declares is not known"},
+        {"a long encoding name, quoted in part",
+         "<?xml version='1.0' encoding='" + QByteArray(5000, 'x') + "'?>" + element.toUtf8(),
+         "the encoding '" + QString(40, 'x') + "\u2026' that it declares is not known"},
         {"a mark that says otherwise", "\xEF\xBB\xBF" + latin1 + element.toUtf8(),
          "declares the encoding 'ISO-8859-1', but begins with the byte-order mark of UTF-8"},
         {"UTF-16 declared in bytes", "<?xml version='1.0' encoding='UTF-16'?>" + element.toUtf8(),
@@ -378,7 +381,8 @@ TEST(HostProgramTest, AScriptsOutputComesBeforeItsError)
               ("one\ntwo\npelquora-host: " + file + ":3: Error: three\n").toStdString());
 }
 
-// A thrown value without text is named, as JSON writes it (an object without its properties).
+// A thrown value without text is named, as JSON writes it (an object without its properties);
+// a text is quoted on one line.
 TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
 {
     QTemporaryDir dir;
@@ -394,6 +398,7 @@ TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
         {"{toString: function () { return ''; }}", "uncaught exception: {}"},
         {"null", "null"},
         {"'why'", "why"},
+        {"'why\\nnot'", "why\\nnot"}, // a thrown text is one line of the message
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.thrown.toStdString());
@@ -562,12 +567,66 @@ TEST(HostProgramTest, UnknownSettingsAndUnreadableValuesAreWarnedOf)
               "PhoneticEncoding: maxLength='4x' is not a whole number; 8 is used\n"
               "PhoneticEncoding: 'MaxLength' is not one of its settings; it is ignored\n"
               "PhoneticEncoding: <column> is not one of its settings; it is ignored\n");
+    // A long value or name is quoted in part, cut where a character begins.
+    QTemporaryDir dir;
+    const QString settings = writeFile(
+        dir.filePath("long.xml"),
+        "<PhoneticEncoding outputAlt='" + QByteArray(1 << 20, 'x') + "' " + QByteArray(3000, 'a') +
+            "='1' maxLength='" + QByteArray(39, '4') + "\xc3\xa9'><c>name</c></PhoneticEncoding>");
+    r = run({"run", settings}, "name\nSmith\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "PhoneticEncoding: outputAlt='" + std::string(40, 'x') +
+                                       "\u2026' is not a flag (1 or 0); 0 is used\n"
+                                       "PhoneticEncoding: '" +
+                                       std::string(40, 'a') +
+                                       "\u2026' is not one of its settings; it is ignored\n"
+                                       "PhoneticEncoding: maxLength='" +
+                                       std::string(39, '4') +
+                                       "\u2026' is not a whole number; 8 is used\n");
     // The element as saved, and the common attribute of every action, are read in full.
     r = run(
         {"run", "<PhoneticEncoding version='2.08' maxLength='4'><c>name</c></PhoneticEncoding>"},
         "name\nSmith\n");
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, "");
+}
+
+// A U+FEFF is a character wherever it is not the mark at the start of a file: in a cell, in the
+// first column's name after the table's mark, in a setting's value and text, and in the warning
+// or the error that quotes them.
+TEST(HostProgramTest, TheCharacterUFeffIsKeptWhereItIsText)
+{
+    const QByteArray mark = "\xef\xbb\xbf";
+    const struct
+    {
+        QString action;
+        QByteArray input, table;
+        std::string err;
+    } cases[] = {
+        {"<PhoneticEncoding><c>name</c></PhoneticEncoding>",
+         "name,x\n" + mark + "Smith," + mark + "\n",
+         "name,x,name_metaphone3\n" + mark + "Smith," + mark + ",SM0\n", ""},
+        {"<PhoneticEncoding><c>\uFEFFname</c></PhoneticEncoding>", mark + mark + "name\nSmith\n",
+         mark + "name," + mark + "name_metaphone3\nSmith,SM0\n", ""},
+        {"<Transliterate prefix='\uFEFFX'><c>name</c></Transliterate>", "name\nab\n",
+         "name," + mark + "Xname\nab,ab\n", ""},
+        {"<PhoneticEncoding maxLength='\uFEFF4'><c>name</c></PhoneticEncoding>", "name\nab\n",
+         "name,name_metaphone3\nab,AP\n",
+         "PhoneticEncoding: maxLength='\\uFEFF4' is not a whole number; 8 is used\n"},
+        {"<PhoneticEncoding><c>\uFEFFname</c></PhoneticEncoding>", "name\nab\n", "",
+         "ERROR: column '\\uFEFFname' not found.\n\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.csv");
+        const Result r = run({"run", c.action, "-o", out}, c.input);
+        EXPECT_EQ(r.code, c.table.isEmpty() ? 1 : 0);
+        EXPECT_EQ(r.err.toStdString(), c.err);
+        QFile written(out);
+        written.open(QIODevice::ReadOnly);
+        EXPECT_EQ(written.readAll().toStdString(), c.table.toStdString());
+    }
 }
 
 TEST(HostProgramTest, ATableWithoutRowsKeepsItsHeader)
@@ -871,13 +930,15 @@ namespace {
 
 // The program with its standard error on a terminal: a pseudo-terminal whose other side the
 // test reads, raw so that the bytes come as written, and `columns` wide (0: it does not say).
+// With `tableToo`, its standard output is on the same terminal.
 class OnATerminal : public QProcess
 {
 public:
     int master = -1, slave = -1;
+    bool tableToo = false;
     QByteArray log; // what has been read from the terminal
 
-    explicit OnATerminal(unsigned short columns = 0)
+    explicit OnATerminal(unsigned short columns = 0, bool tableToo = false) : tableToo(tableToo)
     {
         struct termios raw;
         cfmakeraw(&raw);
@@ -927,8 +988,27 @@ public:
         return log;
     }
 
+    // A run whose input comes in two parts, the second once the program has waited for it for
+    // more than a second.
+    void runPastASecond(const QStringList &args, const QByteArray &first, const QByteArray &second)
+    {
+        start(args);
+        send(first);
+        waitUntilBlocked(*this); // on more input, once it has read what it was sent
+        QThread::msleep(1100);
+        send(second);
+        closeWriteChannel();
+        readUntil();
+        EXPECT_TRUE(waitForFinished(60000));
+    }
+
 protected:
-    void setupChildProcess() override { dup2(slave, STDERR_FILENO); }
+    void setupChildProcess() override
+    {
+        dup2(slave, STDERR_FILENO);
+        if (tableToo)
+            dup2(slave, STDOUT_FILENO);
+    }
 };
 
 // On a terminal, one-line information replaces the line in use, cut to the terminal's width
@@ -1023,6 +1103,59 @@ TEST(HostProgramTest, ControlCharactersOfTheInputReachNoTerminal)
     }
 }
 
+// What a message quotes of the input stays on its line and reads in its order: a line end in a
+// file's name, a column's, a value or a setting is written \n, and a character that would turn
+// the text around, hide a part of it or seem to end its line is shown by its code. The message's
+// own lines stay.
+TEST(HostProgramTest, LineEndsAndFormatCharactersOfTheInputAreShownByTheirCodes)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("bad\n\u2066.xml"), "<Nope/>");
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"run", "<PhoneticEncoding/>", "no\nsuch.csv"},
+         "",
+         1,
+         "pelquora-host: no\\nsuch.csv: No such file or directory\n"},
+        {{"run", "bad\n\u2066.xml"},
+         "",
+         1,
+         "pelquora-host: bad\\n\\u2066.xml: unknown action 'Nope' (see 'pelquora-host list')\n"},
+        {{"run", "<PhoneticEncoding/>", "--type", "a\nb=F"},
+         "\"a\nb\",x\nz,1\n",
+         1,
+         "pelquora-host: <stdin>:3: column 'a\\nb' holds 'z', which is not a number\n"},
+        {{"run", "<PhoneticEncoding/>", "--type", "a=F"},
+         "a\n\uFEFF1\u2028\u202E2\u200B\u2066\n",
+         1,
+         "pelquora-host: <stdin>:2: column 'a' holds '\\uFEFF1\\u2028\\u202E2\\u200B\\u2066', "
+         "which is not a number\n"},
+        {{"run", "<PhoneticEncoding maxLength='4&#10;&#x2029;x'><c>a&#10;b</c></PhoneticEncoding>"},
+         "a\n1\n",
+         1,
+         "PhoneticEncoding: maxLength='4\\n\\u2029x' is not a whole number; 8 is used\n"
+         "ERROR: column 'a\\nb' not found.\n\n"},
+        {{"run", "<PhoneticEncoding/>", "--type", "a\nb"},
+         "",
+         2,
+         "pelquora-host: --type takes COLUMN=F or COLUMN=K, not 'a\\nb'\n"
+         "Try 'pelquora-host --help'.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        const Result r = run(p, c.args, c.input);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err.toStdString(), c.err);
+    }
+}
+
 // Past the first second the progress takes the line: the rows written so far when the input
 // comes through a pipe, or the rows read while none has been written, as in BagOfWord's first
 // pass. It is cleared at the end.
@@ -1043,18 +1176,39 @@ TEST(HostProgramTest, OnATerminalTheProgressShowsAfterASecond)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action.toStdString());
         OnATerminal terminal;
-        terminal.start({"run", c.action});
-        terminal.send("id,text\n" + rows);
-        waitUntilBlocked(terminal); // on more input, once it has read what it was sent
-        QThread::msleep(1100);
-        terminal.send(rows);
-        terminal.closeWriteChannel();
-        terminal.readUntil();
-        ASSERT_TRUE(terminal.waitForFinished(60000));
+        terminal.runPastASecond({"run", c.action}, "id,text\n" + rows, rows);
         EXPECT_EQ(terminal.exitCode(), 0);
         const QString log = QString::fromUtf8(terminal.log);
         EXPECT_TRUE(QRegularExpression(c.log).match(log).hasMatch()) << terminal.log.toStdString();
     }
+}
+
+// When the table goes to the same terminal, its rows are the progress: no line is written that
+// the next one would replace, since it would land inside a row and wipe its start. Information
+// and warnings come as whole lines.
+TEST(HostProgramTest, OnATerminalThatShowsTheTableNoProgressIsShown)
+{
+    QByteArray rows;
+    for (int i = 0; i < 1500; ++i)
+        rows += QByteArray::number(i) + ",Smith\n";
+    OnATerminal terminal(0, true);
+    terminal.runPastASecond(
+        {"run", "<PhoneticEncoding maxLength='x'><c>text</c></PhoneticEncoding>"},
+        "id,text\n" + rows, rows);
+    EXPECT_EQ(terminal.exitCode(), 0);
+    QByteArray table = "id,text,text_metaphone3\n" + rows + rows;
+    table.replace(",Smith\n", ",Smith,SM0\n");
+    EXPECT_TRUE(terminal.log ==
+                "PhoneticEncoding: maxLength='x' is not a whole number; 8 is used\n" + table)
+        << terminal.log.left(200).toStdString();
+
+    OnATerminal both(0, true);
+    const QByteArray shown = both.run({"run", "<CorrectSpelling/>", "--type", "count=K"},
+                                      "Text,count\nPARIS,500\nPARRIS,3\n");
+    EXPECT_EQ(both.exitCode(), 0);
+    EXPECT_TRUE(shown.startsWith("CorrectSpelling: Starting computation of correction table\n"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\r') || shown.contains('\x1b')) << shown.toStdString();
 }
 
 // Interrupted, the run clears its progress line before it says so.

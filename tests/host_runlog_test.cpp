@@ -7,8 +7,9 @@
 
 namespace {
 
-// A control character would be a command to the terminal: each is shown by its code instead,
-// and tab and line feed, which lay out a message, stay, as every other character does.
+// A control character would be a command to the terminal, and a format character would turn or
+// hide what follows: each is shown by its code instead, and tab and line feed, which lay out a
+// message, stay, as every other character does.
 TEST(RunLogTest, ControlCharactersAreEscaped)
 {
     const struct
@@ -24,6 +25,17 @@ TEST(RunLogTest, ControlCharactersAreEscaped)
         {"\x7f", "\\x7f"},
         {"\u0080\u009b2J\u009f", "\\x80\\x9b2J\\x9f"}, // C1, as CSI
         {"\u00a0Köln 北京 \U0001F600", "\u00a0Köln 北京 \U0001F600"},
+        // what would turn the text around, hide a part of it or seem to end its line
+        {"file\u202Evsc.exe", "file\\u202Evsc.exe"},
+        {"\u202A\u202B\u202C\u202D \u2066\u2067\u2068\u2069",
+         "\\u202A\\u202B\\u202C\\u202D \\u2066\\u2067\\u2068\\u2069"},
+        {"a\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff", "a\\u200Bb\\u200Cc\\u200Dd\\u200Ee\\u200Ff"},
+        {"one\u2028two\u2029three", "one\\u2028two\\u2029three"},
+        {QString(QChar(0xFEFF)) + "4", "\\uFEFF4"},
+        {"\u2010\u2030\u2065\u206A", "\u2010\u2030\u2065\u206A"}, // their neighbours stay
+        // a surrogate without its other half, alone, at either end, or between two characters
+        {QString(QChar(0xDC80)) + "x" + QChar(0xD83D), "\\uDC80x\\uD83D"},
+        {QString("a") + QChar(0xDFFF) + QChar(0xD800) + "b", "a\\uDFFF\\uD800b"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown.toStdString());

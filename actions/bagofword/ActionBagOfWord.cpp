@@ -5,6 +5,7 @@
 
 #include <pelquora/Cells.h>
 #include <pelquora/MainUI.h>
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/Utilities.h>
 #include <pelquora/XmlTools.h>
 
@@ -33,22 +34,22 @@ QString stemmerWarning(const QString &name)
 {
     return QStringLiteral("Cannot initialize stemmer '%1' with 'UTF_8' encoding.Continuing "
                           "without stemmer.")
-        .arg(name);
+        .arg(quotedExcerpt(name));
 }
 
 QString missingColumn(const QString &name)
 {
-    return QStringLiteral("Cannot find column name '%1'.").arg(name);
+    return QStringLiteral("Cannot find column name '%1'.").arg(quotedLine(name));
 }
 
 QString cannotWrite(const QString &path)
 {
-    return QStringLiteral("Cannot write BagOfWord temp file '%1'.").arg(path);
+    return QStringLiteral("Cannot write BagOfWord temp file '%1'.").arg(quotedLine(path));
 }
 
 QString cannotRead(const QString &path)
 {
-    return QStringLiteral("Cannot read BagOfWord temp file '%1'.").arg(path);
+    return QStringLiteral("Cannot read BagOfWord temp file '%1'.").arg(quotedLine(path));
 }
 
 QString outOfMemory()
@@ -258,7 +259,7 @@ bool ActionBagOfWord::setUpRun(const OneRow &first)
     if (first.getMetaType(textColumnIndex).isNumeric()) {
         ActionSupport::failRun(*this, QStringLiteral("Unsupported meta-type for column named '%1' "
                                                      "(please convert to string type first).")
-                                          .arg(column));
+                                          .arg(quotedLine(column)));
         return false;
     }
     if (!readPhraseList())
@@ -267,8 +268,9 @@ bool ActionBagOfWord::setUpRun(const OneRow &first)
     tokenizer.eol = eol;
     const QString path = tempFilePath();
     if (!tempWriter.openHD(path, globalParameters, -1, 0, QString())) {
-        ActionSupport::failRun(
-            *this, QStringLiteral("Cannot open BagOfWord temp file '%1' for write.").arg(path));
+        ActionSupport::failRun(*this,
+                               QStringLiteral("Cannot open BagOfWord temp file '%1' for write.")
+                                   .arg(quotedLine(path)));
         return false;
     }
     tempFileCreated = true;

@@ -7,6 +7,7 @@
 
 #include <pelquora/Cells.h>
 #include <pelquora/MainUI.h>
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/Utilities.h>
 #include <pelquora/XmlTools.h>
 
@@ -238,7 +239,7 @@ bool ActionCorrectSpelling::setUp()
             if (keys.isEmpty() || keys.first().column != partitionColumn)
                 return ActionSupport::failRun(
                     *this, QStringLiteral("ERROR: the input table is not sorted on column '%1'.\n")
-                               .arg(partitionVar));
+                               .arg(quotedLine(partitionVar)));
             if (!SortInfo::isType(keys.first().type))
                 return ActionSupport::failRun(*this,
                                               QStringLiteral("ERROR: unsupported sort-type."));
@@ -359,7 +360,7 @@ bool ActionCorrectSpelling::addRow(const OneRow &in)
                     "\nERROR: The string '%3' is duplicated on rows %1 and %2 of the input table\n")
                     .arg(*seen + 1)
                     .arg(rowCount + 1)
-                    .arg(text));
+                    .arg(quotedExcerpt(text)));
         rowOfText.insert(text, rowCount);
         ++rowCount;
     }

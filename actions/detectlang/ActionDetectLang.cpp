@@ -5,6 +5,7 @@
 #include "detectlang/EncodingNames.h"
 
 #include <pelquora/Cells.h>
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/Utilities.h>
 #include <pelquora/XmlTools.h>
 
@@ -33,7 +34,7 @@ constexpr int kFirstKey = 9;
 
 QString notFound(const QString &column)
 {
-    return QStringLiteral("Cannot find column '%1' on pin 0.").arg(column);
+    return QStringLiteral("Cannot find column '%1' on pin 0.").arg(quotedLine(column));
 }
 
 } // namespace
@@ -151,7 +152,8 @@ bool ActionDetectLang::findColumns(const OneRow &in)
     if (fixedEncoding) {
         fixedEncodingNumber_ = findEncoding(encoding);
         if (fixedEncodingNumber_ < 0) {
-            ActionSupport::failRun(*this, QStringLiteral("Invalid Encoding: '%1'.").arg(encoding));
+            ActionSupport::failRun(
+                *this, QStringLiteral("Invalid Encoding: '%1'.").arg(quotedExcerpt(encoding)));
             return false;
         }
     } else {
@@ -227,8 +229,9 @@ bool ActionDetectLang::processNextRow()
         const QString name = upperCase(in->col(encodingColumn_, scratch_));
         hints.encoding = findEncoding(name);
         if (hints.encoding < 0)
-            return ActionSupport::failRun(*this, QStringLiteral("Invalid Encoding: '%2' on row %1.")
-                                                     .arg(QString::number(rowCounter_), name));
+            return ActionSupport::failRun(
+                *this, QStringLiteral("Invalid Encoding: '%2' on row %1.")
+                           .arg(QString::number(rowCounter_), quotedExcerpt(name)));
     }
     QByteArray contentLanguage;
     if (httpColumn_ >= 0) {

@@ -4,6 +4,7 @@
 #include "common/ActionSupport.h"
 
 #include <pelquora/Cells.h>
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/Utilities.h>
 #include <pelquora/XmlTools.h>
 
@@ -128,8 +129,8 @@ bool ActionPhoneticEncoding::setUpOutput(const OneRow &in, OneRow &out)
         const QString &name = columns[i];
         const int column = in.getIndexOfColumn(name);
         if (column < 0) {
-            ActionSupport::failRun(*this,
-                                   QStringLiteral("ERROR: column '%1' not found.\n").arg(name));
+            ActionSupport::failRun(
+                *this, QStringLiteral("ERROR: column '%1' not found.\n").arg(quotedLine(name)));
             return false;
         }
         sourceColumns_[i] = column;
@@ -137,7 +138,7 @@ bool ActionPhoneticEncoding::setUpOutput(const OneRow &in, OneRow &out)
             ActionSupport::failRun(*this, QStringLiteral("Unsupported meta-type for column named "
                                                          "'%1' (please convert to string type "
                                                          "first).")
-                                              .arg(name));
+                                              .arg(quotedLine(name)));
             return false;
         }
         out.setColName(n + i, name + kPrimarySuffix);

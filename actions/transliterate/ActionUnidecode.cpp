@@ -4,6 +4,7 @@
 #include "common/ActionSupport.h"
 
 #include <pelquora/Cells.h>
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/Utilities.h>
 #include <pelquora/XmlTools.h>
 
@@ -136,12 +137,12 @@ bool ActionUnidecode::processNextRow()
         const int column = in->getIndexOfColumn(name);
         if (column < 0)
             return ActionSupport::failRun(
-                *this, QStringLiteral("ERROR: column '%1' not found.").arg(name));
+                *this, QStringLiteral("ERROR: column '%1' not found.").arg(quotedLine(name)));
         if (in->getMetaType(column).isNumeric()) {
             ActionSupport::warn(
                 QStringLiteral(
                     "Warning: Column '%1' is not a text: No transliteration is necessary.")
-                    .arg(name));
+                    .arg(quotedLine(name)));
             warningFlag = 1;
             continue;
         }

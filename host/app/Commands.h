@@ -50,7 +50,8 @@ void reportError(const QString &text);
 int reportOutputFailure(const QString &why, int fd = STDOUT_FILENO,
                         const QString &output = QString());
 
-// Reports a wrong command line, and how to get the help, and answers ExitUsage.
+// Reports a wrong command line, in one line whatever it quotes, and how to get the help, and
+// answers ExitUsage.
 int reportUsageError(const QString &text);
 
 // Whether a failure has been reported already: by reportError, or by an action's own message

@@ -4,6 +4,7 @@
 #include "RunLog.h"
 #include "SettingsText.h"
 
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/SettingsReads.h>
 
 #include <QFileInfo>
@@ -25,7 +26,8 @@ void reportError(const QString &text)
 
 int reportUsageError(const QString &text)
 {
-    reportError(text);
+    // Of one line, whatever arguments it quotes.
+    reportError(quotedLine(text));
     std::fputs("Try 'pelquora-host --help'.\n", stderr);
     return ExitUsage;
 }
@@ -44,8 +46,9 @@ int reportOutputFailure(const QString &why, int fd, const QString &output)
 {
     if (readerHasGone(fd))
         return ExitSignalBase + SIGPIPE;
-    reportError(QStringLiteral("cannot write %1: %2")
-                    .arg(output.isEmpty() ? QStringLiteral("the output") : output, why));
+    reportError(
+        QStringLiteral("cannot write %1: %2")
+            .arg(output.isEmpty() ? QStringLiteral("the output") : quotedLine(output), why));
     return ExitFailed;
 }
 
@@ -96,13 +99,13 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
     QString why;
     *node = XMLNode::parseString(xml, &why);
     if (node->isEmpty()) {
-        *error = QStringLiteral("%1: %2").arg(source, why);
+        *error = QStringLiteral("%1: %2").arg(quotedLine(source), why);
         return nullptr;
     }
     ActionItem *prototype = plugin.prototype(node->name());
     if (!prototype)
         *error = QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
-                     .arg(source, node->name());
+                     .arg(quotedLine(source), quotedLine(node->name()));
     return prototype;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Utf8.h"
 
+#include <pelquora/MessageQuotes.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -52,7 +54,7 @@ bool anyNeedsQuotes(const char *bytes, std::size_t n)
 } // namespace
 
 CsvReader::CsvReader(int fd, QString name)
-    : fd_(fd), name_(std::move(name)), buffer_(new char[kReadSize])
+    : fd_(fd), name_(quotedLine(name)), buffer_(new char[kReadSize])
 {
     // Reserved, so that emptying the fields for the next record keeps their memory.
     fields_.reserve(1024);

@@ -3,6 +3,9 @@
 #include "Utf8.h"
 
 #include <pelquora/Cells.h>
+#include <pelquora/MessageQuotes.h>
+
+#include <QTextCodec>
 
 #include <charconv>
 #include <cmath>
@@ -46,16 +49,16 @@ bool CsvSource::open(const ColumnTypes &types, const QString &sortedBy, char sor
     for (const auto &type : types) {
         const int c = row_.getIndexOfColumn(type.first);
         if (c < 0)
-            return fail(
-                QStringLiteral("%1: no column '%2' to type").arg(reader_.name(), type.first));
+            return fail(QStringLiteral("%1: no column '%2' to type")
+                            .arg(reader_.name(), quotedLine(type.first)));
         kinds_[c] = type.second;
         row_.setMetaType(c, MetaInfo(type.second, -1));
     }
     if (!sortedBy.isEmpty()) {
         const int c = row_.getIndexOfColumn(sortedBy);
         if (c < 0)
-            return fail(
-                QStringLiteral("%1: no column '%2' to be sorted by").arg(reader_.name(), sortedBy));
+            return fail(QStringLiteral("%1: no column '%2' to be sorted by")
+                            .arg(reader_.name(), quotedLine(sortedBy)));
         row_.setSortInfos({SortInfo{c, sortType}});
         sortedColumn_ = c;
     }
@@ -114,7 +117,7 @@ QString CsvSource::tooLong(qint64 line, int column) const
                "%1:%2: column '%3' is longer than a text cell's limit of %4 UTF-16 units")
         .arg(reader_.name())
         .arg(line)
-        .arg(row_.colName(column))
+        .arg(quotedLine(row_.colName(column)))
         .arg(TextCell::kMaxValue - 1);
 }
 
@@ -131,14 +134,19 @@ int orderOf(const char *a, std::size_t n, const std::string &b)
 
 namespace {
 
-// A field's text as a message quotes it: its first 40 bytes at most, cut where a character
-// begins, and a line end written as \n, so that the message stays one line.
+// A field's text as a message quotes it, in part (see quotedExcerpt). Of a longer field, the
+// bytes up to a few past the excerpt's bound, cut where a character begins, are enough to cut
+// it where the excerpt does and to know that it goes on. A number's field may hold any bytes:
+// those that are not UTF-8 show as U+FFFD, and a leading U+FEFF is a character of the field.
 QString excerpt(const char *data, int size)
 {
-    int n = qMin(size, 40);
-    while (n < size && n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
+    int n = qMin(size, kExcerptBytes + 4);
+    // A character takes four bytes at most; further back, the bytes are not UTF-8.
+    for (int back = 0; back < 3 && n < size && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80;
+         ++back)
         --n;
-    return QString::fromUtf8(data, n).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return quotedExcerpt(QTextCodec::codecForName("UTF-8")->toUnicode(data, n, &state));
 }
 
 } // namespace
@@ -209,7 +217,7 @@ OneRow *CsvSource::readRow()
                                       : QStringLiteral("%1:%2: column '%3' is not valid UTF-8")
                                             .arg(reader_.name())
                                             .arg(line)
-                                            .arg(row_.colName(i)));
+                                            .arg(quotedLine(row_.colName(i))));
                 return nullptr;
             }
         } else if (size > 0) {
@@ -224,7 +232,7 @@ OneRow *CsvSource::readRow()
                 fail(QStringLiteral("%1:%2: column '%3' holds '%4', which is not %5")
                          .arg(reader_.name())
                          .arg(line)
-                         .arg(row_.colName(i), excerpt(data, size),
+                         .arg(quotedLine(row_.colName(i)), excerpt(data, size),
                               kinds_[i] == 'F' ? QStringLiteral("a number")
                                                : QStringLiteral("a 32-bit integer")));
                 return nullptr;
@@ -308,7 +316,7 @@ bool CsvSource::checkGrouping(qint64 line)
                                "'%4' comes back here after other values")
                     .arg(reader_.name())
                     .arg(line)
-                    .arg(row_.colName(c), excerpt(data, size)));
+                    .arg(quotedLine(row_.colName(c)), excerpt(data, size)));
 }
 
 float CsvSource::computeCompletion() const

@@ -3,9 +3,11 @@
 #include "FileIo.h"
 #include "FormWindow.h"
 #include "Plugin.h"
+#include "RunLog.h"
 #include "SettingsText.h"
 
 #include <pelquora/MainUI.h>
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/UpdateClassWidget.h>
 
 #include <QApplication>
@@ -30,7 +32,7 @@ QStringList columnsOf(const QString &path, QString *error)
 {
     int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(path, errnoText());
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
         return {};
     }
     GlobalParameters context;
@@ -99,8 +101,8 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
     if (!readBoundedFile(file, kMaxScriptOrSettingsBytes, &content, error))
         return false;
     if (content != *loaded) {
-        *error =
-            QStringLiteral("%1: changed since it was loaded; the file is left as it is").arg(file);
+        *error = QStringLiteral("%1: changed since it was loaded; the file is left as it is")
+                     .arg(quotedLine(file));
         return false;
     }
     SettingsText settings;
@@ -110,7 +112,7 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
     if (!findElement(settings, content, name, &begin, &end)) {
         *error = QStringLiteral("%1: the element to replace can't be told apart for sure; the "
                                 "file is left as it is")
-                     .arg(file);
+                     .arg(quotedLine(file));
         return false;
     }
     // The element alone: the line break after it is the file's own, kept or not with the rest.
@@ -122,7 +124,7 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
     if (!encodeSettings(*settings.codec, element, &bytes, &unwritable)) {
         *error = QStringLiteral("%1: %2 cannot hold the character %3 (U+%4) of the settings; the "
                                 "file is left as it is")
-                     .arg(file, QLatin1String(settings.codec->name()), unwritable,
+                     .arg(quotedLine(file), QLatin1String(settings.codec->name()), unwritable,
                           QString::number(unwritable.toUcs4().value(0), 16)
                               .toUpper()
                               .rightJustified(4, QLatin1Char('0')));
@@ -135,7 +137,7 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
     QString why;
     if (!writeAll(replacement.handle(), content.constData(), std::size_t(content.size()), nullptr,
                   &why)) {
-        *error = QStringLiteral("%1: %2").arg(file, why);
+        *error = QStringLiteral("%1: %2").arg(quotedLine(file), why);
         return false;
     }
     if (!replacement.commit(error))
@@ -169,7 +171,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
 
     QStringList settingWarnings;
     std::unique_ptr<ActionItem> action(buildAction(*prototype, node, nullptr, &settingWarnings));
-    const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()), file);
+    const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()),
+                                                        escapeControls(quotedLine(file)));
 
     QDialog window;
     window.setWindowTitle(title);
@@ -208,7 +211,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
             settings->commitPendingEdits();
         QString why;
         if (!save(*action, file, node.name(), &loaded, &why)) {
-            QMessageBox::critical(&window, title, QObject::tr("Cannot save: %1").arg(why));
+            QMessageBox::critical(&window, title,
+                                  QObject::tr("Cannot save: %1").arg(escapeControls(why)));
             return;
         }
         window.accept();

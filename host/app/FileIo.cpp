@@ -1,5 +1,7 @@
 #include "FileIo.h"
 
+#include <pelquora/MessageQuotes.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
@@ -166,7 +168,7 @@ bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QSt
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), file.errorString());
         return false;
     }
     content->clear();
@@ -175,14 +177,16 @@ bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QSt
     while (content->size() <= limit) {
         const qint64 n = file.read(chunk, qMin(kChunk, limit + 1 - content->size()));
         if (n < 0) {
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(quotedLine(path), file.errorString());
             return false;
         }
         if (n == 0)
             return true;
         content->append(chunk, int(n));
     }
-    *error = QStringLiteral("%1: larger than the limit of %2 MiB").arg(path).arg(limit >> 20);
+    *error = QStringLiteral("%1: larger than the limit of %2 MiB")
+                 .arg(quotedLine(path))
+                 .arg(limit >> 20);
     content->clear();
     return false;
 }
@@ -288,6 +292,6 @@ void FileReplacement::cancel()
 
 bool FileReplacement::fail(QString *error)
 {
-    *error = QStringLiteral("%1: %2").arg(path_, errnoText());
+    *error = QStringLiteral("%1: %2").arg(quotedLine(path_), errnoText());
     return false;
 }

@@ -1,5 +1,7 @@
 #include "FormWindow.h"
 
+#include "RunLog.h"
+
 #include <pelquora/ActionItem.h>
 #include <pelquora/Utilities.h>
 
@@ -185,7 +187,10 @@ QWidget *newWarningsLine(QDialog &window, const QStringList &warnings)
 {
     // An element may carry any number of names: the window lays out the first few.
     constexpr int kShown = 10;
-    QString text = warnings.mid(0, kShown).join(QLatin1Char('\n'));
+    QStringList shown = warnings.mid(0, kShown);
+    for (QString &warning : shown)
+        warning = escapeControls(warning);
+    QString text = shown.join(QLatin1Char('\n'));
     if (warnings.size() > kShown)
         text += QStringLiteral("\n... and %1 more; 'pelquora-host run' lists them all")
                     .arg(warnings.size() - kShown);

@@ -17,7 +17,7 @@ QWidget *newFormArea(QDialog &window, QWidget *form);
 void pressNoButtonOnReturn(QDialog &window);
 
 // The warnings about the settings that the window's action read, one a line, as plain text: the
-// first ten, and how many more there are.
+// first ten, and how many more there are. They are shown as on standard error (escapeControls).
 QWidget *newWarningsLine(QDialog &window, const QStringList &warnings);
 
 // Shows the help page of the action: the one whose title is the action's type name, or the

@@ -5,6 +5,7 @@
 #include "RunLog.h"
 
 #include <pelquora/MainUI.h>
+#include <pelquora/MessageQuotes.h>
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ struct Input
             name = path;
             fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
-                *error = QStringLiteral("%1: %2").arg(path, errnoText());
+                *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
                 return false;
             }
             owned = true;
@@ -146,7 +147,7 @@ struct Output
 
     static bool fail(const QString &path, int cause, QString *error)
     {
-        *error = QStringLiteral("%1: %2").arg(path, errnoText(cause));
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText(cause));
         return false;
     }
 
@@ -259,7 +260,7 @@ Outcome drive(std::unique_ptr<ActionItem> action, const QStringList &settingWarn
     CsvSink &sink = *files.sink;
     Outcome outcome;
     outcome.action = action->getTypeName();
-    RunLog runLog(outcome.action);
+    RunLog runLog(outcome.action, files.output.fd);
     MainUI::setLogHandler([&](int level, const QString &text) {
         // What the action says after such a failure follows from it (an input cut short looks
         // like its end), and the cause is reported on its own at the end.

@@ -2,7 +2,6 @@
 
 #include <pelquora/MainUI.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -41,19 +40,46 @@ bool isControl(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7f && c <= 0x9f);
 }
 
+// The characters that a terminal shows as nothing, or as a line end, yet that move, turn or
+// hide what follows: the marks of direction and their embeddings, overrides and isolates, the
+// zero-width characters (U+FEFF among them), the line and paragraph separators.
+bool isFormat(char16_t c)
+{
+    return (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xfeff;
+}
+
+// Whether text[i] is to be written as its code: a control or format character, or a surrogate
+// that is not one half of a pair.
+bool isEscaped(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 == text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return isControl(c.unicode()) || isFormat(c.unicode());
+}
+
 } // namespace
 
 QString escapeControls(const QString &text)
 {
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+    int i = 0;
+    while (i < text.size() && !isEscaped(text, i))
+        ++i;
+    if (i == text.size())
         return text;
-    QString escaped;
+    QString escaped = text.left(i);
     escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (isControl(c.unicode()))
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!isEscaped(text, i))
+            escaped += QChar(c);
+        else if (c <= 0xff)
+            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
         else
-            escaped += c;
+            escaped += QStringLiteral("\\u%1").arg(QString::number(c, 16).toUpper());
     }
     return escaped;
 }
@@ -76,10 +102,11 @@ QByteArray fitToColumns(const QString &text, int columns)
     return text.left(end).toUtf8();
 }
 
-RunLog::RunLog(const char *action) : action_(action), terminal_(isatty(STDERR_FILENO))
+RunLog::RunLog(const char *action, int table)
+    : action_(action), terminal_(isatty(STDERR_FILENO)), sharesLine_(terminal_ && !isatty(table))
 {
     clock_.start();
-    if (terminal_) {
+    if (sharesLine_) {
         activeLog = this;
         qtHandler_ = qInstallMessageHandler(onQtMessage);
     }
@@ -87,7 +114,7 @@ RunLog::RunLog(const char *action) : action_(action), terminal_(isatty(STDERR_FI
 
 RunLog::~RunLog()
 {
-    if (terminal_) {
+    if (sharesLine_) {
         qInstallMessageHandler(qtHandler_);
         activeLog = nullptr;
     }
@@ -101,7 +128,7 @@ void RunLog::onQtMessage(QtMsgType type, const QMessageLogContext &context, cons
 
 void RunLog::progress(float completion, quint64 rowsRead, quint64 rowsWritten)
 {
-    if (!terminal_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
+    if (!sharesLine_ || clock_.elapsed() < 1000 || clock_.elapsed() - last_ < 200)
         return;
     last_ = clock_.elapsed();
     const QString name = QLatin1String(action_);
@@ -120,7 +147,7 @@ void RunLog::message(int level, const QString &text)
         std::fprintf(stderr, "%s\n", escapeControls(text).toUtf8().constData());
         return;
     }
-    if (level == MainUI::LogInfo) {
+    if (level == MainUI::LogInfo && sharesLine_) {
         QString line = text;
         while (line.endsWith(QLatin1Char('\n')))
             line.chop(1);

@@ -11,11 +11,14 @@
 // terminal's width so that it stays on one row of the screen; a warning that comes again word
 // for word is shown once, and finish() says how often it came. Into a file or a pipe every
 // message is written as it comes. Qt's own messages (an action's debug line) go through the
-// same line while the log lives. One log at a time.
+// same line while the log lives. When the table goes to a terminal too, its rows are the
+// progress: the log shows no progress, and no line that the next one replaces, since either
+// would be written into a row, and wipe its start. One log at a time.
 class RunLog
 {
 public:
-    explicit RunLog(const char *action);
+    // `table` is the descriptor that the table is written into.
+    RunLog(const char *action, int table);
     ~RunLog();
     RunLog(const RunLog &) = delete;
     RunLog &operator=(const RunLog &) = delete;
@@ -42,7 +45,8 @@ private:
     static void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
     const char *action_;
-    bool terminal_;
+    bool terminal_;   // standard error is a terminal
+    bool sharesLine_; // the progress and information share a line, which is replaced
     Line line_ = Empty;
     QElapsedTimer clock_;
     qint64 last_ = 0;
@@ -52,9 +56,11 @@ private:
 };
 
 // The text with each control character but tab and line feed (C0, DEL and C1) written as
-// \xHH, its code in hex: whatever a message quotes, from an input or elsewhere, it shows
-// the characters and sends the terminal no command. Every message on standard error goes
-// through it.
+// \xHH, its code in hex, and each format character that turns or hides what follows
+// (U+200B to U+200F, U+202A to U+202E, U+2066 to U+2069, U+2028, U+2029, U+FEFF) and each
+// lone surrogate as \uHHHH: whatever a message quotes, from an input or elsewhere, it shows
+// the characters as they are, in their order, and sends the terminal no command. Every message
+// on standard error goes through it, and the settings window shows its warnings through it.
 QString escapeControls(const QString &text);
 
 // As much of the text as takes at most `columns` columns of a terminal, cut between

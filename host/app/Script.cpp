@@ -2,6 +2,8 @@
 #include "FileIo.h"
 #include "Plugin.h"
 
+#include <pelquora/MessageQuotes.h>
+
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QStringList>
@@ -123,7 +125,7 @@ int runScript(const Plugin &plugin, const QString &file)
     if (mark >= 0) {
         reportError(QStringLiteral("%1:%2: a U+FEFF past the start, which the script engine "
                                    "drops; write \\uFEFF in a string or leave it out")
-                        .arg(file)
+                        .arg(quotedLine(file))
                         .arg(lineAt(program, mark)));
         return ExitFailed;
     }
@@ -150,8 +152,10 @@ int runScript(const Plugin &plugin, const QString &file)
                               lineAt(program, qMax(0, program.size() - 1)));
         const QScriptValue thrown = engine.uncaughtException();
         engine.clearExceptions();
-        failure =
-            QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(exceptionText(engine, thrown));
+        failure = QStringLiteral("%1:%2: %3")
+                      .arg(quotedLine(file))
+                      .arg(line)
+                      .arg(quotedLine(exceptionText(engine, thrown)));
     }
     if (!output.flush())
         return reportOutputFailure(output.error());

@@ -1,5 +1,7 @@
 #include "SettingsText.h"
 
+#include <pelquora/MessageQuotes.h>
+
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -253,7 +255,7 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
                     QString *error)
 {
     const auto fail = [&](const QString &why) {
-        *error = QStringLiteral("%1: %2").arg(source, why);
+        *error = QStringLiteral("%1: %2").arg(quotedLine(source), why);
         return false;
     };
     const Mark *found = nullptr;
@@ -275,7 +277,7 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
             if (!named || (named->mibEnum() != found->mib && named->mibEnum() != found->family))
                 return fail(QStringLiteral("declares the encoding '%1', but begins with the "
                                            "byte-order mark of %2")
-                                .arg(declared, QLatin1String(codec->name())));
+                                .arg(quotedExcerpt(declared), QLatin1String(codec->name())));
         }
     } else {
         // Until its encoding is known, the declaration is read one character a byte.
@@ -287,13 +289,13 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
             codec = QTextCodec::codecForName(declared.toLatin1());
             if (!codec)
                 return fail(QStringLiteral("the encoding '%1' that it declares is not known")
-                                .arg(declared));
+                                .arg(quotedExcerpt(declared)));
             QByteArray again;
             if (decode(*codec, start.constData(), start.size()) != declaration ||
                 !encodeSettings(*codec, declaration, &again) || again != start)
                 return fail(QStringLiteral("declares the encoding '%1', in which its "
                                            "declaration is not written")
-                                .arg(declared));
+                                .arg(quotedExcerpt(declared)));
         }
         text = decode(*codec, bytes.constData(), bytes.size());
     }

@@ -2,6 +2,7 @@
 
 #include "pelquora/Cells.h"
 #include "pelquora/MainUI.h"
+#include "pelquora/MessageQuotes.h"
 
 #include <QFile>
 #include <cerrno>
@@ -69,7 +70,7 @@ int CItemHDWriter::openHD(const QString &path, GlobalParameters *, int, int, con
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         MainUI::addLog(MainUI::LogError,
-                       QStringLiteral("Cannot create '%1': %2").arg(path, errnoText()));
+                       QStringLiteral("Cannot create '%1': %2").arg(quotedLine(path), errnoText()));
         return 0;
     }
     if (!buffer_)
@@ -85,8 +86,9 @@ bool CItemHDWriter::flush()
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            MainUI::addLog(MainUI::LogError,
-                           QStringLiteral("Cannot write '%1': %2").arg(path_, errnoText()));
+            MainUI::addLog(
+                MainUI::LogError,
+                QStringLiteral("Cannot write '%1': %2").arg(quotedLine(path_), errnoText()));
             failed_ = true;
             used_ = 0;
             return false;
@@ -140,7 +142,7 @@ bool CItemHDWriter::writeToHD(const OneRow &row)
     if (row.getNumberOfColumns() != columns_) {
         MainUI::addLog(MainUI::LogError,
                        QStringLiteral("Cannot write '%1': a row has %2 columns, the file %3")
-                           .arg(path_)
+                           .arg(quotedLine(path_))
                            .arg(row.getNumberOfColumns())
                            .arg(columns_));
         failed_ = true;
@@ -177,7 +179,7 @@ bool CItemHDWriter::closeHD(int)
     ok = ok && put(&kEnd, 1) && put(&rows_, 8) && flush();
     if (::close(fd_) != 0 && ok) {
         MainUI::addLog(MainUI::LogError,
-                       QStringLiteral("Cannot close '%1': %2").arg(path_, errnoText()));
+                       QStringLiteral("Cannot close '%1': %2").arg(quotedLine(path_), errnoText()));
         ok = false;
     }
     fd_ = -1;
@@ -198,7 +200,8 @@ CItemHDReader::~CItemHDReader()
 bool CItemHDReader::fail(const QString &why)
 {
     if (!failed_)
-        MainUI::addLog(MainUI::LogError, QStringLiteral("Cannot read '%1': %2").arg(path_, why));
+        MainUI::addLog(MainUI::LogError,
+                       QStringLiteral("Cannot read '%1': %2").arg(quotedLine(path_), why));
     failed_ = true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "SettingsReadsHooks.h"
 #include "XMLNodeData.h"
+#include "pelquora/MessageQuotes.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,7 +18,7 @@ struct SettingsReads::Reads
     };
     struct UnreadValue
     {
-        QString value;
+        QString value; // as the warning quotes it
         SettingKind kind;
         QString defaultText;
     };
@@ -69,7 +70,7 @@ void noteUnreadValue(const char16_t *value, SettingKind kind, const QString &def
         if (a->value == value) {
             auto &unread = current->unreadValues[a->node];
             if (!unread.contains(a->name))
-                unread.insert(a->name, {QString::fromUtf16(value), kind, defaultText});
+                unread.insert(a->name, {quotedExcerpt(QStringView(value)), kind, defaultText});
             return;
         }
     }
@@ -109,17 +110,18 @@ QStringList SettingsReads::warnings(const QString &action, const XMLNode &elemen
     for (const auto &[name, value] : node->attributes) {
         const auto u = unread.constFind(name);
         if (!attributesRead.contains(name))
-            ignored(QStringLiteral("'%1'").arg(name));
+            ignored(QStringLiteral("'%1'").arg(quotedExcerpt(name)));
         else if (u != unread.constEnd())
             warnings.append(QStringLiteral("%1: %2='%3' %4; %5 is used")
-                                .arg(action, name, u->value, whatItIsNot(u->kind), u->defaultText));
+                                .arg(action, quotedExcerpt(name), u->value, whatItIsNot(u->kind),
+                                     u->defaultText));
     }
     QSet<QString> told;
     for (const XMLNode &child : node->children) {
         const QString name = child.name();
         if (!childrenRead.contains(name) && !told.contains(name)) {
             told.insert(name);
-            ignored(QStringLiteral("<%1>").arg(name));
+            ignored(QStringLiteral("<%1>").arg(quotedExcerpt(name)));
         }
     }
     return warnings;

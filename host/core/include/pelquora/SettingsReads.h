@@ -23,7 +23,8 @@ public:
     // One warning, beginning with "action: ", for each attribute of the element that was
     // never looked for, each name of its child elements never looked for, and each value that
     // could not be read, with the default used instead; in the element's order. Names are
-    // told apart by case, as XML does.
+    // told apart by case, as XML does. Each name and value is quoted in part (quotedExcerpt),
+    // so that a warning stays one short line however long they are.
     QStringList warnings(const QString &action, const XMLNode &element) const;
 
     struct Reads;
