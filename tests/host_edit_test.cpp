@@ -667,6 +667,60 @@ TEST_F(HostEditTest, TheWindowGrowsWhenTheFormShowsARow)
     });
 }
 
+// The field that has the focus, named as the form names it: a spin box's editor, or a tab
+// widget's bar, by the box or the widget.
+std::string focusedField()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return "no field";
+    if (focus->objectName().startsWith(QLatin1String("qt_")) && focus->parentWidget())
+        focus = focus->parentWidget();
+    return focus->objectName().toStdString();
+}
+
+// The Tab stops of a window are the form's fields and the window's buttons, each of which shows
+// the focus: the window opens on the form's first field, Tab goes from its last field to Save,
+// and no stop is a scroll area around the fields.
+TEST_F(HostEditTest, TabGoesFromFieldToFieldAndOnToTheButtons)
+{
+    const struct
+    {
+        const QByteArray &element;
+        const char *first, *last;
+    } windows[] = {
+        {kElements[0], "pbColumnToBag", "cbTFIDF"}, {kElements[1], "pbTextVar", "cbPunctuation"},
+        {kElements[2], "tabWidget", "lePrefix"},    {kElements[3], "sbMaxLength", "cbAlt"},
+        {kElements[4], "pbTextCol", "lePrefix"},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.element.toStdString());
+        edit(w.element, [&](QDialog &window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            settle();
+            EXPECT_EQ(focusedField(), w.first) << "as it opens";
+            QWidget *save = window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+            QWidget *const opened = QApplication::focusWidget();
+            bool passedLast = false;
+            for (int stops = 0; stops < 40 && opened; ++stops) {
+                const std::string from = focusedField();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *to = QApplication::focusWidget();
+                ASSERT_NE(to, nullptr);
+                EXPECT_EQ(qobject_cast<QScrollArea *>(to), nullptr) << "after " << from;
+                if (from == w.last) {
+                    EXPECT_EQ(to, save) << "after " << from;
+                    passedLast = true;
+                }
+                if (to == opened)
+                    break;
+            }
+            EXPECT_TRUE(passedLast);
+            EXPECT_EQ(QApplication::focusWidget(), opened) << "round the window";
+        });
+    }
+}
+
 // A column name is legal CSV whatever it holds, and the chooser offers it; a settings file
 // cannot hold every character. Save refuses such a column and names it, the file keeps
 // what it had, and a column it can hold is then saved.

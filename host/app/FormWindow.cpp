@@ -157,6 +157,19 @@ private:
     std::function<void()> then_;
 };
 
+// Gives the focus to the first of the form's fields that Tab stops at: a dialog would give it
+// to its default button when the first stop is a button.
+void focusFirstField(QWidget &window, const QWidget *form)
+{
+    for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QWidget *newFormArea(QDialog &window, QWidget *form)
@@ -165,8 +178,17 @@ QWidget *newFormArea(QDialog &window, QWidget *form)
     area->setWidget(form);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // A scroll area shows no focus of its own, and the fields within it are the stops: Tab goes
+    // from the form's last field to the window's buttons, and the window opens on the first
+    // field. A field that the focus reaches is still scrolled into view.
+    area->setFocusPolicy(Qt::NoFocus);
+    for (QScrollArea *inner : form->findChildren<QScrollArea *>())
+        inner->setFocusPolicy(Qt::NoFocus);
     auto *fit = new FormFit(window, area);
-    new FirstShow(window, [fit] { fit->open(); });
+    new FirstShow(window, [&window, fit, form] {
+        fit->open();
+        focusFirstField(window, form);
+    });
     return area;
 }
 
