@@ -415,6 +415,60 @@ TEST_F(HostEditTest, TheWindowTellsOfSettingsThatWereNotRead)
     });
 }
 
+// The window's list of what Save does not keep names the comments and processing instructions
+// inside the element, which Save writes anew, first among the settings not taken; what stands
+// around the element, and text of a CDATA section, are kept and not named.
+TEST_F(HostEditTest, TheWindowTellsOfMarkupInsideTheElementThatSaveDrops)
+{
+    const auto unknown = [](int n) {
+        QByteArray attributes;
+        for (int i = 0; i < n; ++i)
+            attributes += " x" + QByteArray::number(i) + "='1'";
+        return attributes;
+    };
+    const struct
+    {
+        QByteArray file;
+        const char *firstLine; // null when the window shows no warnings
+    } cases[] = {
+        {"<!-- outside -->\n<PhoneticEncoding><!-- keep me --><c>name</c></PhoneticEncoding>\n",
+         "PhoneticEncoding: Save writes the element anew, without the comments inside it"},
+        {"<PhoneticEncoding><c>name<?note x?></c></PhoneticEncoding>",
+         "PhoneticEncoding: Save writes the element anew, without the processing instructions "
+         "inside it"},
+        {"<PhoneticEncoding" + unknown(12) + "><c>name</c><!--a--><?b?><!--c--></PhoneticEncoding>",
+         "PhoneticEncoding: Save writes the element anew, without the comments and processing "
+         "instructions inside it"},
+        {"<?xml version='1.0'?><!-- a --><?b?><PhoneticEncoding><c><![CDATA[<!--n-->]]></c>"
+         "</PhoneticEncoding><!-- c -->",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        edit(c.file, [&](QDialog &window) {
+            auto *line = window.findChild<QLabel *>(QStringLiteral("settingWarnings"));
+            if (!c.firstLine) {
+                EXPECT_EQ(line, nullptr);
+                return;
+            }
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text().section(QLatin1Char('\n'), 0, 0).toStdString(), c.firstLine);
+        });
+    }
+
+    // As it says: the comment inside is gone after Save, the one outside is kept.
+    edit(cases[0].file, [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+    EXPECT_FALSE(saved().contains("keep me"));
+    EXPECT_TRUE(saved().startsWith("<!-- outside -->\n")) << saved().toStdString();
+
+    // An element given on the command line is not saved: nothing to name.
+    editArgument(QStringLiteral("<PhoneticEncoding><!-- x --><c>name</c></PhoneticEncoding>"),
+                 [](QDialog &window) {
+                     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("settingWarnings")),
+                               nullptr);
+                 });
+}
+
 // The width of a page's widest picture.
 int widestPicture(const QTextDocument &page)
 {
