@@ -119,12 +119,31 @@ private:
         fitInnerAreas(leastSize);
         // Held, so that a screen too small for it scrolls the form rather than squeezing it.
         form->setMinimumSize(leastSize(form));
-        if (const QScreen *screen = window_.screen())
-            size = size.boundedTo(screen->availableSize());
+        if (const QScreen *screen = window_.screen()) {
+            // The window's frame, as far as it is known, is on the screen too.
+            const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
+            size = size.boundedTo(screen->availableSize() - frame);
+        }
         if (from.isValid())
             size = size.expandedTo(from);
         window_.resize(size);
+        keepOnTheScreen();
         fitted_ = needs();
+    }
+
+    // Moves the window back onto the screen when it has grown past an edge of it.
+    void keepOnTheScreen()
+    {
+        const QScreen *screen = window_.screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window_.frameGeometry();
+        QPoint at = frame.topLeft();
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - frame.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - frame.height())));
+        if (at != frame.topLeft())
+            window_.move(at);
     }
 
     QDialog &window_;
