@@ -70,13 +70,12 @@ QString chooseOne(QWidget *parent, const QStringList &columns, const QString &cu
     combo->setEditable(true);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(shownCharacters);
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                     [combo](const QString &text) { combo->setToolTip(tipOf(text)); });
     combo->addItems(columns);
     for (int i = 0; i < columns.size(); ++i)
         combo->setItemData(i, tipOf(columns[i]), Qt::ToolTipRole);
-    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
-                     [combo](const QString &text) { combo->setToolTip(tipOf(text)); });
     combo->setCurrentText(current);
-    combo->setToolTip(tipOf(current));
     combo->setInsertPolicy(QComboBox::NoInsert);
     layout->addWidget(combo);
 
