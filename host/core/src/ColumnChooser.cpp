@@ -36,8 +36,9 @@ QListWidget *newNameList(QDialog &dialog)
 
 void addName(QListWidget *list, const QString &name)
 {
-    auto *item = new QListWidgetItem(name, list);
+    auto *item = new QListWidgetItem(name);
     item->setToolTip(tipOf(name));
+    list->addItem(item);
 }
 
 // The field for a typed name: Enter adds the name and stays in the dialog, where a line edit
