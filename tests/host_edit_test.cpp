@@ -131,10 +131,11 @@ QScrollArea *formAreaOf(QDialog &window)
     return window.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Lets the layouts settle, as they do before the user sees the window.
+// Lets the layouts settle, as they do before the user sees the window: a change within a tab
+// reaches the window in several rounds.
 void settle()
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
 }
 
@@ -443,6 +444,60 @@ TEST_F(HostEditTest, TheWindowQuotesLongAndHiddenSettingsAsTheLogDoes)
     });
 }
 
+// The window's list of what Save does not keep names the comments and processing instructions
+// inside the element, which Save writes anew, first among the settings not taken; what stands
+// around the element, and text of a CDATA section, are kept and not named.
+TEST_F(HostEditTest, TheWindowTellsOfMarkupInsideTheElementThatSaveDrops)
+{
+    const auto unknown = [](int n) {
+        QByteArray attributes;
+        for (int i = 0; i < n; ++i)
+            attributes += " x" + QByteArray::number(i) + "='1'";
+        return attributes;
+    };
+    const struct
+    {
+        QByteArray file;
+        const char *firstLine; // null when the window shows no warnings
+    } cases[] = {
+        {"<!-- outside -->\n<PhoneticEncoding><!-- keep me --><c>name</c></PhoneticEncoding>\n",
+         "PhoneticEncoding: Save writes the element anew, without the comments inside it"},
+        {"<PhoneticEncoding><c>name<?note x?></c></PhoneticEncoding>",
+         "PhoneticEncoding: Save writes the element anew, without the processing instructions "
+         "inside it"},
+        {"<PhoneticEncoding" + unknown(12) + "><c>name</c><!--a--><?b?><!--c--></PhoneticEncoding>",
+         "PhoneticEncoding: Save writes the element anew, without the comments and processing "
+         "instructions inside it"},
+        {"<?xml version='1.0'?><!-- a --><?b?><PhoneticEncoding><c><![CDATA[<!--n-->]]></c>"
+         "</PhoneticEncoding><!-- c -->",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        edit(c.file, [&](QDialog &window) {
+            auto *line = window.findChild<QLabel *>(QStringLiteral("settingWarnings"));
+            if (!c.firstLine) {
+                EXPECT_EQ(line, nullptr);
+                return;
+            }
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text().section(QLatin1Char('\n'), 0, 0).toStdString(), c.firstLine);
+        });
+    }
+
+    // As it says: the comment inside is gone after Save, the one outside is kept.
+    edit(cases[0].file, [](QDialog &window) { EXPECT_EQ(pressSave(window), QString()); });
+    EXPECT_FALSE(saved().contains("keep me"));
+    EXPECT_TRUE(saved().startsWith("<!-- outside -->\n")) << saved().toStdString();
+
+    // An element given on the command line is not saved: nothing to name.
+    editArgument(QStringLiteral("<PhoneticEncoding><!-- x --><c>name</c></PhoneticEncoding>"),
+                 [](QDialog &window) {
+                     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("settingWarnings")),
+                               nullptr);
+                 });
+}
+
 // The width of a page's widest picture.
 int widestPicture(const QTextDocument &page)
 {
@@ -647,10 +702,10 @@ TEST_F(HostEditTest, TheWindowFitsItsFormAndCannotBeShrunkBelowIt)
             for (const auto &[area, fields] : shown) {
                 // The preferred width, and the least height: a spacer's room is not needed.
                 const QSize wanted(fields->sizeHint().width(), fields->minimumSizeHint().height());
-                if (window.width() < screen.width()) {
+                if (window.frameGeometry().width() < screen.width()) {
                     EXPECT_GE(area->width(), wanted.width()) << "as it opens";
                 }
-                if (window.height() < screen.height()) {
+                if (window.frameGeometry().height() < screen.height()) {
                     EXPECT_GE(area->height(), wanted.height()) << "as it opens";
                     EXPECT_LE(area->height(), wanted.height() + 4) << "as it opens";
                 }
@@ -666,9 +721,45 @@ TEST_F(HostEditTest, TheWindowFitsItsFormAndCannotBeShrunkBelowIt)
     }
 }
 
+// A survey question of 313 characters, as a table's column may be named.
+const QString kLongName =
+    QStringLiteral("How satisfied were you with the service you received from our staff ")
+        .repeated(5)
+        .left(313);
+
+// The text that a tooltip shows.
+std::string shownTip(const QString &tip)
+{
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText().toStdString();
+}
+
+// A window or dialog lies within the screen's available area, and so do its buttons.
+void expectOnTheScreen(QWidget &window)
+{
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height() << " on "
+        << screen.width() << " x " << screen.height();
+    for (QPushButton *button :
+         window.findChild<QDialogButtonBox *>()->findChildren<QPushButton *>())
+        EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint()), button->size())))
+            << button->text().toStdString();
+}
+
+// The horizontal and vertical room that the window's scroll areas can scroll.
+QVector<int> scrolling(QDialog &window)
+{
+    QVector<int> room;
+    for (QScrollArea *area : window.findChildren<QScrollArea *>())
+        room << area->horizontalScrollBar()->maximum() << area->verticalScrollBar()->maximum();
+    return room;
+}
+
 // A row that the form shows grows the window to the form's new size, as far as the screen
 // allows: the fields keep needing no scroll bar, and the combo box shows its longest text, as it
-// does at the opening size.
+// does at the opening size. The window stays on the screen.
 TEST_F(HostEditTest, TheWindowGrowsWhenTheFormShowsARow)
 {
     edit("<Transliterate><c>name</c></Transliterate>", [](QDialog &window) {
@@ -677,14 +768,18 @@ TEST_F(HostEditTest, TheWindowGrowsWhenTheFormShowsARow)
         QScrollArea *fields = formAreaOf(window)->widget()->findChild<QScrollArea *>();
         const QSize screen = window.screen()->availableSize();
         const auto whole = [&](const char *when) {
-            if (window.height() < screen.height()) {
+            if (window.frameGeometry().height() < screen.height()) {
                 EXPECT_EQ(fields->verticalScrollBar()->maximum(), 0) << when;
             }
-            if (window.width() < screen.width()) {
+            if (window.frameGeometry().width() < screen.width()) {
                 EXPECT_GE(handling->width(), handling->sizeHint().width()) << when;
             }
         };
         whole("as it opens");
+        // At the foot of the screen, the window grows up into it, keeping its buttons on it.
+        const QRect area = window.screen()->availableGeometry();
+        window.move(window.x(), area.bottom() + 1 - window.frameGeometry().height());
+        settle();
         const QSize opened = window.size();
         QTest::keyClick(handling, Qt::Key_Down);
         QTest::keyClick(handling, Qt::Key_Down); // Replace, which shows the replacement's row
@@ -692,7 +787,162 @@ TEST_F(HostEditTest, TheWindowGrowsWhenTheFormShowsARow)
         ASSERT_TRUE(window.findChild<QLineEdit *>(QStringLiteral("leReplace"))->isVisible());
         EXPECT_GT(window.height(), opened.height());
         whole("with the new row");
+        expectOnTheScreen(window);
     });
+}
+
+// The field that has the focus, named as the form names it: a spin box's editor, or a tab
+// widget's bar, by the box or the widget.
+std::string focusedField()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return "no field";
+    if (focus->objectName().startsWith(QLatin1String("qt_")) && focus->parentWidget())
+        focus = focus->parentWidget();
+    return focus->objectName().toStdString();
+}
+
+// The Tab stops of a window are the form's fields and the window's buttons, each of which shows
+// the focus: the window opens on the form's first field, Tab goes from its last field to Save,
+// and no stop is a scroll area around the fields.
+TEST_F(HostEditTest, TabGoesFromFieldToFieldAndOnToTheButtons)
+{
+    const struct
+    {
+        const QByteArray &element;
+        const char *first, *last;
+    } windows[] = {
+        {kElements[0], "pbColumnToBag", "cbTFIDF"}, {kElements[1], "pbTextVar", "cbPunctuation"},
+        {kElements[2], "tabWidget", "lePrefix"},    {kElements[3], "sbMaxLength", "cbAlt"},
+        {kElements[4], "pbTextCol", "lePrefix"},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.element.toStdString());
+        edit(w.element, [&](QDialog &window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            settle();
+            EXPECT_EQ(focusedField(), w.first) << "as it opens";
+            QWidget *save = window.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+            QWidget *const opened = QApplication::focusWidget();
+            bool passedLast = false;
+            for (int stops = 0; stops < 40 && opened; ++stops) {
+                const std::string from = focusedField();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *to = QApplication::focusWidget();
+                ASSERT_NE(to, nullptr);
+                EXPECT_EQ(qobject_cast<QScrollArea *>(to), nullptr) << "after " << from;
+                if (from == w.last) {
+                    EXPECT_EQ(to, save) << "after " << from;
+                    passedLast = true;
+                }
+                if (to == opened)
+                    break;
+            }
+            EXPECT_TRUE(passedLast);
+            EXPECT_EQ(QApplication::focusWidget(), opened) << "round the window";
+        });
+    }
+}
+
+// A long column name chosen for every column of a form keeps the window within the screen, with
+// its buttons: the name is shown cut, and whole in its tooltip. A window that needed no
+// scrolling needs none then, so that no row is hidden (BagOfWord's TF/IDF).
+TEST_F(HostEditTest, ALongColumnNameKeepsTheWindowOnTheScreen)
+{
+    MainUI::setColumnChoosers(
+        [](const QString &, bool *ok) {
+            *ok = true;
+            return kLongName;
+        },
+        [](const QStringList &, bool *ok) {
+            *ok = true;
+            return QStringList{kLongName};
+        });
+    for (const QByteArray &element : kElements) {
+        SCOPED_TRACE(element.toStdString());
+        edit(element, [&](QDialog &window) {
+            settle();
+            const QSize screen = window.screen()->availableSize();
+            const bool fitted = window.frameGeometry().width() < screen.width() &&
+                                window.frameGeometry().height() < screen.height() &&
+                                scrolling(window) == QVector<int>(scrolling(window).size(), 0);
+            const QList<QWidget *> fields = formAreaOf(window)->widget()->findChildren<QWidget *>();
+            const auto wholes = [&] {
+                QList<QWidget *> shownWhole;
+                for (QWidget *field : fields)
+                    if (field->isVisible() &&
+                        field->visibleRegion().boundingRect() == field->rect())
+                        shownWhole << field;
+                return shownWhole;
+            };
+            const QList<QWidget *> wholeBefore = wholes();
+            int picked = 0;
+            for (QPushButton *column :
+                 formAreaOf(window)->widget()->findChildren<QPushButton *>()) {
+                if (!column->isEnabled())
+                    continue;
+                column->click();
+                ++picked;
+                EXPECT_LT(column->text().size(), 60) << column->text().toStdString();
+                EXPECT_EQ(shownTip(column->toolTip()), kLongName.toStdString());
+            }
+            EXPECT_GT(picked, 0);
+            settle();
+            expectOnTheScreen(window);
+            if (fitted) {
+                EXPECT_EQ(scrolling(window), QVector<int>(scrolling(window).size(), 0));
+                EXPECT_EQ(wholes(), wholeBefore);
+            }
+            if (auto *tfidf = window.findChild<QWidget *>(QStringLiteral("cbTFIDF"))) {
+                EXPECT_EQ(tfidf->visibleRegion().boundingRect(), tfidf->rect());
+            }
+        });
+    }
+    MainUI::setColumnChoosers(nullptr, nullptr);
+}
+
+// The choosers fit the screen with their buttons, however long a column's name: the name is shown
+// cut, and whole in its tooltip, in the box, its list and the lists of several columns, which do
+// not scroll sideways.
+TEST_F(HostEditTest, TheChoosersFitTheScreenWithALongColumnName)
+{
+    MainUI::setAvailableColumns({QStringLiteral("id"), kLongName});
+    bool ok = false;
+    QTimer::singleShot(0, [] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        settle();
+        expectOnTheScreen(*chooser);
+        auto *box = chooser->findChild<QComboBox *>();
+        EXPECT_EQ(shownTip(box->toolTip()), kLongName.toStdString()); // the one it opened on
+        EXPECT_EQ(shownTip(box->itemData(1, Qt::ToolTipRole).toString()), kLongName.toStdString());
+        box->showPopup();
+        settle();
+        EXPECT_TRUE(chooser->screen()->availableGeometry().contains(
+            box->view()->window()->frameGeometry()));
+        box->hidePopup();
+        chooser->close();
+    });
+    MainUI::selectColumn(nullptr, nullptr, kLongName, 0, nullptr, &ok, nullptr);
+
+    QTimer::singleShot(0, [] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        auto *field = chooser->findChild<QLineEdit *>();
+        QTest::keyClicks(field, kLongName.left(200));
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        expectOnTheScreen(*chooser);
+        int names = 0;
+        for (QListWidget *list : chooser->findChildren<QListWidget *>()) {
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            for (int i = 0; i < list->count(); ++i, ++names)
+                EXPECT_EQ(shownTip(list->item(i)->toolTip()), list->item(i)->text().toStdString());
+        }
+        EXPECT_EQ(names, 3);
+        chooser->close();
+    });
+    chooseSeveralAfterId(&ok);
+    MainUI::setAvailableColumns({});
 }
 
 // A column name is legal CSV whatever it holds, and the chooser offers it; a settings file

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 
 namespace {
 
@@ -81,6 +82,13 @@ void WidgetTest::click(QAbstractButton *button)
     if (button->isCheckable() && !qobject_cast<QPushButton *>(button))
         at.setX(qMin(at.x(), button->height() / 2));
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QString WidgetTest::shownTip(const QWidget *widget)
+{
+    QTextDocument shown;
+    shown.setHtml(widget->toolTip());
+    return shown.toPlainText();
 }
 
 void WidgetTest::retype(QWidget *editor, const QString &text)

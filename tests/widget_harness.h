@@ -57,6 +57,8 @@ protected:
         return found;
     }
     static void click(QAbstractButton *button);
+    // The text that a widget's tooltip shows.
+    static QString shownTip(const QWidget *widget);
     // Replaces the text of an editor (a line edit or a spin box) by typing text.
     static void retype(QWidget *editor, const QString &text);
     // Moves a combo box to item index with the arrow keys.

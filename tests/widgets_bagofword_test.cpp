@@ -118,6 +118,50 @@ TEST_F(BagOfWordWidget, StoresOnlyAConfirmedOtherColumn)
     EXPECT_EQ(chooserCalls, 4);
 }
 
+// A column's name is shown on one line, cut at the end when it is long, so that the form keeps
+// its width; the tooltip shows it whole, as text. The stored name is whole.
+TEST_F(BagOfWordWidget, ALongColumnNameIsShownCutAndWholeInTheTooltip)
+{
+    const QString question =
+        QStringLiteral("How satisfied were you with the service & the staff? ").repeated(6);
+    const struct
+    {
+        QString name;
+        QString shown; // empty: cut at the end
+        QString tip;
+    } cases[] = {
+        {QStringLiteral("R&D notes"), QStringLiteral("R&&D notes"), QString()},
+        {question, QString(), question},
+        {QStringLiteral("<b>total</b>\nin euros"), QStringLiteral("<b>total</b> in euros"),
+         QStringLiteral("<b>total</b>\nin euros")},
+    };
+    openOn("<BagOfWord/>");
+    QPushButton *column = button("pbColumnToBag");
+    const int widest = column->fontMetrics().averageCharWidth() * 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        answer(c.name);
+        click(column);
+        EXPECT_EQ(action->column, c.name);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(column->text().endsWith(QChar(0x2026))) << column->text().toStdString();
+        } else {
+            EXPECT_EQ(column->text(), c.shown);
+        }
+        EXPECT_LT(column->sizeHint().width(), widest);
+        EXPECT_EQ(shownTip(column), c.tip);
+    }
+
+    // As the form opens on a stored name.
+    action = load<ActionBagOfWord>(QStringLiteral("<BagOfWord language='%1'/>")
+                                       .arg(question.toHtmlEscaped())
+                                       .toUtf8()
+                                       .constData());
+    form = open<Interface_actionBagOfWord>(*action);
+    EXPECT_LT(button("pbLanguage")->sizeHint().width(), widest);
+    EXPECT_EQ(shownTip(button("pbLanguage")), question);
+}
+
 TEST_F(BagOfWordWidget, CommitCopiesThePrefixAndTheShownLimits)
 {
     openOn("<BagOfWord minCount='0' maxWordLen='3'/>");

@@ -69,6 +69,16 @@ TEST_F(PhoneticEncodingWidget, EveryConfirmedListIsStored)
     click(columns());
     EXPECT_EQ(columns()->text(), "name, B&&B street");
     EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(shownTip(columns()), "");
+
+    // A caption cut short has the whole list in its tooltip.
+    const QStringList questions{QStringLiteral("How old are you?"),
+                                QStringLiteral("Where do you live?"),
+                                QStringLiteral("How did you hear of us?")};
+    answer(questions);
+    click(columns());
+    EXPECT_EQ(columns()->text(), "How old are you?, Where do you live?, How did y...");
+    EXPECT_EQ(shownTip(columns()), questions.join(QStringLiteral(", ")));
 }
 
 TEST_F(PhoneticEncodingWidget, CommitStoresTheClampedLength)

@@ -5,13 +5,34 @@
 #include <pelquora/Utilities.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextDocument>
 
 namespace {
 
 // The longest caption of a column list, in characters.
 constexpr int captionLength = 50;
 
+// The most that a button shows of a column's name, in average characters: enough for most
+// names, and little enough that a form with a long name in each of its columns fits on a
+// screen 800 pixels wide. A list's caption is shown up to its own length.
+constexpr int nameLength = 30;
+
 constexpr int inputPin = 0;
+
+// Shows `text` on the button on one line, cut at the end to the width of `length` average
+// characters; `whole` goes into the tooltip when the button shows less of it.
+void showCut(QPushButton *button, QString text, int length, const QString &whole)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
+    text.replace(lineEnds, QStringLiteral(" "));
+    const QFontMetrics metrics = button->fontMetrics();
+    const QString shown =
+        metrics.elidedText(text, Qt::ElideRight, metrics.averageCharWidth() * length);
+    button->setText(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
+    button->setToolTip(shown == whole ? QString()
+                                      : Qt::convertFromPlainText(whole, Qt::WhiteSpaceNormal));
+}
 
 } // namespace
 
@@ -26,7 +47,7 @@ void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPush
     if (!ok || (store == Store::WhenChanged && chosen == field))
         return;
     field = chosen;
-    button->setText(buttonText(chosen));
+    show(button, chosen);
     widget->propertiesChanged();
 }
 
@@ -38,18 +59,19 @@ void choose(UpdateClassWidget *widget, ActionItem *action, QStringList &field, Q
     if (!ok)
         return;
     field = chosen;
-    button->setText(buttonText(chosen));
+    show(button, chosen);
     widget->propertiesChanged();
 }
 
-QString buttonText(QStringView column)
+void show(QPushButton *button, const QString &column)
 {
-    return column.toString().replace(QLatin1Char('&'), QLatin1String("&&"));
+    showCut(button, column, nameLength, column);
 }
 
-QString buttonText(const QStringList &columns)
+void show(QPushButton *button, const QStringList &columns)
 {
-    return buttonText(stringFromStringList(columns, captionLength));
+    showCut(button, stringFromStringList(columns, captionLength), captionLength,
+            columns.join(QStringLiteral(", ")));
 }
 
 } // namespace ColumnChoice

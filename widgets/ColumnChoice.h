@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 class ActionItem;
 class QPushButton;
@@ -28,12 +27,15 @@ void choose(UpdateClassWidget *widget, ActionItem *action, QString &field, QPush
 // The same for a list of columns; every confirmed list is stored.
 void choose(UpdateClassWidget *widget, ActionItem *action, QStringList &field, QPushButton *button);
 
-// The text of a button that shows one column name. A push button takes '&' for the mark of
-// its shortcut letter, so the ampersands are doubled for display; the stored name keeps them.
-QString buttonText(QStringView column);
+// Shows one column name on a button, on one line: a name wider than about thirty characters is
+// cut at the end, and shown whole in the button's tooltip, so that the form keeps its width. A
+// push button takes '&' for the mark of its shortcut letter, so the ampersands are doubled for
+// display; the stored name keeps them.
+void show(QPushButton *button, const QString &column);
 
-// The text of a button that shows a list of columns: the host's caption of the list, escaped
-// in the same way.
-QString buttonText(const QStringList &columns);
+// Shows a list of columns on a button in the same way: the host's caption of the list, cut
+// further only where its characters are wide, and the whole list in the tooltip when the caption
+// is cut.
+void show(QPushButton *button, const QStringList &columns);
 
 } // namespace ColumnChoice

@@ -13,7 +13,7 @@ Interface_ActionPhoneticEncoding::Interface_ActionPhoneticEncoding(QWidget *pare
       action(action), updatingDisplay(true)
 {
     ui->setupUi(this);
-    ui->pbColumns->setText(ColumnChoice::buttonText(action->columns));
+    ColumnChoice::show(ui->pbColumns, action->columns);
     ui->cbVowels->setChecked(action->encodeVowels);
     ui->cbConsonants->setChecked(action->encodeExact);
     ui->cbAlt->setChecked(action->outputAlt);

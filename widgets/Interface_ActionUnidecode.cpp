@@ -15,7 +15,7 @@ Interface_ActionUnidecode::Interface_ActionUnidecode(QWidget *parent, ActionUnid
     ui->setupUi(this);
     ui->cbError->setCurrentIndex(action->err);
     ui->leReplace->setText(action->replacement);
-    ui->pbTextCol->setText(ColumnChoice::buttonText(action->columns));
+    ColumnChoice::show(ui->pbTextCol, action->columns);
     ui->lePrefix->setText(action->prefix);
     showReplacement();
     updatingDisplay = false;

@@ -12,7 +12,7 @@ Interface_actionBagOfWord::Interface_actionBagOfWord(QWidget *parent, ActionBagO
       action(action), updatingDisplay(true)
 {
     ui->setupUi(this);
-    ui->pbColumnToBag->setText(ColumnChoice::buttonText(action->column));
+    ColumnChoice::show(ui->pbColumnToBag, action->column);
     ui->lePrefixColName->setText(action->prefix);
     switch (action->mode) {
     case ActionBagOfWord::NoStemming:
@@ -28,7 +28,7 @@ Interface_actionBagOfWord::Interface_actionBagOfWord(QWidget *parent, ActionBagO
         break;
     }
     fillStemmerList();
-    ui->pbLanguage->setText(ColumnChoice::buttonText(action->language));
+    ColumnChoice::show(ui->pbLanguage, action->language);
     ui->cbTFIDF->setChecked(action->tfidf);
     ui->cbEOBL->setChecked(action->eol);
     ui->sbMinWordCount->setValue(action->minCount);

@@ -43,9 +43,9 @@ interface_actionCorrectSpelling::interface_actionCorrectSpelling(QWidget *parent
     ui->cmbDuplicates->setEnabled(duplicatesEditable());
     ui->cmbDuplicates->setCurrentIndex(action->duplicateAction);
     ui->cbCheckSort->setChecked(action->checkSort);
-    ui->pbTextVar->setText(ColumnChoice::buttonText(action->textVar));
-    ui->pbCountVar->setText(ColumnChoice::buttonText(action->countVar));
-    ui->pbPartitionVar->setText(ColumnChoice::buttonText(action->partitionVar));
+    ColumnChoice::show(ui->pbTextVar, action->textVar);
+    ColumnChoice::show(ui->pbCountVar, action->countVar);
+    ColumnChoice::show(ui->pbPartitionVar, action->partitionVar);
     showSortCheck();
     updatingDisplay = false;
 }

@@ -75,6 +75,29 @@ bool findElement(const SettingsText &settings, const QByteArray &content, const 
     return true;
 }
 
+// What Save does not keep of the file's element, which it writes anew: the comments and
+// processing instructions within it, named as the settings that the action did not take are,
+// of the action `type`. Nothing for an element given on the command line, which is not saved.
+QStringList notKeptBySave(const QString &file, const QByteArray &content, const QString &type)
+{
+    SettingsText settings;
+    QString error;
+    int begin = 0, end = 0;
+    PassedOver within;
+    if (isActionElement(file) || !decodeSettings(content, file, &settings, &error) ||
+        !findDocumentElement(settings.text, &begin, &end, &within))
+        return {};
+    QStringList dropped;
+    if (within.comments > 0)
+        dropped << QStringLiteral("comments");
+    if (within.instructions > 0)
+        dropped << QStringLiteral("processing instructions");
+    if (dropped.isEmpty())
+        return {};
+    return {QStringLiteral("%1: Save writes the element anew, without the %2 inside it")
+                .arg(type, dropped.join(QStringLiteral(" and ")))};
+}
+
 // Writes the action's element in place of the one in its file, whose bytes must still be
 // `loaded`, those it was loaded from with the element `name`; they are the saved ones then.
 // What stands around the element (a declaration, comments, the final newline) stays as it is,
@@ -171,6 +194,9 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
 
     QStringList settingWarnings;
     std::unique_ptr<ActionItem> action(buildAction(*prototype, node, nullptr, &settingWarnings));
+    // First, so that it is shown however many settings were not taken.
+    settingWarnings =
+        notKeptBySave(file, loaded, QLatin1String(action->getTypeName())) + settingWarnings;
     const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()),
                                                         escapeControls(quotedLine(file)));
 

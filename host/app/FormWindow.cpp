@@ -121,12 +121,31 @@ private:
         fitInnerAreas(leastSize);
         // Held, so that a screen too small for it scrolls the form rather than squeezing it.
         form->setMinimumSize(leastSize(form));
-        if (const QScreen *screen = window_.screen())
-            size = size.boundedTo(screen->availableSize());
+        if (const QScreen *screen = window_.screen()) {
+            // The window's frame, as far as it is known, is on the screen too.
+            const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
+            size = size.boundedTo(screen->availableSize() - frame);
+        }
         if (from.isValid())
             size = size.expandedTo(from);
         window_.resize(size);
+        keepOnTheScreen();
         fitted_ = needs();
+    }
+
+    // Moves the window back onto the screen when it has grown past an edge of it.
+    void keepOnTheScreen()
+    {
+        const QScreen *screen = window_.screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window_.frameGeometry();
+        QPoint at = frame.topLeft();
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - frame.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - frame.height())));
+        if (at != frame.topLeft())
+            window_.move(at);
     }
 
     QDialog &window_;
@@ -159,6 +178,19 @@ private:
     std::function<void()> then_;
 };
 
+// Gives the focus to the first of the form's fields that Tab stops at: a dialog would give it
+// to its default button when the first stop is a button.
+void focusFirstField(QWidget &window, const QWidget *form)
+{
+    for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QWidget *newFormArea(QDialog &window, QWidget *form)
@@ -167,8 +199,17 @@ QWidget *newFormArea(QDialog &window, QWidget *form)
     area->setWidget(form);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // A scroll area shows no focus of its own, and the fields within it are the stops: Tab goes
+    // from the form's last field to the window's buttons, and the window opens on the first
+    // field. A field that the focus reaches is still scrolled into view.
+    area->setFocusPolicy(Qt::NoFocus);
+    for (QScrollArea *inner : form->findChildren<QScrollArea *>())
+        inner->setFocusPolicy(Qt::NoFocus);
     auto *fit = new FormFit(window, area);
-    new FirstShow(window, [fit] { fit->open(); });
+    new FirstShow(window, [&window, fit, form] {
+        fit->open();
+        focusFirstField(window, form);
+    });
     return area;
 }
 

@@ -10,7 +10,9 @@ class QWidget;
 // The area that shows the form in the window: when the window is first shown, it opens at the
 // size that the form's fields need, as far as the screen allows, and can't be made smaller
 // than their least size; what the screen can't hold scrolls. When the form shows more fields,
-// the window grows to its new size, within the screen.
+// the window grows to its new size, within the screen, and moves to stay on it. The screen holds
+// the window's frame as well, as far as it is known. The area, and the form's own scroll
+// areas, take no focus: the Tab stops are the form's fields, and the window opens on the first.
 QWidget *newFormArea(QDialog &window, QWidget *form);
 
 // Return in a field confirms that field alone: it presses no button of the window.

@@ -100,7 +100,7 @@ bool isBlank(QChar c)
 class ElementFinder
 {
 public:
-    explicit ElementFinder(QStringView text) : s_(text) {}
+    ElementFinder(QStringView text, PassedOver &within) : s_(text), within_(within) {}
 
     bool find(int *begin, int *end)
     {
@@ -206,6 +206,7 @@ private:
                     return false;
                 --open;
             } else if (atCommentOrInstruction()) {
+                ++(at("<?") ? within_.instructions : within_.comments);
                 if (!passCommentOrInstruction())
                     return false;
             } else if (at("<![CDATA[")) {
@@ -226,6 +227,7 @@ private:
 
     QStringView s_;
     qsizetype p_ = 0;
+    PassedOver &within_;
 };
 
 } // namespace
@@ -323,7 +325,8 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
     return true;
 }
 
-bool findDocumentElement(QStringView text, int *begin, int *end)
+bool findDocumentElement(QStringView text, int *begin, int *end, PassedOver *within)
 {
-    return ElementFinder(text).find(begin, end);
+    PassedOver counted;
+    return ElementFinder(text, within ? *within : counted).find(begin, end);
 }

@@ -28,10 +28,18 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
 bool encodeSettings(const QTextCodec &codec, const QString &text, QByteArray *bytes,
                     QString *unwritable = nullptr);
 
+// What stands within an element that its reader passes over.
+struct PassedOver
+{
+    int comments = 0;
+    int instructions = 0; // processing instructions
+};
+
 // Where the document element of a settings text lies: from the '<' of its start tag to past the
 // '>' of its end tag, or of its empty-element tag; in time linear in the text's length. For a
 // text that the XML reader has accepted: passed over are the declaration, comments, processing
 // instructions and the document type before the element, and comments, CDATA sections,
 // processing instructions and quoted values within it, but nothing more is checked. False when
-// something else stands before the element, or the text ends before the element does.
-bool findDocumentElement(QStringView text, int *begin, int *end);
+// something else stands before the element, or the text ends before the element does. With
+// `within`, the comments and instructions within the element are counted there.
+bool findDocumentElement(QStringView text, int *begin, int *end, PassedOver *within = nullptr);

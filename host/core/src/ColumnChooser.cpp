@@ -9,9 +9,37 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
+
+// The characters of a name that a chooser makes room for: a longer one is shown cut, at the
+// width of the dialog, and whole in its tooltip.
+constexpr int shownCharacters = 40;
+
+// A tooltip that shows a name as it is, though it may read as markup, wrapped at its blanks.
+QString tipOf(const QString &name)
+{
+    return name.isEmpty() ? QString() : Qt::convertFromPlainText(name, Qt::WhiteSpaceNormal);
+}
+
+// A list of names as wide as the dialog makes it: a longer name is cut at its right edge.
+QListWidget *newNameList(QDialog &dialog)
+{
+    auto *list = new QListWidget(&dialog);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return list;
+}
+
+void addName(QListWidget *list, const QString &name)
+{
+    auto *item = new QListWidgetItem(name);
+    item->setToolTip(tipOf(name));
+    list->addItem(item);
+}
 
 // The field for a typed name: Enter adds the name and stays in the dialog, where a line edit
 // would pass the key on to the dialog's default button.
@@ -41,7 +69,13 @@ QString chooseOne(QWidget *parent, const QStringList &columns, const QString &cu
     layout->addWidget(new QLabel(QObject::tr("Column (pick one or type a name):"), &dialog));
     auto *combo = new QComboBox(&dialog);
     combo->setEditable(true);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(shownCharacters);
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                     [combo](const QString &text) { combo->setToolTip(tipOf(text)); });
     combo->addItems(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        combo->setItemData(i, tipOf(columns[i]), Qt::ToolTipRole);
     combo->setCurrentText(current);
     combo->setInsertPolicy(QComboBox::NoInsert);
     layout->addWidget(combo);
@@ -70,14 +104,13 @@ QStringList chooseList(QWidget *parent, const QStringList &columns, const QStrin
     dialog.setWindowTitle(QObject::tr("Choose columns"));
     auto *layout = new QVBoxLayout(&dialog);
     auto *lists = new QHBoxLayout;
-    auto *available = new QListWidget(&dialog);
-    auto *chosen = new QListWidget(&dialog);
+    QListWidget *available = newNameList(dialog);
+    QListWidget *chosen = newNameList(dialog);
     for (const QString &c : columns)
         if (!current.contains(c))
-            available->addItem(c);
-    chosen->addItems(current);
-    available->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    chosen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            addName(available, c);
+    for (const QString &c : current)
+        addName(chosen, c);
 
     auto *middle = new QVBoxLayout;
     auto *add = new QPushButton(QObject::tr("Add >"), &dialog);
@@ -129,7 +162,7 @@ QStringList chooseList(QWidget *parent, const QStringList &columns, const QStrin
             return;
         const QList<QListWidgetItem *> offered = available->findItems(name, Qt::MatchExactly);
         if (offered.isEmpty())
-            chosen->addItem(name);
+            addName(chosen, name);
         else
             chosen->addItem(available->takeItem(available->row(offered.first())));
     });
