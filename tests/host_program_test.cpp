@@ -521,13 +521,11 @@ TEST(HostProgramTest, AScriptOfManyNativeCallsEndsCleanly)
 {
     QTemporaryDir dir;
     expectScript(dir.filePath("calls.js"),
-                 "var d = new DamerauLeven(), j = new JaroWinkler(), c = new DiceCoefficient();\n"
-                 "var sum = 0;\n"
-                 "for (var i = 0; i < 2000; ++i)\n"
-                 "    sum += d.similarity('abc', 'abd') + j.similarity('ab', 'ba') +\n"
-                 "           c.similarity('night', 'nacht');\n"
-                 "print(sum > 0);\n",
-                 "true\n");
+                 "var d = new DamerauLeven(), sum = 0;\n"
+                 "for (var i = 0; i < 5000; ++i)\n"
+                 "    sum += d.similarity('abc', 'abd');\n"
+                 "print(sum);\n",
+                 "3750\n");
 }
 
 } // namespace
