@@ -320,6 +320,40 @@ TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
     }
 }
 
+// Memory that runs out while a script runs, in print or in the engine, fails the script with one
+// message, after the lines that it printed before.
+TEST(HostFaultsTest, AScriptWhoseMemoryRunsOutFailsAfterItsLines)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("oom.js");
+    const auto doubled = [](int times) {
+        return "var s = 'a';\nfor (var i = 0; i < " + QByteArray::number(times) +
+               "; ++i) s = s + s;\nprint('made');\n";
+    };
+    const struct
+    {
+        QByteArray program;
+        std::string message; // after "FILE:"
+    } cases[] = {
+        {doubled(27) + "print(s, s, s, s);\n", "4: Error: not enough memory"},
+        {doubled(26) + "throw s + s + s;\n", "4: out of memory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        writeFile(file, c.program);
+        HostProcess p;
+        p.addressSpaceLimit = rlim_t(3) << 30;
+        p.start({"script", file});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), "made\n");
+        EXPECT_EQ(logOf(p), "pelquora-host: " + file.toStdString() + ":" + c.message + "\n");
+    }
+}
+
 // Ends as a run that memory fails must end: with exit 0, or with one message and exit 1 and
 // the old output as it was; never in an abort. Under the lowest limits the system's loader
 // cannot map the program's libraries, and the program never starts.
@@ -452,6 +486,40 @@ TEST_P(HostSignalTest, CorrectSpellingsRegroupingEndsPromptly)
     ASSERT_EQ(p.state(), QProcess::Running) << log.toStdString();
     interruptAndExpectPromptEnd(p, GetParam());
     scene.expectNothingLeft();
+}
+
+// A script that computes without end has its line written out within a moment, into a file or a
+// pipe; a signal then ends it, and the line stays delivered.
+TEST_P(HostSignalTest, AScriptEndsPromptlyWithItsLinesDelivered)
+{
+    QTemporaryDir dir;
+    const QString script =
+        writeFile(dir.filePath("loop.js"), "print('started');\nwhile (true) {}\n");
+    const QString output = dir.filePath("out.txt");
+    for (const bool intoAFile : {true, false}) {
+        SCOPED_TRACE(intoAFile ? "into a file" : "into a pipe");
+        HostProcess p;
+        if (intoAFile)
+            p.setStandardOutputFile(output);
+        p.start({"script", script});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray out;
+        const auto readOut = [&] {
+            if (intoAFile) {
+                QFile f(output);
+                out = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            } else {
+                p.waitForReadyRead(10);
+                out += p.readAllStandardOutput();
+            }
+            return !out.isEmpty() || p.state() == QProcess::NotRunning;
+        };
+        EXPECT_TRUE(waitUntil(readOut, kPromptMs));
+        EXPECT_EQ(p.state(), QProcess::Running) << logOf(p);
+        EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
+        readOut();
+        EXPECT_EQ(out.toStdString(), "started\n");
+    }
 }
 
 // A closed terminal or session (HUP), Ctrl-C, Ctrl-\, kill's default, the user's signals, and an
@@ -603,6 +671,43 @@ TEST(HostFaultsTest, ACommandThatCannotWriteFails)
             EXPECT_EQ(p.exitCode(), t.code);
             EXPECT_EQ(logOf(p), t.log);
         }
+    }
+    ::close(ends[1]);
+}
+
+// A script that fails with lines that cannot be written tells its error first, then why its
+// lines could not be written; a reader that has gone stops it quietly after its error.
+TEST(HostFaultsTest, AScriptsErrorComesBeforeItsWriteError)
+{
+    QTemporaryDir dir;
+    const QString script = writeFile(dir.filePath("fails.js"), "print('x');\nnull.y;\n");
+    const std::string error = "pelquora-host: " + script.toStdString() +
+                              ":2: TypeError: Result of expression 'null' [null] is not an "
+                              "object.\n";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ::close(ends[0]);
+    const struct
+    {
+        bool full; // else a pipe without a reader
+        int code;
+        std::string log;
+    } targets[] = {
+        {true, 1, error + "pelquora-host: cannot write the output: No space left on device\n"},
+        {false, 128 + SIGPIPE, error},
+    };
+    for (const auto &t : targets) {
+        SCOPED_TRACE(t.log);
+        HostProcess p;
+        if (t.full)
+            p.setStandardOutputFile("/dev/full");
+        else
+            p.stdoutFd = ends[1];
+        p.start({"script", script});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), t.code);
+        EXPECT_EQ(logOf(p), t.log);
     }
     ::close(ends[1]);
 }

@@ -489,6 +489,50 @@ TEST(HostProgramTest, AByteOrderMarkPastTheStartOfAScriptIsRefused)
     }
 }
 
+// print writes its arguments as one line of UTF-8, a lone surrogate as U+FFFD, a pair whole
+// wherever the line is cut into pieces; an argument whose conversion throws makes the call
+// print nothing, and the exception goes on.
+TEST(HostProgramTest, PrintWritesWholeLinesOrNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("print.js");
+    const QByteArray thrower = "var o = {toString: function () { throw new Error('boom'); }};\n";
+    const QByteArray pairAtAPiecesEnd =
+        "var t = ''; for (var i = 0; i < 4095; ++i) t += 'a';\nprint(t + '\\uD83D\\uDE00');\n";
+    const struct
+    {
+        QByteArray program;
+        std::string out;
+        QString error; // after "FILE:"
+    } cases[] = {
+        {"print('\\uD800', 'x\\uDC00y', '\\uDE00\\uD83D', '\\uD83D\\uDE00');\n",
+         "\xEF\xBF\xBD x\xEF\xBF\xBDy \xEF\xBF\xBD\xEF\xBF\xBD \xF0\x9F\x98\x80\n", ""},
+        {pairAtAPiecesEnd, std::string(4095, 'a') + "\xF0\x9F\x98\x80\n", ""},
+        {thrower + "print('a', o, 'b');\nprint('not reached');\n", "", "1: Error: boom"},
+        {thrower + "try { print('a', o); } catch (e) { print('caught', e.message); }\n",
+         "caught boom\n", ""},
+        {"var o = {toString: function () { print(o); return 'o'; }};\nprint('a', o);\n", "",
+         "1: RangeError: Maximum call stack size exceeded."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        expectScript(file, c.program, c.out, c.error);
+    }
+}
+
+// The engine keeps some bytes of the calls of native functions until the end; under the leak
+// checker, a script that makes thousands of them ends as cleanly as any.
+TEST(HostProgramTest, AScriptOfManyNativeCallsEndsCleanly)
+{
+    QTemporaryDir dir;
+    expectScript(dir.filePath("calls.js"),
+                 "var d = new DamerauLeven(), sum = 0;\n"
+                 "for (var i = 0; i < 5000; ++i)\n"
+                 "    sum += d.similarity('abc', 'abd');\n"
+                 "print(sum);\n",
+                 "3750\n");
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <new>
 #include <unistd.h>
 
 class ActionItem;
@@ -38,6 +39,15 @@ int listActions(const Plugin &plugin);
 int runAction(const Plugin &plugin, const RunOptions &options);
 int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode);
 int runScript(const Plugin &plugin, const QString &file);
+
+// Memory that ran out while a script ran, at its line `line` of `file` when the engine gives one
+// (else 0): the program's guard against memory that runs out names the line.
+struct ScriptOutOfMemory : std::bad_alloc
+{
+    ScriptOutOfMemory(const QString &file, int line) : file(file), line(line) {}
+    QString file;
+    int line;
+};
 
 // Reports an error on standard error, "pelquora-host: text", its control characters escaped
 // (see escapeControls).

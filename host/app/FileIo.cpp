@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +28,30 @@ constexpr int kMaxLinks = 40;
 
 // How many names a new file beside the one it replaces may try before one is free.
 constexpr int kMaxNameAttempts = 100;
+
+// The grace of a write that ends as soon as it is stopped.
+constexpr int kNoGrace = -1;
+
+// Once a write has been stopped: waits for fd until the grace that began with the first such
+// wait has run out; false when it has, or when there is none.
+bool waitWithinGrace(int fd, int graceMs,
+                     std::optional<std::chrono::steady_clock::time_point> *graceEnds)
+{
+    using namespace std::chrono;
+    if (graceMs < 0)
+        return false;
+    if (!*graceEnds)
+        *graceEnds = steady_clock::now() + milliseconds(graceMs);
+    for (;;) {
+        const auto left = duration_cast<milliseconds>(**graceEnds - steady_clock::now()).count();
+        pollfd p = {fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, int(std::max<decltype(left)>(left, 0)));
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true; // the write tells what went wrong, if anything did
+        if (ready == 0)
+            return false;
+    }
+}
 
 } // namespace
 
@@ -49,11 +76,18 @@ bool waitUnlessStopped(int fd, short events, StopFlag stop)
 
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error)
 {
+    return writeUntilStopped(fd, bytes, n, stop, kNoGrace, error) == n;
+}
+
+std::size_t writeUntilStopped(int fd, const char *bytes, std::size_t n, StopFlag stop, int graceMs,
+                              QString *error)
+{
+    std::optional<std::chrono::steady_clock::time_point> graceEnds;
     std::size_t done = 0;
     while (done < n) {
-        if (!waitUnlessStopped(fd, POLLOUT, stop)) {
+        if (!waitUnlessStopped(fd, POLLOUT, stop) && !waitWithinGrace(fd, graceMs, &graceEnds)) {
             *error = QStringLiteral("interrupted");
-            return false;
+            return done;
         }
         ssize_t written = ::write(fd, bytes + done, n - done);
         if (written < 0 && errno == EINTR)
@@ -69,11 +103,27 @@ bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *
         }
         if (written <= 0) {
             *error = errnoText();
-            return false;
+            return done;
         }
         done += std::size_t(written);
     }
-    return true;
+    return done;
+}
+
+void catchInterruptingSignals(void (*handler)(int))
+{
+    constexpr int kInterruptingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                                            SIGUSR1, SIGUSR2, SIGALRM};
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    for (int signal : kInterruptingSignals)
+        sigaddset(&sa.sa_mask, signal);
+    for (int signal : kInterruptingSignals) {
+        struct sigaction old;
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(signal, &sa, nullptr);
+    }
 }
 
 void ignoreWriteSignals()

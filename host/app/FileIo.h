@@ -18,6 +18,19 @@ bool waitUnlessStopped(int fd, short events, StopFlag stop);
 // the cause in *error, when a write fails or the wait for fd is stopped.
 bool writeAll(int fd, const char *bytes, std::size_t n, StopFlag stop, QString *error);
 
+// Writes the n bytes to fd as writeAll does while *stop is unset; once it is set, goes on while
+// fd takes them within graceMs in all, so that what a program had written when it was stopped
+// still reaches a reader that keeps reading. The number of bytes written: fewer than n, with
+// the cause in *error, when a write fails or the time is up ("interrupted").
+std::size_t writeUntilStopped(int fd, const char *bytes, std::size_t n, StopFlag stop, int graceMs,
+                              QString *error);
+
+// The signals that end a program that does not handle them, and that a user, a closed terminal
+// or a timer send to stop it (HUP, INT, QUIT, TERM, USR1, USR2, ALRM), go to the handler from
+// now on, each blocking the others while it runs. A signal that the program was started with
+// ignored, as nohup leaves SIGHUP, stays ignored.
+void catchInterruptingSignals(void (*handler)(int));
+
 // A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG)
 // instead of ending the program at once: the program cleans up after itself before it ends.
 void ignoreWriteSignals();

@@ -19,11 +19,6 @@
 
 namespace {
 
-// The signals that end a program that does not handle them, and that a user, a closed terminal
-// or a timer send to stop it: each interrupts the run, which cleans up after itself.
-constexpr int kInterruptingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
-                                        SIGUSR1, SIGUSR2, SIGALRM};
-
 // The signal that has interrupted the run, or 0.
 volatile std::sig_atomic_t interrupted = 0;
 // The run state that a signal changes; a lock-free atomic, so the handler may store it.
@@ -34,21 +29,6 @@ void onSignal(int signal)
     interrupted = signal;
     if (signalledState)
         signalledState->store(GlobalParameters::Stopped);
-}
-
-// A signal that the program was started with ignored, as nohup leaves SIGHUP, stays ignored.
-void installSignals()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int signal : kInterruptingSignals)
-        sigaddset(&sa.sa_mask, signal);
-    for (int signal : kInterruptingSignals) {
-        struct sigaction old;
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
-            sigaction(signal, &sa, nullptr);
-    }
 }
 
 // From now on a signal also stops the run that *state drives; null: no run.
@@ -376,7 +356,7 @@ int runAction(const Plugin &plugin, const RunOptions &options)
 
     // A signal also ends a wait for input or for a reader of the output, from the header on;
     // it is the cause of a failure then.
-    installSignals();
+    catchInterruptingSignals(onSignal);
     RunFiles files;
     if (!files.open(options, &context, &error))
         return failBeforeRun(error);

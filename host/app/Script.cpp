@@ -1,58 +1,18 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "Plugin.h"
+#include "ScriptOutput.h"
+#include "ScriptWatch.h"
 
 #include <pelquora/MessageQuotes.h>
 
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QStringList>
+#include <new>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
-
-// What a script prints, on its way to standard output in blocks. On a terminal each line goes
-// out as it is printed, for whoever watches it. Once a write has failed nothing more is
-// written, and error() tells why.
-class ScriptOutput
-{
-public:
-    ScriptOutput() : terminal_(isatty(STDOUT_FILENO)) {}
-
-    // False once a write has failed.
-    bool append(const QByteArray &line)
-    {
-        pending_ += line;
-        return (pending_.size() < kBlock && !terminal_) || flush();
-    }
-    bool flush()
-    {
-        if (error_.isEmpty())
-            writeAll(STDOUT_FILENO, pending_.constData(), std::size_t(pending_.size()), nullptr,
-                     &error_);
-        pending_.clear();
-        return error_.isEmpty();
-    }
-    QString error() const { return error_; }
-
-private:
-    static constexpr int kBlock = 1 << 16;
-    const bool terminal_;
-    QByteArray pending_;
-    QString error_;
-};
-
-// Prints the arguments as one line into the ScriptOutput. A failed write ends the script.
-QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *output)
-{
-    QStringList parts;
-    for (int i = 0; i < context->argumentCount(); ++i)
-        parts.append(context->argument(i).toString());
-    if (!static_cast<ScriptOutput *>(output)->append(parts.join(QLatin1Char(' ')).toUtf8() + '\n'))
-        engine->abortEvaluation();
-    return engine->undefinedValue();
-}
 
 // The engine reserves 2 GiB of address space for the code it compiles when it starts, and
 // crashes when it cannot have them. Beyond them it needs some more for its own data: with the
@@ -106,6 +66,22 @@ QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
     return QStringLiteral("uncaught exception: %1").arg(text);
 }
 
+// The end of a script: what it printed goes out, then its error (when it failed), and then why
+// the output could not be written (when it could not), or that a signal interrupted it.
+int concludeScript(ScriptOutput &output, const QString &failure)
+{
+    output.flush();
+    if (ScriptWatch::signal()) {
+        reportError(QStringLiteral("interrupted"));
+        return ExitSignalBase + ScriptWatch::signal();
+    }
+    if (!failure.isEmpty())
+        reportError(failure);
+    if (!output.error().isEmpty())
+        return reportOutputFailure(output.error());
+    return failure.isEmpty() ? ExitOk : ExitFailed;
+}
+
 } // namespace
 
 int runScript(const Plugin &plugin, const QString &file)
@@ -135,33 +111,37 @@ int runScript(const Plugin &plugin, const QString &file)
                                    "more than the limit on it leaves"));
         return ExitFailed;
     }
-    ScriptOutput output;
+    ScriptOutput output(ScriptWatch::stopFlag());
     QScriptEngine engine;
     plugin.interface()->registerScriptFunctions(&engine, 0);
-    engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print, &output));
+    engine.globalObject().setProperty(QStringLiteral("print"), newPrintFunction(&engine, &output));
+    ScriptWatch watch;
+    watch.watch(&engine, &output);
 
     // The engine parses the whole program before it runs any of it: a syntax error is an
     // exception from which nothing has run. (Its syntax checker is not used: nesting some
     // sixty deep makes it write past its memory.)
-    engine.evaluate(program, file);
     QString failure;
-    if (engine.hasUncaughtException() && output.error().isEmpty()) {
-        // The engine places the end of the input on a line of its own after the last line end,
-        // the file's last line to its reader.
-        const int line = qMin(engine.uncaughtExceptionLineNumber(),
-                              lineAt(program, qMax(0, program.size() - 1)));
-        const QScriptValue thrown = engine.uncaughtException();
-        engine.clearExceptions();
-        failure = QStringLiteral("%1:%2: %3")
-                      .arg(quotedLine(file))
-                      .arg(line)
-                      .arg(quotedLine(exceptionText(engine, thrown)));
+    int line = 0;
+    try {
+        engine.evaluate(program, file);
+        if (engine.hasUncaughtException() && output.error().isEmpty()) {
+            // The engine places the end of the input on a line of its own after the last line
+            // end, the file's last line to its reader.
+            line = qMin(engine.uncaughtExceptionLineNumber(),
+                        lineAt(program, qMax(0, program.size() - 1)));
+            const QScriptValue thrown = engine.uncaughtException();
+            engine.clearExceptions();
+            failure = QStringLiteral("%1:%2: %3")
+                          .arg(quotedLine(file))
+                          .arg(line)
+                          .arg(quotedLine(exceptionText(engine, thrown)));
+        }
+    } catch (const std::bad_alloc &) {
+        // The text of what was thrown can be too large to be had: what the script printed goes
+        // out before the guard's message.
+        output.flush();
+        throw ScriptOutOfMemory(file, line);
     }
-    if (!output.flush())
-        return reportOutputFailure(output.error());
-    if (!failure.isEmpty()) {
-        reportError(failure);
-        return ExitFailed;
-    }
-    return ExitOk;
+    return concludeScript(output, failure);
 }

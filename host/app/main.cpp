@@ -5,6 +5,7 @@
 #include "FileIo.h"
 #include "Plugin.h"
 
+#include <pelquora/MessageQuotes.h>
 #include <pelquora/OneRow.h>
 
 #include <QApplication>
@@ -216,6 +217,15 @@ void keepFreedMemory()
 constexpr std::size_t kReserveBytes = 256 * 1024;
 void *reserve = nullptr;
 
+// "out of memory", after the place where it ran out when the program knows one.
+QString outOfMemoryText(const std::bad_alloc &e)
+{
+    const auto *script = dynamic_cast<const ScriptOutOfMemory *>(&e);
+    if (!script || script->line <= 0)
+        return QStringLiteral("out of memory");
+    return QStringLiteral("%1:%2: out of memory").arg(quotedLine(script->file)).arg(script->line);
+}
+
 // At the exit: the buffered standard output is written, or the program fails saying why.
 void checkStandardOutput()
 {
@@ -304,11 +314,11 @@ int main(int argc, char **argv)
     reserve = std::malloc(kReserveBytes);
     try {
         return runCommandLine(argc, argv);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc &e) {
         std::free(reserve);
         reserve = nullptr;
         if (!failureReported())
-            reportError(QStringLiteral("out of memory"));
+            reportError(outOfMemoryText(e));
         return ExitFailed;
     }
 }
