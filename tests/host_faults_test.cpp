@@ -43,6 +43,7 @@ public:
     rlim_t addressSpaceLimit = RLIM_INFINITY;
     int stdoutFd = -1;
     bool stdoutClosed = false;
+    bool stdinNonBlocking = false;
 
     // Qt's debug lines are left out, so that the log holds the program's own messages.
     HostProcess()
@@ -71,6 +72,8 @@ protected:
             dup2(stdoutFd, STDOUT_FILENO);
         if (stdoutClosed)
             ::close(STDOUT_FILENO);
+        if (stdinNonBlocking)
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }
 };
 
@@ -663,6 +666,21 @@ TEST(HostFaultsTest, ANonBlockingOutputPipeIsWaitedFor)
     EXPECT_EQ(p.exitCode(), 0) << logOf(p);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
+}
+
+// A script read from a non-blocking standard input is waited for, as a blocking one is.
+TEST(HostFaultsTest, AScriptOnANonBlockingStandardInputIsWaitedFor)
+{
+    HostProcess p;
+    p.stdinNonBlocking = true;
+    p.start({"script", "-"});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(waitUntilBlocked(p));
+    p.write("print('late');\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+    EXPECT_EQ(p.readAllStandardOutput(), "late\n");
 }
 
 // --- Bad input ---------------------------------------------------------------------------------

@@ -484,6 +484,68 @@ TEST(HostProgramTest, AByteOrderMarkPastTheStartOfAScriptIsRefused)
     }
 }
 
+// A script is UTF-8 text: a NUL, bytes that are not UTF-8 and the mark of another encoding are
+// refused where they stand, the bytes by line and character, the first one of the line 1.
+TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("text.js");
+    const QString nul = ": a NUL, which is no text; write \\0 in a string or leave it out";
+    const QString notUtf8 = ": not valid UTF-8";
+    const QString mark = ": begins with the byte-order mark of %1, but a script is read as UTF-8";
+    const struct
+    {
+        QByteArray program;
+        std::string out;
+        QString error; // after "FILE:"; empty when the script runs
+    } cases[] = {
+        {"print(1);\n" + QByteArray(1, '\0') + "\nprint(2);\n", "", "2" + nul},
+        {"print(1);\n// a " + QByteArray(1, '\0') + " b\nprint(2);\n", "", "2" + nul},
+        {"print('caf\xE9');\n", "", "1:11" + notUtf8},                  // Latin-1
+        {"print(1);\r\nprint('\xED\xA0\x80');\n", "", "2:8" + notUtf8}, // a surrogate
+        {"print('\xED\xA0\xBD\xED\xB8\x80');\n", "", "1:8" + notUtf8},  // CESU-8
+        {"print('a\xC0\xAF"
+         "b');\n",
+         "", "1:9" + notUtf8},                     // overlong '/'
+        {"print(1)\xE2\x82", "", "1:9" + notUtf8}, // cut short
+        // Lines end as the engine ends them, and a character past U+FFFF is one.
+        {"1\r2\xE2\x80\xA8\xF0\x9F\x98\x80x\xFF", "", "3:3" + notUtf8},
+        {QByteArray("\xFF\xFEp\0", 4), "", "1" + mark.arg("UTF-16LE")},
+        {QByteArray("\xFE\xFF\0p", 4), "", "1" + mark.arg("UTF-16BE")},
+        {QByteArray("\xFF\xFE\0\0p\0\0\0", 8), "", "1" + mark.arg("UTF-32LE")},
+        {QByteArray("\0\0\xFE\xFF\0\0\0p", 8), "", "1" + mark.arg("UTF-32BE")},
+        {"\xEF\xBB\xBFprint('ok\xC3\xA9', '\xF0\x9F\x98\x80'.length);\n", "ok\xC3\xA9 2\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toHex().toStdString());
+        expectScript(file, c.program, c.out, c.error);
+    }
+}
+
+// "-" is standard input, read as a file is, to the same bound, and named "<stdin>".
+TEST(HostProgramTest, AScriptIsReadFromStandardInputAsADash)
+{
+    const struct
+    {
+        QByteArray input;
+        std::string out;
+        QString err;
+    } cases[] = {
+        {"print(1);\nnull.x;\n", "1\n",
+         "pelquora-host: <stdin>:2: TypeError: Result of expression 'null' [null] is not an "
+         "object.\n"},
+        {"print('\xFF');\n", "", "pelquora-host: <stdin>:1:8: not valid UTF-8\n"},
+        {QByteArray((qint64(64) << 20) + 1, ' '), "",
+         "pelquora-host: <stdin>: larger than the limit of 64 MiB\n"},
+    };
+    for (const auto &c : cases) {
+        const Result r = run({"script", "-"}, c.input);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), c.out);
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
+}
+
 } // namespace
 
 namespace {

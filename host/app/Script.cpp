@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "Plugin.h"
+#include "ScriptSource.h"
 
 #include <QScriptContext>
 #include <QScriptEngine>
@@ -69,20 +70,6 @@ bool engineCanStart()
     return true;
 }
 
-// The line, from 1, on which the unit at `position` of the program stands, its lines ending
-// as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.
-int lineAt(QStringView program, int position)
-{
-    int line = 1;
-    for (int i = 0; i < position; ++i) {
-        const char16_t c = program[i].unicode();
-        if (c == u'\n' || c == u'\x2028' || c == u'\x2029' ||
-            (c == u'\r' && (i + 1 == program.size() || program[i + 1] != u'\n')))
-            ++line;
-    }
-    return line;
-}
-
 // The words of the uncaught exception: its text, or for a value without one (throw "",
 // throw []), that a value was thrown and the value as JSON writes it, objects without their
 // properties (the engine adds its own to a thrown one).
@@ -106,27 +93,16 @@ QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
 
 } // namespace
 
-int runScript(const Plugin &plugin, const QString &file)
+int runScript(const Plugin &plugin, const QString &path)
 {
-    QByteArray source;
+    ScriptSource script;
     QString error;
-    if (!readBoundedFile(file, kMaxScriptOrSettingsBytes, &source, &error)) {
+    if (!readScript(path, &script, &error)) {
         reportError(error);
         return ExitFailed;
     }
-    const QString program = QString::fromUtf8(source);
-    source.clear();
-    // The engine drops every U+FEFF from a script, but not from the source of its functions,
-    // which then no longer matches their place in it: their text comes out cut, and running
-    // them can crash the engine. A byte-order mark at the start is gone with the decoding.
-    const int mark = program.indexOf(QChar(0xFEFF));
-    if (mark >= 0) {
-        reportError(QStringLiteral("%1:%2: a U+FEFF past the start, which the script engine "
-                                   "drops; write \\uFEFF in a string or leave it out")
-                        .arg(file)
-                        .arg(lineAt(program, mark)));
-        return ExitFailed;
-    }
+    const QString &file = script.name;
+    const QString &program = script.program;
 
     if (!engineCanStart()) {
         reportError(QStringLiteral("the script engine needs about 2.1 GiB of address space, "
