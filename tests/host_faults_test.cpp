@@ -323,6 +323,26 @@ TEST(HostFaultsTest, AScriptWithoutTheEnginesAddressSpaceFails)
     }
 }
 
+// The host's eval and Function copy the code that they are given: a copy of a quarter of a
+// gigabyte that memory cannot hold fails the call as the script's error, which it may catch.
+TEST(HostFaultsTest, EvalAndFunctionFailAsTheScriptsErrorWithoutMemoryForTheirCode)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+    QTemporaryDir dir;
+    const QString script =
+        writeFile(dir.filePath("copies.js"), "var s = '1;'; while (s.length < (1 << 27)) s += s;\n"
+                                             "try { eval(s); } catch (e) { print(e); }\n"
+                                             "try { Function(s); } catch (e) { print(e); }\n");
+    HostProcess p;
+    p.addressSpaceLimit = rlim_t(2500) << 20;
+    p.start({"script", script});
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+    EXPECT_EQ(p.readAllStandardOutput(), "Error: not enough memory\nError: not enough memory\n");
+}
+
 // Ends as a run that memory fails must end: with exit 0, or with one message and exit 1 and
 // the old output as it was; never in an abort. Under the lowest limits the system's loader
 // cannot map the program's libraries, and the program never starts.

@@ -111,6 +111,7 @@ int runScript(const Plugin &plugin, const QString &path)
     }
     ScriptOutput output;
     QScriptEngine engine;
+    guardRunTimeCode(&engine);
     plugin.interface()->registerScriptFunctions(&engine, 0);
     engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print, &output));
 

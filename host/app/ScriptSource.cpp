@@ -5,6 +5,11 @@
 #include "SettingsText.h"
 #include "Utf8.h"
 
+#include <QScriptContext>
+#include <QScriptContextInfo>
+#include <QScriptEngine>
+#include <new>
+
 namespace {
 
 // Where a unit of the program stands, as an editor shows it: the line, and the character in
@@ -81,6 +86,127 @@ bool refuseUnreadCharacters(const ScriptSource &script, QString *error)
     return true;
 }
 
+// Code for eval or Function that holds a U+FEFF: a SyntaxError, and true.
+bool refuseDroppedMark(QScriptContext *context, const QString &code)
+{
+    if (!code.contains(QChar(0xFEFF)))
+        return false;
+    context->throwError(QScriptContext::SyntaxError,
+                        QStringLiteral("the code holds a U+FEFF, which the script engine drops; "
+                                       "write \\uFEFF in its strings or leave it out"));
+    return true;
+}
+
+// The code evaluated as a direct call of eval in the caller's code would evaluate it: with
+// the caller's scope, its variables and `this`, and declaring what it declares there. A caller
+// that is a native function (Array.prototype.map, say) has the global scope.
+QScriptValue evaluateInScopeOf(QScriptContext *caller, QScriptEngine *engine, const QString &code)
+{
+    const bool native =
+        caller->callee().isFunction() &&
+        QScriptContextInfo(caller).functionType() == QScriptContextInfo::NativeFunction;
+    const QScriptValue global = engine->globalObject();
+    const QScriptValueList chain = native ? QScriptValueList{global} : caller->scopeChain();
+    const QScriptValue activation = native ? global : caller->activationObject();
+    const QScriptValue self = native ? global : caller->thisObject();
+
+    QScriptContext *scope = engine->pushContext();
+    scope->setActivationObject(activation);
+    // The global object is `this` to a new context already; set, it would be a stand-in.
+    if (!self.strictlyEquals(global))
+        scope->setThisObject(self);
+    // The chain runs from the innermost scope to the global object, which the new context has.
+    for (int i = chain.size() - 2; i >= 0; --i) {
+        if (!chain[i].strictlyEquals(activation))
+            scope->pushScope(chain[i]);
+    }
+    const QScriptValue result = engine->evaluate(code);
+    engine->popContext();
+    return result;
+}
+
+// An array written in JSON, read as data: the engine's own eval reads one so, without its
+// parser, which gives up on one of some hundreds of thousands of elements. `parse` is the
+// engine's JSON.parse. False, with nothing thrown, for other code.
+bool readJsonArray(QScriptEngine *engine, QScriptValue parse, const QString &code,
+                   QScriptValue *value)
+{
+    int i = 0;
+    while (i < code.size() && QStringView(u" \t\n\r").contains(code[i]))
+        ++i;
+    if (i == code.size() || code[i] != QLatin1Char('['))
+        return false;
+    *value = parse.call(QScriptValue(), QScriptValueList{code});
+    if (!engine->hasUncaughtException())
+        return true;
+    engine->clearExceptions();
+    return false;
+}
+
+// The engine's JSON.parse is the callee's data.
+QScriptValue checkedEval(QScriptContext *context, QScriptEngine *engine)
+{
+    // As the engine's own eval, which is no constructor, and which no other `this` may call.
+    if (context->isCalledAsConstructor())
+        return context->throwError(QScriptContext::TypeError,
+                                   QStringLiteral("eval is not a constructor"));
+    if (!context->thisObject().strictlyEquals(engine->globalObject()))
+        return context->throwValue(
+            engine->globalObject()
+                .property(QStringLiteral("EvalError"))
+                .construct(QScriptValueList{QStringLiteral(
+                    "The \"this\" value passed to eval must be the global object from which "
+                    "eval originated")}));
+    const QScriptValue code = context->argument(0);
+    if (!code.isString())
+        return code;
+    const QString text = code.toString();
+    QScriptValue value;
+    if (refuseDroppedMark(context, text) ||
+        readJsonArray(engine, context->callee().data(), text, &value))
+        return value;
+    return evaluateInScopeOf(context->parentContext(), engine, text);
+}
+
+// The engine's own Function, which is the callee's data, given the arguments as strings.
+QScriptValue checkedFunction(QScriptContext *context, QScriptEngine *engine)
+{
+    QScriptValueList parts;
+    for (int i = 0; i < context->argumentCount(); ++i) {
+        const QString part = context->argument(i).toString();
+        if (engine->hasUncaughtException() || refuseDroppedMark(context, part))
+            return engine->undefinedValue();
+        parts.append(part);
+    }
+    return context->callee().data().construct(parts);
+}
+
+// A call that cannot get its memory fails as the script's error: the exception would otherwise
+// cross the engine's own frames and end the program.
+template <QScriptEngine::FunctionSignature function>
+QScriptValue guarded(QScriptContext *context, QScriptEngine *engine)
+{
+    try {
+        return function(context, engine);
+    } catch (const std::bad_alloc &) {
+        return context->throwError(QStringLiteral("not enough memory"));
+    }
+}
+
+// Gives the global object's property the value, as a built-in one has it: not enumerated. (The
+// global object keeps no flags given to setProperty.)
+void defineBuiltIn(QScriptEngine *engine, const QString &name, const QScriptValue &value)
+{
+    QScriptValue descriptor = engine->newObject();
+    descriptor.setProperty(QStringLiteral("value"), value);
+    descriptor.setProperty(QStringLiteral("writable"), true);
+    descriptor.setProperty(QStringLiteral("enumerable"), false);
+    QScriptValue define = engine->globalObject()
+                              .property(QStringLiteral("Object"))
+                              .property(QStringLiteral("defineProperty"));
+    define.call(QScriptValue(), QScriptValueList{engine->globalObject(), name, descriptor});
+}
+
 } // namespace
 
 bool readScript(const QString &path, ScriptSource *script, QString *error)
@@ -97,4 +223,19 @@ bool readScript(const QString &path, ScriptSource *script, QString *error)
 int lineAt(QStringView program, int position)
 {
     return placeAt(program, position).line;
+}
+
+void guardRunTimeCode(QScriptEngine *engine)
+{
+    const QScriptValue global = engine->globalObject();
+    QScriptValue eval = engine->newFunction(guarded<checkedEval>, 1);
+    eval.setData(global.property(QStringLiteral("JSON")).property(QStringLiteral("parse")));
+    defineBuiltIn(engine, QStringLiteral("eval"), eval);
+    // Function.prototype.constructor, the constructor of every function, becomes the checked
+    // one too, and the checked one's prototype is Function.prototype, for instanceof.
+    const QScriptValue original = global.property(QStringLiteral("Function"));
+    const QScriptValue prototype = original.property(QStringLiteral("prototype"));
+    QScriptValue checked = engine->newFunction(guarded<checkedFunction>, prototype, 1);
+    checked.setData(original);
+    defineBuiltIn(engine, QStringLiteral("Function"), checked);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class QScriptEngine;
+
 // A script as the engine is given it.
 struct ScriptSource
 {
@@ -20,3 +22,10 @@ bool readScript(const QString &path, ScriptSource *script, QString *error);
 // The line, from 1, on which the unit at `position` of the program stands, its lines ending
 // as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.
 int lineAt(QStringView program, int position);
+
+// Puts in the engine's global object an `eval` and a `Function` that refuse code holding a
+// U+FEFF with a SyntaxError: the engine would drop it from the code that it parses at run
+// time too, and the text of the functions after it would no longer be theirs, which can crash
+// it. Other code they run as the engine's own do, `Function` by handing it on, `eval` in the
+// scope of the code that calls it (see the README for where that scope falls short).
+void guardRunTimeCode(QScriptEngine *engine);
