@@ -445,6 +445,28 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
     }
 }
 
+// A script too large for the engine to parse runs not at all, and is named so (the engine
+// places the error on no line). The error of a regular expression literal, and "Expression too
+// deep", come when the code is reached, after the lines before it have run.
+TEST(HostProgramTest, WhatTheEngineCannotParseIsNamed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("large.js");
+    const QString tooLarge = " too large for the script engine to parse (RangeError: Maximum call "
+                             "stack size exceeded.)";
+    expectScripts(file,
+                  {
+                      {"print('ran');\nvar a = [" + QByteArray("1,").repeated(700000) + "1];\n", "",
+                       tooLarge},
+                      {"print('ran');\nvar s = " + QByteArray("'a' + ").repeated(600000) + "'a';\n",
+                       "", tooLarge},
+                      {"print('ran');\nvar r = /(/;\n", "ran\n",
+                       "2: SyntaxError: Invalid regular expression: missing )"},
+                      {"print('ran');\nvar x = " + QByteArray(5000, '!') + "1;\n", "ran\n",
+                       "2: SyntaxError: Expression too deep"},
+                  });
+}
+
 // A script nests as deep as the engine's parser goes, and past that fails on the line.
 TEST(HostProgramTest, ADeeplyNestedScriptRunsOrFailsWithItsLine)
 {

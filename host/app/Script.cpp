@@ -91,6 +91,19 @@ QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
     return QStringLiteral("uncaught exception: %1").arg(text);
 }
 
+// The message of an uncaught exception, placed on the line that the engine gives. On none
+// (line 0) it places the exception that ends its parsing of a script too large for it: a flat
+// literal of some hundreds of thousands of elements, or as many terms of one sum.
+QString placeFailure(const QString &file, QStringView program, int line, const QString &text)
+{
+    if (line <= 0)
+        return QStringLiteral("%1: too large for the script engine to parse (%2)").arg(file, text);
+    // The engine places the end of the input on a line of its own after the last line end,
+    // the file's last line to its reader.
+    line = qMin(line, lineAt(program, qMax(0, int(program.size()) - 1)));
+    return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(text);
+}
+
 } // namespace
 
 int runScript(const Plugin &plugin, const QString &path)
@@ -115,20 +128,18 @@ int runScript(const Plugin &plugin, const QString &path)
     plugin.interface()->registerScriptFunctions(&engine, 0);
     engine.globalObject().setProperty(QStringLiteral("print"), engine.newFunction(print, &output));
 
-    // The engine parses the whole program before it runs any of it: a syntax error is an
-    // exception from which nothing has run. (Its syntax checker is not used: nesting some
-    // sixty deep makes it write past its memory.)
+    // The engine parses the whole program before it runs any of it: most syntax errors are an
+    // exception from which nothing has run. But the error of a regular expression literal, and
+    // "Expression too deep", are raised only when the code is reached, after the lines before
+    // it have run. (Its syntax checker is not used: nesting some sixty deep makes it write
+    // past its memory.)
     engine.evaluate(program, file);
     QString failure;
     if (engine.hasUncaughtException() && output.error().isEmpty()) {
-        // The engine places the end of the input on a line of its own after the last line end,
-        // the file's last line to its reader.
-        const int line = qMin(engine.uncaughtExceptionLineNumber(),
-                              lineAt(program, qMax(0, program.size() - 1)));
+        const int line = engine.uncaughtExceptionLineNumber();
         const QScriptValue thrown = engine.uncaughtException();
         engine.clearExceptions();
-        failure =
-            QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(exceptionText(engine, thrown));
+        failure = placeFailure(file, program, line, exceptionText(engine, thrown));
     }
     if (!output.flush())
         return reportOutputFailure(output.error());
