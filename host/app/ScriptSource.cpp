@@ -99,9 +99,11 @@ bool refuseDroppedMark(QScriptContext *context, const QString &code)
 
 // The code evaluated as a direct call of eval in the caller's code would evaluate it: with
 // the caller's scope, its variables and `this`, and declaring what it declares there. A caller
-// that is a native function (Array.prototype.map, say) has the global scope.
-QScriptValue evaluateInScopeOf(QScriptContext *caller, QScriptEngine *engine, const QString &code)
+// that is a native function (Array.prototype.map, say) has the global scope. The context is
+// eval's own.
+QScriptValue evaluateInScopeOf(QScriptContext *context, QScriptEngine *engine, const QString &code)
 {
+    QScriptContext *caller = context->parentContext();
     const bool native =
         caller->callee().isFunction() &&
         QScriptContextInfo(caller).functionType() == QScriptContextInfo::NativeFunction;
@@ -110,7 +112,11 @@ QScriptValue evaluateInScopeOf(QScriptContext *caller, QScriptEngine *engine, co
     const QScriptValue activation = native ? global : caller->activationObject();
     const QScriptValue self = native ? global : caller->thisObject();
 
+    // With the stack used up, the engine has no room for another context.
     QScriptContext *scope = engine->pushContext();
+    if (!scope)
+        return context->throwError(QScriptContext::RangeError,
+                                   QStringLiteral("Maximum call stack size exceeded."));
     scope->setActivationObject(activation);
     // The global object is `this` to a new context already; set, it would be a stand-in.
     if (!self.strictlyEquals(global))
@@ -165,7 +171,7 @@ QScriptValue checkedEval(QScriptContext *context, QScriptEngine *engine)
     if (refuseDroppedMark(context, text) ||
         readJsonArray(engine, context->callee().data(), text, &value))
         return value;
-    return evaluateInScopeOf(context->parentContext(), engine, text);
+    return evaluateInScopeOf(context, engine, text);
 }
 
 // The engine's own Function, which is the callee's data, given the arguments as strings.
