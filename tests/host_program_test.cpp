@@ -555,7 +555,10 @@ TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
              "var o = { m: function () { return eval('this') === this; } };\n"
              "print(f(), g(), h(), w(), c(), o.m());\n",
              "5,2,7 undefined 1 3 4 true\n", ""},
-            {"eval('var declared = 7; function made() { return 8; }');\n"
+            // The built-ins that eval calls are the engine's, whatever the script has made of
+            // their names.
+            {"JSON = EvalError = null;\n"
+             "eval('var declared = 7; function made() { return 8; }');\n"
              "['var fromMap = 9'].map(eval);\n"
              "print(declared, made(), fromMap, eval(10), eval('11;;'), eval('[12, [13]]')[1][0]);\n"
              "try { ({e: eval}).e('1'); } catch (e) { print(e.name); }\n",

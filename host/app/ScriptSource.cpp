@@ -149,27 +149,27 @@ bool readJsonArray(QScriptEngine *engine, QScriptValue parse, const QString &cod
     return false;
 }
 
-// The engine's JSON.parse is the callee's data.
+// The callee's data holds the engine's JSON.parse and EvalError, as they were before the
+// script could change them.
 QScriptValue checkedEval(QScriptContext *context, QScriptEngine *engine)
 {
+    const QScriptValue builtIns = context->callee().data();
     // As the engine's own eval, which is no constructor, and which no other `this` may call.
     if (context->isCalledAsConstructor())
         return context->throwError(QScriptContext::TypeError,
                                    QStringLiteral("eval is not a constructor"));
     if (!context->thisObject().strictlyEquals(engine->globalObject()))
-        return context->throwValue(
-            engine->globalObject()
-                .property(QStringLiteral("EvalError"))
-                .construct(QScriptValueList{QStringLiteral(
-                    "The \"this\" value passed to eval must be the global object from which "
-                    "eval originated")}));
+        return context->throwValue(builtIns.property(QStringLiteral("EvalError"))
+                                       .construct(QScriptValueList{QStringLiteral(
+                                           "The \"this\" value passed to eval must be the "
+                                           "global object from which eval originated")}));
     const QScriptValue code = context->argument(0);
     if (!code.isString())
         return code;
     const QString text = code.toString();
     QScriptValue value;
     if (refuseDroppedMark(context, text) ||
-        readJsonArray(engine, context->callee().data(), text, &value))
+        readJsonArray(engine, builtIns.property(QStringLiteral("parse")), text, &value))
         return value;
     return evaluateInScopeOf(context, engine, text);
 }
@@ -235,7 +235,11 @@ void guardRunTimeCode(QScriptEngine *engine)
 {
     const QScriptValue global = engine->globalObject();
     QScriptValue eval = engine->newFunction(guarded<checkedEval>, 1);
-    eval.setData(global.property(QStringLiteral("JSON")).property(QStringLiteral("parse")));
+    QScriptValue builtIns = engine->newObject();
+    builtIns.setProperty(QStringLiteral("parse"),
+                         global.property(QStringLiteral("JSON")).property(QStringLiteral("parse")));
+    builtIns.setProperty(QStringLiteral("EvalError"), global.property(QStringLiteral("EvalError")));
+    eval.setData(builtIns);
     defineBuiltIn(engine, QStringLiteral("eval"), eval);
     // Function.prototype.constructor, the constructor of every function, becomes the checked
     // one too, and the checked one's prototype is Function.prototype, for instanceof.
