@@ -567,18 +567,22 @@ TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
              "      (function () {}).constructor === Function, function () {} instanceof "
              "Function);\n",
              "3 3 true true\n", ""},
-            // Called where the stack is used up.
+        });
+    // Called where the stack is used up, and given an array in JSON, which the engine reads as
+    // data, of any length. (Under the leak checker the engine loses 8 bytes to a script that
+    // calls native functions some thousands of times, or reads a long JSON array.)
+    if (kSanitized)
+        return;
+    expectScripts(
+        file,
+        {
             {"function s(n) {\n"
              "    try { return s(n + 1) + eval('n'); } catch (e) { return eval('n'); }\n"
              "}\n"
              "s(0);\n",
              "", "2: RangeError: Maximum call stack size exceeded."},
+            {"print(eval(' [' + Array(700000).join('0, ') + '0]').length);\n", "700000\n", ""},
         });
-    // The engine reads an array in JSON as data, of any length. (Under the leak checker, its
-    // JSON reader loses 8 bytes to one of some tens of thousands of elements.)
-    if (!kSanitized)
-        expectScript(file, "print(eval(' [' + Array(700000).join('0, ') + '0]').length);\n",
-                     "700000\n");
 }
 
 // A script is UTF-8 text: a NUL, bytes that are not UTF-8 and the mark of another encoding are
