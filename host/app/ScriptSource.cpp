@@ -8,6 +8,7 @@
 #include <QScriptContext>
 #include <QScriptContextInfo>
 #include <QScriptEngine>
+#include <memory>
 #include <new>
 
 namespace {
@@ -117,6 +118,9 @@ QScriptValue evaluateInScopeOf(QScriptContext *context, QScriptEngine *engine, c
     if (!scope)
         return context->throwError(QScriptContext::RangeError,
                                    QStringLiteral("Maximum call stack size exceeded."));
+    // Popped however the evaluation ends, memory that runs out in it included.
+    const std::unique_ptr<QScriptEngine, void (*)(QScriptEngine *)> popped(
+        engine, [](QScriptEngine *e) { e->popContext(); });
     scope->setActivationObject(activation);
     // The global object is `this` to a new context already; set, it would be a stand-in.
     if (!self.strictlyEquals(global))
@@ -126,9 +130,7 @@ QScriptValue evaluateInScopeOf(QScriptContext *context, QScriptEngine *engine, c
         if (!chain[i].strictlyEquals(activation))
             scope->pushScope(chain[i]);
     }
-    const QScriptValue result = engine->evaluate(code);
-    engine->popContext();
-    return result;
+    return engine->evaluate(code);
 }
 
 // An array written in JSON, read as data: the engine's own eval reads one so, without its
