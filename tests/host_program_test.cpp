@@ -216,8 +216,9 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     const QString deep = dir.filePath("deep.xml");
     writeFile(deep, "<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
                         QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
-    // Past the limit on a settings file or a script, by one byte.
-    const QString large = dir.filePath("large");
+    // Past the limit on a settings file or a script, by one byte; under a name that a message
+    // holds as it is.
+    const QString large = dir.filePath("large%1");
     QFile largeFile(large);
     ASSERT_TRUE(largeFile.open(QIODevice::WriteOnly));
     ASSERT_TRUE(largeFile.resize((qint64(64) << 20) + 1));
@@ -451,7 +452,7 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
 TEST(HostProgramTest, WhatTheEngineCannotParseIsNamed)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath("large.js");
+    const QString file = dir.filePath("large%1.js"); // a name that a message holds as it is
     const QString tooLarge = " too large for the script engine to parse (RangeError: Maximum call "
                              "stack size exceeded.)";
     expectScripts(file,
@@ -590,7 +591,7 @@ TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
 TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath("text.js");
+    const QString file = dir.filePath("text%1.js"); // a name that a message holds as it is
     const QString nul = ": a NUL, which is no text; write \\0 in a string or leave it out";
     const QString notUtf8 = ": not valid UTF-8";
     const QString mark = ": begins with the byte-order mark of %1, but a script is read as UTF-8";

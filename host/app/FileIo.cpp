@@ -183,7 +183,8 @@ bool readBounded(const QString &name, qint64 limit, Read read, QByteArray *conte
             return true;
         content->append(chunk, int(n));
     }
-    *error = QStringLiteral("%1: larger than the limit of %2 MiB").arg(name).arg(limit >> 20);
+    *error = QStringLiteral("%1: larger than the limit of %2 MiB")
+                 .arg(name, QString::number(limit >> 20));
     content->clear();
     return false;
 }

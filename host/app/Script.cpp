@@ -101,7 +101,7 @@ QString placeFailure(const QString &file, QStringView program, int line, const Q
     // The engine places the end of the input on a line of its own after the last line end,
     // the file's last line to its reader.
     line = qMin(line, lineAt(program, qMax(0, int(program.size()) - 1)));
-    return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(text);
+    return QStringLiteral("%1:%2: %3").arg(file, QString::number(line), text);
 }
 
 } // namespace

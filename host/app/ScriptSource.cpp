@@ -62,9 +62,7 @@ bool decode(const QByteArray &bytes, ScriptSource *script, QString *error)
     Utf8::toQString(text, valid, &before);
     const Place place = placeAt(before, before.size());
     *error = QStringLiteral("%1:%2:%3: not valid UTF-8")
-                 .arg(script->name)
-                 .arg(place.line)
-                 .arg(place.column);
+                 .arg(script->name, QString::number(place.line), QString::number(place.column));
     return false;
 }
 
@@ -81,7 +79,8 @@ bool refuseUnreadCharacters(const ScriptSource &script, QString *error)
                                     : QStringLiteral("a U+FEFF past the start, which the script "
                                                      "engine drops; write \\uFEFF in a string "
                                                      "or leave it out");
-        *error = QStringLiteral("%1:%2: %3").arg(script.name).arg(lineAt(program, i)).arg(what);
+        *error =
+            QStringLiteral("%1:%2: %3").arg(script.name, QString::number(lineAt(program, i)), what);
         return false;
     }
     return true;
