@@ -43,6 +43,7 @@ public:
     rlim_t addressSpaceLimit = RLIM_INFINITY;
     int stdoutFd = -1;
     bool stdoutClosed = false;
+    bool stdinNonBlocking = false;
 
     // Qt's debug lines are left out, so that the log holds the program's own messages.
     HostProcess()
@@ -71,6 +72,8 @@ protected:
             dup2(stdoutFd, STDOUT_FILENO);
         if (stdoutClosed)
             ::close(STDOUT_FILENO);
+        if (stdinNonBlocking)
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }
 };
 
@@ -352,6 +355,26 @@ TEST(HostFaultsTest, AScriptWhoseMemoryRunsOutFailsAfterItsLines)
         EXPECT_EQ(p.readAllStandardOutput().toStdString(), "made\n");
         EXPECT_EQ(logOf(p), "pelquora-host: " + file.toStdString() + ":" + c.message + "\n");
     }
+}
+
+// The host's eval and Function copy the code that they are given: a copy of a quarter of a
+// gigabyte that memory cannot hold fails the call as the script's error, which it may catch.
+TEST(HostFaultsTest, EvalAndFunctionFailAsTheScriptsErrorWithoutMemoryForTheirCode)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+    QTemporaryDir dir;
+    const QString script =
+        writeFile(dir.filePath("copies.js"), "var s = '1;'; while (s.length < (1 << 27)) s += s;\n"
+                                             "try { eval(s); } catch (e) { print(e); }\n"
+                                             "try { Function(s); } catch (e) { print(e); }\n");
+    HostProcess p;
+    p.addressSpaceLimit = rlim_t(2500) << 20;
+    p.start({"script", script});
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+    EXPECT_EQ(p.readAllStandardOutput(), "Error: not enough memory\nError: not enough memory\n");
 }
 
 // Ends as a run that memory fails must end: with exit 0, or with one message and exit 1 and
@@ -768,6 +791,21 @@ TEST(HostFaultsTest, ANonBlockingOutputPipeIsWaitedFor)
     EXPECT_EQ(p.exitCode(), 0) << logOf(p);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
+}
+
+// A script read from a non-blocking standard input is waited for, as a blocking one is.
+TEST(HostFaultsTest, AScriptOnANonBlockingStandardInputIsWaitedFor)
+{
+    HostProcess p;
+    p.stdinNonBlocking = true;
+    p.start({"script", "-"});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(waitUntilBlocked(p));
+    p.write("print('late');\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(kRunMs));
+    EXPECT_EQ(p.exitCode(), 0) << logOf(p);
+    EXPECT_EQ(p.readAllStandardOutput(), "late\n");
 }
 
 // --- Bad input ---------------------------------------------------------------------------------

@@ -49,6 +49,23 @@ void expectScript(const QString &file, const QByteArray &program, const std::str
                   : QStringLiteral("pelquora-host: %1:%2\n").arg(file, error).toStdString());
 }
 
+// A script, what it prints, and the one message after "FILE:" with which it then fails (none
+// when it succeeds); run by each in a table.
+struct ScriptCase
+{
+    QByteArray program;
+    std::string out;
+    QString error;
+};
+
+void expectScripts(const QString &file, std::initializer_list<ScriptCase> cases)
+{
+    for (const ScriptCase &c : cases) {
+        SCOPED_TRACE(c.program.left(200).toStdString());
+        expectScript(file, c.program, c.out, c.error);
+    }
+}
+
 TEST(HostProgramTest, ListsTheInterfaceVersion)
 {
     Result r = run({"list"});
@@ -199,8 +216,9 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     const QString deep = dir.filePath("deep.xml");
     writeFile(deep, "<PhoneticEncoding>\n" + QByteArray("<c>").repeated(50000) +
                         QByteArray("</c>").repeated(50000) + "\n</PhoneticEncoding>\n");
-    // Past the limit on a settings file or a script, by one byte.
-    const QString large = dir.filePath("large");
+    // Past the limit on a settings file or a script, by one byte; under a name that a message
+    // holds as it is.
+    const QString large = dir.filePath("large%1");
     QFile largeFile(large);
     ASSERT_TRUE(largeFile.open(QIODevice::WriteOnly));
     ASSERT_TRUE(largeFile.resize((qint64(64) << 20) + 1));
@@ -433,6 +451,28 @@ TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
     }
 }
 
+// A script too large for the engine to parse runs not at all, and is named so (the engine
+// places the error on no line). The error of a regular expression literal, and "Expression too
+// deep", come when the code is reached, after the lines before it have run.
+TEST(HostProgramTest, WhatTheEngineCannotParseIsNamed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("large%1.js"); // a name that a message holds as it is
+    const QString tooLarge = " too large for the script engine to parse (RangeError: Maximum call "
+                             "stack size exceeded.)";
+    expectScripts(file,
+                  {
+                      {"print('ran');\nvar a = [" + QByteArray("1,").repeated(700000) + "1];\n", "",
+                       tooLarge},
+                      {"print('ran');\nvar s = " + QByteArray("'a' + ").repeated(600000) + "'a';\n",
+                       "", tooLarge},
+                      {"print('ran');\nvar r = /(/;\n", "ran\n",
+                       "2: SyntaxError: Invalid regular expression: missing )"},
+                      {"print('ran');\nvar x = " + QByteArray(5000, '!') + "1;\n", "ran\n",
+                       "2: SyntaxError: Expression too deep"},
+                  });
+}
+
 // A script nests as deep as the engine's parser goes, and past that fails on the line.
 TEST(HostProgramTest, ADeeplyNestedScriptRunsOrFailsWithItsLine)
 {
@@ -531,6 +571,123 @@ TEST(HostProgramTest, AScriptOfManyNativeCallsEndsCleanly)
                  "    sum += d.similarity('abc', 'abd');\n"
                  "print(sum);\n",
                  "3750\n");
+}
+
+// The engine would drop a U+FEFF from the code that eval and Function are given too, and running
+// the functions after it can crash it: such code is a SyntaxError, which a script may catch. What
+// they are given otherwise runs as before: a direct eval in the scope of the code that calls it.
+TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("eval.js");
+    const QString refused = ": SyntaxError: the code holds a U+FEFF, which the script engine "
+                            "drops; write \\uFEFF in its strings or leave it out";
+    const QByteArray marks = "var b = ''; for (var i = 0; i < 10; ++i) b += '\\uFEFF';\n";
+    expectScripts(
+        file,
+        {
+            {marks +
+                 "eval(b + 'function f() { return 1; }\\n' + b + 'function g(a, b) { return a + "
+                 "b; }\\n');\nprint(g(1, 2));\n",
+             "", "2" + refused},
+            {marks + "var h = new Function('a', b + 'var q = function (x) { return x; };\\n' + b + "
+                     "'return q(a);');\nprint(h(1));\n",
+             "", "2" + refused},
+            {"print(1);\n(function () {}).constructor('\\uFEFFreturn 1;');\n", "1\n",
+             "2" + refused},
+            {"try { eval('1\\uFEFF'); } catch (e) { print(e.name); }\n", "SyntaxError\n", ""},
+            {"function f() { var x = 1; eval('var y = x + 1; x = 5'); return [x, y, eval('x + "
+             "y')]; }\n"
+             "function g() { var e = eval, x = 2; return e('typeof x'); }\n"
+             "function h() { var x = 1; return (function () { return eval('x'); })(); }\n"
+             "function w() { with ({z: 3}) { return eval('z'); } }\n"
+             "function c() { try { throw 4; } catch (k) { return eval('k'); } }\n"
+             "var o = { m: function () { return eval('this') === this; } };\n"
+             "print(f(), g(), h(), w(), c(), o.m());\n",
+             "5,2,7 undefined 1 3 4 true\n", ""},
+            // The built-ins that eval calls are the engine's, whatever the script has made of
+            // their names.
+            {"JSON = EvalError = null;\n"
+             "eval('var declared = 7; function made() { return 8; }');\n"
+             "['var fromMap = 9'].map(eval);\n"
+             "print(declared, made(), fromMap, eval(10), eval('11;;'), eval('[12, [13]]')[1][0]);\n"
+             "try { ({e: eval}).e('1'); } catch (e) { print(e.name); }\n",
+             "7 8 9 10 11 13\nEvalError\n", ""},
+            {"print(new Function('a', 'b', 'return a + b')(1, 2), Function('return 3')(),\n"
+             "      (function () {}).constructor === Function, function () {} instanceof "
+             "Function);\n",
+             "3 3 true true\n", ""},
+        });
+    // Called where the stack is used up, and given an array in JSON, which the engine reads as
+    // data, of any length. (Under the leak checker the engine loses 8 bytes to a script that
+    // calls native functions some thousands of times, or reads a long JSON array.)
+    if (kSanitized)
+        return;
+    expectScripts(
+        file,
+        {
+            {"function s(n) {\n"
+             "    try { return s(n + 1) + eval('n'); } catch (e) { return eval('n'); }\n"
+             "}\n"
+             "s(0);\n",
+             "", "2: RangeError: Maximum call stack size exceeded."},
+            {"print(eval(' [' + Array(700000).join('0, ') + '0]').length);\n", "700000\n", ""},
+        });
+}
+
+// A script is UTF-8 text: a NUL, bytes that are not UTF-8 and the mark of another encoding are
+// refused where they stand, the bytes by line and character, the first one of the line 1.
+TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("text%1.js"); // a name that a message holds as it is
+    const QString nul = ": a NUL, which is no text; write \\0 in a string or leave it out";
+    const QString notUtf8 = ": not valid UTF-8";
+    const QString mark = ": begins with the byte-order mark of %1, but a script is read as UTF-8";
+    expectScripts(
+        file,
+        {
+            {"print(1);\n" + QByteArray(1, '\0') + "\nprint(2);\n", "", "2" + nul},
+            {"print(1);\n// a " + QByteArray(1, '\0') + " b\nprint(2);\n", "", "2" + nul},
+            {"print('caf\xE9');\n", "", "1:11" + notUtf8},                  // Latin-1
+            {"print(1);\r\nprint('\xED\xA0\x80');\n", "", "2:8" + notUtf8}, // a surrogate
+            {"print('\xED\xA0\xBD\xED\xB8\x80');\n", "", "1:8" + notUtf8},  // CESU-8
+            {"print('a\xC0\xAF"
+             "b');\n",
+             "", "1:9" + notUtf8},                     // overlong '/'
+            {"print(1)\xE2\x82", "", "1:9" + notUtf8}, // cut short
+            // Lines end as the engine ends them, and a character past U+FFFF is one.
+            {"1\r2\xE2\x80\xA8\xF0\x9F\x98\x80x\xFF", "", "3:3" + notUtf8},
+            {QByteArray("\xFF\xFEp\0", 4), "", "1" + mark.arg("UTF-16LE")},
+            {QByteArray("\xFE\xFF\0p", 4), "", "1" + mark.arg("UTF-16BE")},
+            {QByteArray("\xFF\xFE\0\0p\0\0\0", 8), "", "1" + mark.arg("UTF-32LE")},
+            {QByteArray("\0\0\xFE\xFF\0\0\0p", 8), "", "1" + mark.arg("UTF-32BE")},
+            {"\xEF\xBB\xBFprint('ok\xC3\xA9', '\xF0\x9F\x98\x80'.length);\n", "ok\xC3\xA9 2\n", ""},
+        });
+}
+
+// "-" is standard input, read as a file is, to the same bound, and named "<stdin>".
+TEST(HostProgramTest, AScriptIsReadFromStandardInputAsADash)
+{
+    const struct
+    {
+        QByteArray input;
+        std::string out;
+        QString err;
+    } cases[] = {
+        {"print(1);\nnull.x;\n", "1\n",
+         "pelquora-host: <stdin>:2: TypeError: Result of expression 'null' [null] is not an "
+         "object.\n"},
+        {"print('\xFF');\n", "", "pelquora-host: <stdin>:1:8: not valid UTF-8\n"},
+        {QByteArray((qint64(64) << 20) + 1, ' '), "",
+         "pelquora-host: <stdin>: larger than the limit of 64 MiB\n"},
+    };
+    for (const auto &c : cases) {
+        const Result r = run({"script", "-"}, c.input);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), c.out);
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
 }
 
 } // namespace

@@ -214,20 +214,21 @@ int reopenForWriting(int found, StopFlag stop)
     }
 }
 
-bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error)
+namespace {
+
+// Reads what `read` gives (into a buffer of n bytes: how many it put there, 0 at the end, or -1
+// with the cause in *why) as readBoundedFile reads a file, the messages naming `name`.
+template <typename Read>
+bool readBounded(const QString &name, qint64 limit, Read read, QByteArray *content, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(quotedLine(path), file.errorString());
-        return false;
-    }
     content->clear();
     constexpr qint64 kChunk = 1 << 16;
     char chunk[kChunk];
     while (content->size() <= limit) {
-        const qint64 n = file.read(chunk, qMin(kChunk, limit + 1 - content->size()));
+        QString why;
+        const qint64 n = read(chunk, qMin(kChunk, limit + 1 - content->size()), &why);
         if (n < 0) {
-            *error = QStringLiteral("%1: %2").arg(quotedLine(path), file.errorString());
+            *error = QStringLiteral("%1: %2").arg(quotedLine(name), why);
             return false;
         }
         if (n == 0)
@@ -235,10 +236,46 @@ bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QSt
         content->append(chunk, int(n));
     }
     *error = QStringLiteral("%1: larger than the limit of %2 MiB")
-                 .arg(quotedLine(path))
-                 .arg(limit >> 20);
+                 .arg(quotedLine(name), QString::number(limit >> 20));
     content->clear();
     return false;
+}
+
+} // namespace
+
+bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), file.errorString());
+        return false;
+    }
+    const auto read = [&file](char *into, qint64 n, QString *why) {
+        const qint64 got = file.read(into, n);
+        if (got < 0)
+            *why = file.errorString();
+        return got;
+    };
+    return readBounded(path, limit, read, content, error);
+}
+
+bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error)
+{
+    const auto read = [](char *into, qint64 n, QString *why) -> qint64 {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, into, std::size_t(n));
+            if (got >= 0)
+                return got;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd p = {STDIN_FILENO, POLLIN, 0};
+                ::poll(&p, 1, -1);
+            } else if (errno != EINTR) {
+                *why = errnoText();
+                return -1;
+            }
+        }
+    };
+    return readBounded(QStringLiteral("<stdin>"), limit, read, content, error);
 }
 
 namespace {

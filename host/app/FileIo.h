@@ -63,6 +63,9 @@ QString errnoText(int cause = errno);
 // names the file (and the limit, when that is the cause), when it cannot be read or holds more
 // than limit bytes.
 bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error);
+// The same of standard input, named "<stdin>" in the messages; when it is non-blocking, it is
+// waited for as one that blocks.
+bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error);
 
 // A file's new content, written into a new file beside it that takes the old one's place on
 // commit(), in one step: a reader finds the old content or the new one, whole. The new file has

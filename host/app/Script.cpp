@@ -2,6 +2,7 @@
 #include "FileIo.h"
 #include "Plugin.h"
 #include "ScriptOutput.h"
+#include "ScriptSource.h"
 #include "ScriptWatch.h"
 
 #include <pelquora/MessageQuotes.h>
@@ -29,20 +30,6 @@ bool engineCanStart()
         return false;
     ::munmap(room, kEngineReservation);
     return true;
-}
-
-// The line, from 1, on which the unit at `position` of the program stands, its lines ending
-// as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.
-int lineAt(QStringView program, int position)
-{
-    int line = 1;
-    for (int i = 0; i < position; ++i) {
-        const char16_t c = program[i].unicode();
-        if (c == u'\n' || c == u'\x2028' || c == u'\x2029' ||
-            (c == u'\r' && (i + 1 == program.size() || program[i + 1] != u'\n')))
-            ++line;
-    }
-    return line;
 }
 
 // The words of the uncaught exception: its text, or for a value without one (throw "",
@@ -82,29 +69,32 @@ int concludeScript(ScriptOutput &output, const QString &failure)
     return failure.isEmpty() ? ExitOk : ExitFailed;
 }
 
+// The message of an uncaught exception, placed on the line that the engine gives. On none
+// (line 0) it places the exception that ends its parsing of a script too large for it: a flat
+// literal of some hundreds of thousands of elements, or as many terms of one sum.
+QString placeFailure(const QString &file, QStringView program, int line, const QString &text)
+{
+    if (line <= 0)
+        return QStringLiteral("%1: too large for the script engine to parse (%2)")
+            .arg(quotedLine(file), text);
+    // The engine places the end of the input on a line of its own after the last line end,
+    // the file's last line to its reader.
+    line = qMin(line, lineAt(program, qMax(0, int(program.size()) - 1)));
+    return QStringLiteral("%1:%2: %3").arg(quotedLine(file), QString::number(line), text);
+}
+
 } // namespace
 
-int runScript(const Plugin &plugin, const QString &file)
+int runScript(const Plugin &plugin, const QString &path)
 {
-    QByteArray source;
+    ScriptSource script;
     QString error;
-    if (!readBoundedFile(file, kMaxScriptOrSettingsBytes, &source, &error)) {
+    if (!readScript(path, &script, &error)) {
         reportError(error);
         return ExitFailed;
     }
-    const QString program = QString::fromUtf8(source);
-    source.clear();
-    // The engine drops every U+FEFF from a script, but not from the source of its functions,
-    // which then no longer matches their place in it: their text comes out cut, and running
-    // them can crash the engine. A byte-order mark at the start is gone with the decoding.
-    const int mark = program.indexOf(QChar(0xFEFF));
-    if (mark >= 0) {
-        reportError(QStringLiteral("%1:%2: a U+FEFF past the start, which the script engine "
-                                   "drops; write \\uFEFF in a string or leave it out")
-                        .arg(quotedLine(file))
-                        .arg(lineAt(program, mark)));
-        return ExitFailed;
-    }
+    const QString &file = script.name;
+    const QString &program = script.program;
 
     if (!engineCanStart()) {
         reportError(QStringLiteral("the script engine needs about 2.1 GiB of address space, "
@@ -113,29 +103,26 @@ int runScript(const Plugin &plugin, const QString &file)
     }
     ScriptOutput output(ScriptWatch::stopFlag());
     QScriptEngine engine;
+    guardRunTimeCode(&engine);
     plugin.interface()->registerScriptFunctions(&engine, 0);
     engine.globalObject().setProperty(QStringLiteral("print"), newPrintFunction(&engine, &output));
     ScriptWatch watch;
     watch.watch(&engine, &output);
 
-    // The engine parses the whole program before it runs any of it: a syntax error is an
-    // exception from which nothing has run. (Its syntax checker is not used: nesting some
-    // sixty deep makes it write past its memory.)
+    // The engine parses the whole program before it runs any of it: most syntax errors are an
+    // exception from which nothing has run. But the error of a regular expression literal, and
+    // "Expression too deep", are raised only when the code is reached, after the lines before
+    // it have run. (Its syntax checker is not used: nesting some sixty deep makes it write
+    // past its memory.)
     QString failure;
     int line = 0;
     try {
         engine.evaluate(program, file);
         if (engine.hasUncaughtException() && output.error().isEmpty()) {
-            // The engine places the end of the input on a line of its own after the last line
-            // end, the file's last line to its reader.
-            line = qMin(engine.uncaughtExceptionLineNumber(),
-                        lineAt(program, qMax(0, program.size() - 1)));
+            line = engine.uncaughtExceptionLineNumber();
             const QScriptValue thrown = engine.uncaughtException();
             engine.clearExceptions();
-            failure = QStringLiteral("%1:%2: %3")
-                          .arg(quotedLine(file))
-                          .arg(line)
-                          .arg(quotedLine(exceptionText(engine, thrown)));
+            failure = placeFailure(file, program, line, quotedLine(exceptionText(engine, thrown)));
         }
     } catch (const std::bad_alloc &) {
         // The text of what was thrown can be too large to be had: what the script printed goes

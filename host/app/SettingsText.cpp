@@ -35,6 +35,16 @@ const Mark kMarks[] = {
     {QByteArray("\xFF\xFE"), MibUtf16LE, MibUtf16},
 };
 
+// The mark that the bytes begin with, or null.
+const Mark *markOf(const QByteArray &bytes)
+{
+    for (const Mark &m : kMarks) {
+        if (bytes.startsWith(m.bytes))
+            return &m;
+    }
+    return nullptr;
+}
+
 QString decode(const QTextCodec &codec, const char *bytes, int n)
 {
     // A mark has been passed over already; one further on is a character of the text.
@@ -260,13 +270,7 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
         *error = QStringLiteral("%1: %2").arg(quotedLine(source), why);
         return false;
     };
-    const Mark *found = nullptr;
-    for (const Mark &m : kMarks) {
-        if (bytes.startsWith(m.bytes)) {
-            found = &m;
-            break;
-        }
-    }
+    const Mark *found = markOf(bytes);
     const int mark = found ? found->bytes.size() : 0;
     QString declaration, declared;
     const QTextCodec *codec = nullptr;
@@ -323,6 +327,14 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
     settings->codec = codec;
     settings->mark = mark;
     return true;
+}
+
+QString byteOrderMark(const QByteArray &bytes, int *size)
+{
+    const Mark *found = markOf(bytes);
+    if (size)
+        *size = found ? found->bytes.size() : 0;
+    return found ? QLatin1String(QTextCodec::codecForMib(found->mib)->name()) : QString();
 }
 
 bool findDocumentElement(QStringView text, int *begin, int *end, PassedOver *within)

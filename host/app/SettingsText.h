@@ -35,6 +35,10 @@ struct PassedOver
     int instructions = 0; // processing instructions
 };
 
+// The encoding whose byte-order mark the bytes begin with ("UTF-8", "UTF-16LE", "UTF-32BE"...),
+// and in *size the bytes of the mark; empty, and 0, when they begin with none.
+QString byteOrderMark(const QByteArray &bytes, int *size = nullptr);
+
 // Where the document element of a settings text lies: from the '<' of its start tag to past the
 // '>' of its end tag, or of its empty-element tag; in time linear in the text's length. For a
 // text that the XML reader has accepted: passed over are the declaration, comments, processing

@@ -21,9 +21,16 @@ inline bool continuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
-} // namespace
+// Answers -1 for a decoding that stopped at `at`, and with `valid` the bytes before it there.
+inline long invalidAt(const unsigned char *at, const char *utf8, long *valid)
+{
+    if (valid)
+        *valid = long(at - reinterpret_cast<const unsigned char *>(utf8));
+    return -1;
+}
 
-long toUtf16LE(const char *utf8, long n, unsigned char *out)
+// toUtf16LE, and with `valid` where the bytes stop being UTF-8.
+inline long decode(const char *utf8, long n, unsigned char *out, long *valid)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(utf8);
     const auto *end = p + n;
@@ -48,7 +55,7 @@ long toUtf16LE(const char *utf8, long n, unsigned char *out)
         }
         if (c >= 0xC2 && c <= 0xDF) {
             if (end - p < 2 || !continuation(p[1]))
-                return -1;
+                return invalidAt(p, utf8, valid);
             cp = (uint32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
             p += 2;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -69,21 +76,21 @@ long toUtf16LE(const char *utf8, long n, unsigned char *out)
 #endif
         } else if (c >= 0xE0 && c <= 0xEF) {
             if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
-                return -1;
+                return invalidAt(p, utf8, valid);
             cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
             if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
-                return -1;
+                return invalidAt(p, utf8, valid);
             p += 3;
         } else if (c >= 0xF0 && c <= 0xF4) {
             if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
-                return -1;
+                return invalidAt(p, utf8, valid);
             cp = (uint32_t(c & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) |
                  (uint32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
             if (cp < 0x10000 || cp > 0x10FFFF)
-                return -1;
+                return invalidAt(p, utf8, valid);
             p += 4;
         } else {
-            return -1;
+            return invalidAt(p, utf8, valid);
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -96,10 +103,17 @@ long toUtf16LE(const char *utf8, long n, unsigned char *out)
     return long(out - start) / 2;
 }
 
-bool toQString(const char *utf8, long n, QString *out)
+} // namespace
+
+long toUtf16LE(const char *utf8, long n, unsigned char *out)
+{
+    return decode(utf8, n, out, nullptr);
+}
+
+bool toQString(const char *utf8, long n, QString *out, long *valid)
 {
     std::string units(std::size_t(2 * n), '\0');
-    long count = toUtf16LE(utf8, n, reinterpret_cast<unsigned char *>(&units[0]));
+    long count = decode(utf8, n, reinterpret_cast<unsigned char *>(&units[0]), valid);
     if (count < 0)
         return false;
     out->resize(int(count));

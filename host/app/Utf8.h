@@ -11,7 +11,9 @@ namespace Utf8 {
 // points past U+10FFFF included).
 long toUtf16LE(const char *utf8, long n, unsigned char *out);
 
-bool toQString(const char *utf8, long n, QString *out);
+// The n bytes decoded into out; false when they are not valid UTF-8, and then with `valid`, the
+// number of bytes before the first that begins no valid sequence.
+bool toQString(const char *utf8, long n, QString *out, long *valid = nullptr);
 
 // Encodes n little-endian UTF-16 units as UTF-8 into out; a lone surrogate, which UTF-8
 // cannot hold, becomes U+FFFD.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class QScriptEngine;
+
+// A script as the engine is given it.
+struct ScriptSource
+{
+    QString name;    // what messages call it: its path, or "<stdin>"
+    QString program; // without a leading byte-order mark
+};
+
+// Reads the script at path, "-" for standard input, of at most kMaxScriptOrSettingsBytes. Its
+// bytes must be UTF-8, after a byte-order mark of UTF-8 if it has one, and hold neither a NUL
+// nor a U+FEFF past the start, which the engine drops. False when they do not, with a message
+// that places the first such byte: "NAME:LINE: ...", or "NAME:LINE:COLUMN: ..." for bytes
+// that are not UTF-8.
+bool readScript(const QString &path, ScriptSource *script, QString *error);
+
+// The line, from 1, on which the unit at `position` of the program stands, its lines ending
+// as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.
+int lineAt(QStringView program, int position);
+
+// Puts in the engine's global object an `eval` and a `Function` that refuse code holding a
+// U+FEFF with a SyntaxError: the engine would drop it from the code that it parses at run
+// time too, and the text of the functions after it would no longer be theirs, which can crash
+// it. Other code they run as the engine's own do, `Function` by handing it on, `eval` in the
+// scope of the code that calls it (see the README for where that scope falls short).
+void guardRunTimeCode(QScriptEngine *engine);
