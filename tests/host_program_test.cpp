@@ -619,10 +619,7 @@ TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
              "3 3 true true\n", ""},
         });
     // Called where the stack is used up, and given an array in JSON, which the engine reads as
-    // data, of any length. (Under the leak checker the engine loses 8 bytes to a script that
-    // calls native functions some thousands of times, or reads a long JSON array.)
-    if (kSanitized)
-        return;
+    // data, of any length.
     expectScripts(
         file,
         {
