@@ -637,8 +637,12 @@ namespace {
 // is not checked. Values are the same when their texts are, as the action compares them: a
 // missing value and an empty text, or numbers of one value (and 0 and -0, or any NaN, which
 // are written alike). A run the check lets through gives what the action gives on its own.
+// Two values made to share a fingerprint under a hash without a key are two values.
 TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
 {
+    const QByteArray sharedFingerprint = "d9e\\mj;5AMU3+6/5,PARIS,500\nd9e\\mj;5AMU3+6/5,PARIIS,1\n"
+                                         "ZZ,BERLIN,7\nAA,LONDON,3\n"
+                                         "Str8mxv:>2*LTIPJ,PARIS,500\nStr8mxv:>2*LTIPJ,PARISS,1\n";
     const struct
     {
         QByteArray rows;
@@ -652,6 +656,7 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
         {"2,PARIS,500\n1,BERLIN,700\n1.0,BERLN,1\n", {"p:9", "--type", "p=F"}, 0, {}},
         {"0,PARIS,500\n-0,PARIIS,1\n0.0,PARISS,2\n", {"p:9", "--type", "p=F"}, 0, {}},
         {"nan,PARIS,500\n-nan,PARIIS,1\nnan,PARISS,2\n", {"p:9", "--type", "p=F"}, 0, {}},
+        {sharedFingerprint, {"p"}, 0, {}},
         {"FR,PARIS,5\nDE,BERLIN,7\nFR,PARIIS,1\n", {"p"}, 4, "FR"},
         {"1,PARIS,5\n2,BERLIN,7\n1.0,PARIIS,1\n", {"p:0", "--type", "p=F"}, 4, "1.0"},
         {"FR,PARIS,5\n,LONDON,2\nDE,BERLIN,7\n,LONDN,1\n", {"p:I"}, 5, ""},
