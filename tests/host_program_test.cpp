@@ -1154,8 +1154,10 @@ TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving files to another user needs root";
-    if (!shell(".", "command -v setpriv"))
-        GTEST_SKIP() << "setpriv is needed to run as another user";
+    const QStringList asNobody{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                               PELQUORA_HOST};
+    const bool nobodyRuns = shell(".", "command -v setpriv") &&
+                            run(asNobody + QStringList{"list"}, {}, "setpriv").code == 0;
     const uid_t nobody = getpwnam("nobody")->pw_uid;
     const gid_t nogroup = getgrnam("nogroup")->gr_gid;
     // Version 2, effective, and CAP_NET_RAW permitted.
@@ -1232,6 +1234,8 @@ TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
         SCOPED_TRACE(c.what);
         if (!lists && c.setup.contains("setfacl"))
             continue; // the file system keeps no access control lists
+        if (c.asNobody && !nobodyRuns)
+            continue; // no setpriv, or the build's folder is closed to other users
         const QString folder = dir.filePath(QString::fromLatin1(c.what));
         ASSERT_TRUE(QDir().mkdir(folder));
         const QString file = folder + '/' + c.name;
@@ -1248,11 +1252,7 @@ TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
 
         const QStringList args{"run", "<PhoneticEncoding/>", "-o", file};
         const QByteArray input = c.refusal.isEmpty() ? table : table + "2,Jones,more\n";
-        const Result r = c.asNobody ? run(QStringList{"--reuid=nobody", "--regid=nogroup",
-                                                      "--clear-groups", PELQUORA_HOST} +
-                                              args,
-                                          input, "setpriv")
-                                    : run(args, input);
+        const Result r = c.asNobody ? run(asNobody + args, input, "setpriv") : run(args, input);
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         ASSERT_EQ(::stat(name.constData(), &after), 0);
