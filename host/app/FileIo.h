@@ -70,12 +70,15 @@ public:
     // Makes the new file; false, with a message that names the path and what stands in the way,
     // when the old one may not be written, the new one cannot be made beside it or put in its
     // place (the folder cannot be written, or its sticky bit keeps another user's file), or
-    // the old one's attributes cannot be kept. A new file of this user's, where the owner
-    // cannot be given, is refused when it would change who may read or write it.
+    // the old one's attributes cannot be kept. Where the owner or the group cannot be given,
+    // the new file, this user's or of this user's group, is refused when it would change who
+    // may read or write it.
     bool open(QString *error);
     // Where the new content is written, once open.
     int handle() const { return fd_; }
-    // Puts the new file in the old one's place; false, with a message, when it cannot.
+    // Gives the new file the old one's attributes and mode again, which the writes may have
+    // cut (capabilities, set-ID bits), and puts it in the old one's place; false, with a
+    // message, when it cannot.
     bool commit(QString *error);
     void cancel();
 
