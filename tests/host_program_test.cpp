@@ -1173,7 +1173,7 @@ TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
         QString name;
     } cases[] = {
         {"a list, an attribute and a capability",
-         "chmod 640 out.csv && setfacl -m u:nobody:r out.csv",
+         "chmod 600 out.csv && setfacl -m u:nobody:r out.csv",
          {{"user.origin", "survey"}, {"security.capability", capability}},
          false,
          {},
