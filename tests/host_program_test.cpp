@@ -1148,7 +1148,8 @@ bool shell(const QString &folder, const QString &command)
 // may write becomes this user's, as access stays the same. Where the new file could not keep
 // the old one's access, or could not take its place, the run is refused before it begins (the
 // table's third line would fail it), the file untouched and nothing left beside it: a user who
-// may write another's file through its list alone, another user's file in a sticky folder, a
+// may write another's file through its list alone, the user's own file in a group not the
+// user's that grants other bits than the rest get, another user's file in a sticky folder, a
 // folder that cannot be written. A name of 255 bytes is replaced too.
 TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
 {
