@@ -1146,11 +1146,12 @@ bool shell(const QString &folder, const QString &command)
 // access control list, also a capability and a set-user-ID bit that the writes clear; a
 // folder's default list is not given to a file that had none. Another user's file that anyone
 // may write becomes this user's, as access stays the same. Where the new file could not keep
-// the old one's access, or could not take its place, the run is refused before it begins (the
-// table's third line would fail it), the file untouched and nothing left beside it: a user who
-// may write another's file through its list alone, the user's own file in a group not the
-// user's that grants other bits than the rest get, another user's file in a sticky folder, a
-// folder that cannot be written. A name of 255 bytes is replaced too.
+// the old one's attributes or access, or could not take its place, the run is refused before it
+// begins (the table's third line would fail it), the file untouched and nothing left beside it:
+// an attribute that the user may not set, a user who may write another's file through its list
+// alone, the user's own file in a group not the user's that grants other bits than the rest
+// get, another user's file in a sticky folder, a folder that cannot be written. A name of 255
+// bytes is replaced too.
 TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
 {
     if (geteuid() != 0)
@@ -1204,6 +1205,12 @@ TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
          true,
          "its owner cannot be kept, and a file of this user's would change who may read or write "
          "it",
+         "out.csv"},
+        {"a capability that the user may not give",
+         "chown nobody:nogroup . out.csv",
+         {{"security.capability", capability}},
+         true,
+         "the extended attribute security.capability cannot be kept (Operation not permitted)",
          "out.csv"},
         {"another's file in a sticky folder",
          "chmod 1777 . && chmod 666 out.csv",
