@@ -391,9 +391,11 @@ TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
 TEST(FingerprintSetTest, TellsTheNewFromTheKnown)
 {
     constexpr int n = 200000;
-    const auto fingerprint = [](int i) {
+    FingerprintKey key;
+    ASSERT_TRUE(FingerprintKey::draw(&key));
+    const auto fingerprint = [&](int i) {
         const std::string value = "v" + std::to_string(i);
-        return fingerprintOf(value.data(), value.size());
+        return fingerprintOf(key, value.data(), value.size());
     };
     for (int listed : {0, 1, 5000, n}) {
         SCOPED_TRACE(listed);

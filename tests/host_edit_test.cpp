@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -355,8 +356,9 @@ TEST_F(HostEditTest, SaveRefusesWhatItCannotWriteSafely)
 }
 
 // Save replaces the file by a new one that keeps the old one's owner, group and mode, also a
-// mode that forbids writing (to all but root).
-TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupAndMode)
+// mode that forbids writing (to all but root), and its extended attributes and access control
+// list.
+TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupModeAndAttributes)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a file to another owner needs root";
@@ -366,13 +368,26 @@ TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupAndMode)
     {
         gid_t group;
         mode_t mode;
-    } cases[] = {{users, 0664}, {nogroup, 0444}};
+        const char *list; // an entry of an access control list, as setfacl takes it
+    } cases[] = {{users, 0664, nullptr}, {nogroup, 0444, nullptr}, {users, 0600, "u:daemon:r"}};
+    const QString probe = fileWith("probe", "");
+    const bool lists = QProcess::execute("setfacl", {"-m", "u:daemon:r", probe}) == 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
+        if (c.list && !lists)
+            continue; // the file system keeps no access control lists
+        std::map<std::string, std::string> attributes;
+        struct stat before = {};
         edit("<PhoneticEncoding><c>name</c></PhoneticEncoding>", [&](QDialog &window) {
             const QByteArray name = QFile::encodeName(file);
             ASSERT_EQ(::chown(name.constData(), nobody, c.group), 0);
             ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+            ASSERT_EQ(::setxattr(name.constData(), "user.origin", "survey", 6, 0), 0);
+            if (c.list) {
+                ASSERT_EQ(QProcess::execute("setfacl", {"-m", c.list, file}), 0);
+            }
+            attributes = attributesOf(file);
+            ASSERT_EQ(::stat(name.constData(), &before), 0);
             EXPECT_EQ(pressSave(window), QString());
         });
         EXPECT_TRUE(saved().contains("version=")) << saved().toStdString();
@@ -380,7 +395,9 @@ TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupAndMode)
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, nobody);
         EXPECT_EQ(st.st_gid, c.group);
-        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_mode, before.st_mode); // with a list, its mask in the group's bits
+        EXPECT_EQ(attributesOf(file), attributes);
+        EXPECT_EQ(attributes.count("system.posix_acl_access"), c.list ? 1u : 0u);
     }
 }
 

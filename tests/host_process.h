@@ -9,8 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/xattr.h>
 
 // Under a sanitizer, the program's memory is mostly the sanitizer's, and its reserved address
 // space leaves no room to limit.
@@ -27,6 +31,20 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
     return path;
+}
+
+// The extended attributes of the file at `path`, its access control list among them, by name.
+inline std::map<std::string, std::string> attributesOf(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::map<std::string, std::string> attributes;
+    char list[4096], value[4096];
+    const ssize_t n = ::listxattr(name.constData(), list, sizeof list);
+    for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(list + at)) + 1) {
+        const ssize_t size = ::getxattr(name.constData(), list + at, value, sizeof value);
+        attributes[list + at] = size < 0 ? "(unreadable)" : std::string(value, std::size_t(size));
+    }
+    return attributes;
 }
 
 // Polls `condition` every 10 ms; false when it is still not met after `ms`.

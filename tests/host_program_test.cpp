@@ -925,8 +925,12 @@ namespace {
 // is not checked. Values are the same when their texts are, as the action compares them: a
 // missing value and an empty text, or numbers of one value (and 0 and -0, or any NaN, which
 // are written alike). A run the check lets through gives what the action gives on its own.
+// Two values made to share a fingerprint under a hash without a key are two values.
 TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
 {
+    const QByteArray sharedFingerprint = "d9e\\mj;5AMU3+6/5,PARIS,500\nd9e\\mj;5AMU3+6/5,PARIIS,1\n"
+                                         "ZZ,BERLIN,7\nAA,LONDON,3\n"
+                                         "Str8mxv:>2*LTIPJ,PARIS,500\nStr8mxv:>2*LTIPJ,PARISS,1\n";
     const struct
     {
         QByteArray rows;
@@ -940,6 +944,7 @@ TEST(HostProgramTest, ASortedColumnMustKeepEachValueTogether)
         {"2,PARIS,500\n1,BERLIN,700\n1.0,BERLN,1\n", {"p:9", "--type", "p=F"}, 0, {}},
         {"0,PARIS,500\n-0,PARIIS,1\n0.0,PARISS,2\n", {"p:9", "--type", "p=F"}, 0, {}},
         {"nan,PARIS,500\n-nan,PARIIS,1\nnan,PARISS,2\n", {"p:9", "--type", "p=F"}, 0, {}},
+        {sharedFingerprint, {"p"}, 0, {}},
         {"FR,PARIS,5\nDE,BERLIN,7\nFR,PARIIS,1\n", {"p"}, 4, "FR"},
         {"1,PARIS,5\n2,BERLIN,7\n1.0,PARIIS,1\n", {"p:0", "--type", "p=F"}, 4, "1.0"},
         {"FR,PARIS,5\n,LONDON,2\nDE,BERLIN,7\n,LONDN,1\n", {"p:I"}, 5, ""},
@@ -1548,6 +1553,156 @@ TEST(HostProgramTest, AReplacedOutputKeepsItsOwnerGroupAndMode)
         EXPECT_EQ(QFileInfo(output).isSymLink(), c.throughLink);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
                   c.throughLink ? 3 : 2);
+    }
+}
+
+// Runs `command` in the shell, in `folder`; whether it succeeded.
+bool shell(const QString &folder, const QString &command)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start("sh", {"-c", command});
+    return p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A replaced output keeps, beside its owner, group and mode, its extended attributes and its
+// access control list, also a capability and a set-user-ID bit that the writes clear; a
+// folder's default list is not given to a file that had none. Another user's file that anyone
+// may write becomes this user's, as access stays the same. Where the new file could not keep
+// the old one's attributes or access, or could not take its place, the run is refused before it
+// begins (the table's third line would fail it), the file untouched and nothing left beside it:
+// an attribute that the user may not set, a user who may write another's file through its list
+// alone, the user's own file in a group not the user's that grants other bits than the rest
+// get, another user's file in a sticky folder, a folder that cannot be written. A name of 255
+// bytes is replaced too.
+TEST(HostProgramTest, AReplacedOutputKeepsItsAttributesOrIsRefusedBeforeTheRun)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    const QStringList asNobody{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                               PELQUORA_HOST};
+    const bool nobodyRuns = shell(".", "command -v setpriv") &&
+                            run(asNobody + QStringList{"list"}, {}, "setpriv").code == 0;
+    const uid_t nobody = getpwnam("nobody")->pw_uid;
+    const gid_t nogroup = getgrnam("nogroup")->gr_gid;
+    // Version 2, effective, and CAP_NET_RAW permitted.
+    const std::string capability("\x01\0\0\x02\0\x20\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+    const QByteArray table = "id,name\n1,Smith\n";
+    const struct
+    {
+        const char *what;
+        QString setup; // in the folder of out.csv, as root
+        std::map<std::string, std::string> attributes;
+        bool asNobody;
+        QString refusal; // empty: the run succeeds
+        QString name;
+    } cases[] = {
+        {"a list, an attribute and a capability",
+         "chmod 600 out.csv && setfacl -m u:nobody:r out.csv",
+         {{"user.origin", "survey"}, {"security.capability", capability}},
+         false,
+         {},
+         "out.csv"},
+        {"a folder's default list",
+         "setfacl -d -m u:nobody:rw . && setfacl -b out.csv && chmod 640 out.csv",
+         {},
+         false,
+         {},
+         "out.csv"},
+        {"a set-user-ID bit",
+         "chown nobody:nogroup . out.csv && chmod 4754 out.csv",
+         {},
+         true,
+         {},
+         "out.csv"},
+        {"another's file that anyone may write",
+         "chmod 777 . && chmod 666 out.csv",
+         {},
+         true,
+         {},
+         "out.csv"},
+        {"a name of 255 bytes", "", {}, false, {}, QString(251, 'n') + ".csv"},
+        {"another's file written through its list",
+         "chmod 777 . && chmod 600 out.csv && setfacl -m u:nobody:rw out.csv",
+         {},
+         true,
+         "its owner cannot be kept, and a file of this user's would change who may read or write "
+         "it",
+         "out.csv"},
+        {"a capability that the user may not give",
+         "chown nobody:nogroup . out.csv",
+         {{"security.capability", capability}},
+         true,
+         "the extended attribute security.capability cannot be kept (Operation not permitted)",
+         "out.csv"},
+        {"another's file in a sticky folder",
+         "chmod 1777 . && chmod 666 out.csv",
+         {},
+         true,
+         "the folder %1 has the sticky bit, by which only the file's owner may replace it",
+         "out.csv"},
+        {"the user's file of another group",
+         "chown nobody . out.csv && chmod 640 out.csv",
+         {},
+         true,
+         "its group cannot be kept, and a file of this user's group would change who may read or "
+         "write it",
+         "out.csv"},
+        {"a folder that cannot be written",
+         "chmod 755 . && chmod 666 out.csv",
+         {},
+         true,
+         "the folder %1 cannot be written (Permission denied)",
+         "out.csv"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner |
+                                                      QFileDevice::ExeOther));
+    writeFile(dir.filePath("probe"), "");
+    const bool lists = shell(dir.path(), "setfacl -m u:nobody:r probe");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!lists && c.setup.contains("setfacl"))
+            continue; // the file system keeps no access control lists
+        if (c.asNobody && !nobodyRuns)
+            continue; // no setpriv, or the build's folder is closed to other users
+        const QString folder = dir.filePath(QString::fromLatin1(c.what));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString file = folder + '/' + c.name;
+        const QByteArray name = QFile::encodeName(file);
+        writeFile(file, "old\n");
+        ASSERT_TRUE(c.setup.isEmpty() || shell(folder, c.setup)) << c.setup.toStdString();
+        for (const auto &attribute : c.attributes)
+            ASSERT_EQ(::setxattr(name.constData(), attribute.first.c_str(), attribute.second.data(),
+                                 attribute.second.size(), 0),
+                      0);
+        struct stat before, after;
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        const auto attributes = attributesOf(file);
+
+        const QStringList args{"run", "<PhoneticEncoding/>", "-o", file};
+        const QByteArray input = c.refusal.isEmpty() ? table : table + "2,Jones,more\n";
+        const Result r = c.asNobody ? run(asNobody + args, input, "setpriv") : run(args, input);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
+        EXPECT_EQ(attributesOf(file), attributes);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err.toStdString(), QStringLiteral("pelquora-host: %1: %2\n")
+                                               .arg(file, QString(c.refusal).replace("%1", folder))
+                                               .toStdString());
+            EXPECT_EQ(out.readAll().toStdString(), "old\n");
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            continue;
+        }
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(out.readAll().toStdString(), table.toStdString());
+        EXPECT_EQ(after.st_uid, c.asNobody ? nobody : before.st_uid);
+        EXPECT_EQ(after.st_gid, c.asNobody ? nogroup : before.st_gid);
     }
 }
 

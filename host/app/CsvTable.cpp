@@ -59,6 +59,10 @@ bool CsvSource::open(const ColumnTypes &types, const QString &sortedBy, char sor
         if (c < 0)
             return fail(QStringLiteral("%1: no column '%2' to be sorted by")
                             .arg(reader_.name(), quotedLine(sortedBy)));
+        if (!FingerprintKey::draw(&sortedKey_))
+            return fail(
+                QStringLiteral("no random key for the fingerprints of the sorted column: %1")
+                    .arg(errnoText()));
         row_.setSortInfos({SortInfo{c, sortType}});
         sortedColumn_ = c;
     }
@@ -260,7 +264,7 @@ void CsvSource::readAhead()
     const std::size_t size = std::size_t(reader_.fieldSize(c));
     if (orderOf(data, size, sortedBytes_) == 0)
         return;
-    aheadValue_ = fingerprintOf(data, size);
+    aheadValue_ = fingerprintOf(sortedKey_, data, size);
     aheadValueKnown_ = true;
     sortedValuesMet_.prefetch(aheadValue_);
 }
@@ -290,11 +294,11 @@ bool CsvSource::checkGrouping(qint64 line)
     // column's field is its text in UTF-8, so that different bytes make different texts.
     Fingerprint value;
     if (text) {
-        value = aheadValueKnown_ ? aheadValue_ : fingerprintOf(data, std::size_t(size));
+        value = aheadValueKnown_ ? aheadValue_ : fingerprintOf(sortedKey_, data, std::size_t(size));
     } else {
         QString scratch;
         const QString number = row_.col(c, scratch);
-        value = fingerprintOf(number.utf16(), 2 * std::size_t(number.size()));
+        value = fingerprintOf(sortedKey_, number.utf16(), 2 * std::size_t(number.size()));
         if (!first && value == sortedValue_)
             return true;
         sortedValue_ = value;

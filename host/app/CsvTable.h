@@ -92,10 +92,11 @@ private:
     QVector<char> kinds_;
     QString error_;
     quint64 rowsRead_ = 0;
-    // The declared sorted column; from its first record on, the bytes of its last cell, the
-    // fingerprint of a number column's current value, and those of every value met, the
-    // current one too.
+    // The declared sorted column; the key of its values' fingerprints, drawn for this table;
+    // from its first record on, the bytes of its last cell, the fingerprint of a number
+    // column's current value, and those of every value met, the current one too.
     int sortedColumn_ = -1;
+    FingerprintKey sortedKey_;
     bool sortedStarted_ = false;
     std::string sortedBytes_;
     Fingerprint sortedValue_;

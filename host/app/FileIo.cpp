@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -12,10 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
 #include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -301,6 +308,131 @@ QByteArray followLinks(const QByteArray &path)
     return {};
 }
 
+// The path's folder as a prefix of names in it: up to its last slash, empty for a name alone.
+QByteArray folderPrefixOf(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
+// The folder that a prefix stands for, as a message names it.
+QString folderNamed(const QByteArray &prefix)
+{
+    if (prefix.isEmpty())
+        return QStringLiteral(".");
+    return quotedLine(QFile::decodeName(prefix.size() > 1 ? prefix.chopped(1) : prefix));
+}
+
+// A name in the folder for a new file, hidden, of the same length whatever the old file's is.
+QByteArray newNameIn(const QByteArray &prefix)
+{
+    static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray name = prefix + ".pelquora-";
+    quint64 bits = QRandomGenerator::global()->generate64();
+    for (int i = 0; i < 12; ++i, bits /= 36)
+        name += kLetters[bits % 36];
+    return name;
+}
+
+bool hasCapability(int capability)
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return syscall(SYS_capget, &header, data) == 0 &&
+           (data[capability / 32].effective >> (capability % 32) & 1) != 0;
+}
+
+// Whether the folder's sticky bit keeps the process from putting a new file in the place of
+// the file: only the file's owner, the folder's, or a process that may act as any owner may.
+bool stickyBitForbidsReplacing(const QByteArray &prefix, const struct stat &file)
+{
+    struct stat folder;
+    const QByteArray name = prefix.isEmpty() ? QByteArray(".") : prefix;
+    return ::stat(name.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+           file.st_uid != geteuid() && folder.st_uid != geteuid() && !hasCapability(CAP_FOWNER);
+}
+
+// The read, write and run bits that the mode grants a user: the owner's bits to the owner, the
+// group's to its members, the others' to the rest.
+mode_t grantedBy(mode_t mode, bool owner, bool member)
+{
+    return (owner ? mode >> 6 : member ? mode >> 3 : mode) & 7;
+}
+
+bool userIsMember(uid_t user, gid_t group)
+{
+    const passwd *account = getpwuid(user);
+    if (!account)
+        return false;
+    int count = 0;
+    getgrouplist(account->pw_name, account->pw_gid, nullptr, &count);
+    std::vector<gid_t> groups(std::size_t(count) + 1);
+    count = int(groups.size());
+    if (getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0)
+        return false;
+    return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+}
+
+bool processIsMember(gid_t group)
+{
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 0)));
+    return getegid() == group || (count > 0 && getgroups(count, groups.data()) == count &&
+                                  std::find(groups.begin(), groups.end(), group) != groups.end());
+}
+
+// Whether a file of the old one's mode but of another owner or group, made's, grants everyone
+// what the old file grants: its owner, this user, the members of either group, and the rest.
+// A set-ID file would run as another user or group, and an access control list names users and
+// groups beside an owner and a group that would be others.
+bool grantsTheSame(const struct stat &old, const struct stat &made, bool accessControlList)
+{
+    const mode_t mode = old.st_mode;
+    const bool owner = made.st_uid != old.st_uid, group = made.st_gid != old.st_gid;
+    if (accessControlList || (owner && (mode & S_ISUID)) || (group && (mode & S_ISGID)))
+        return false;
+    const mode_t owners = grantedBy(mode, true, false);
+    if (owner && (grantedBy(mode, false, userIsMember(old.st_uid, made.st_gid)) != owners ||
+                  grantedBy(mode, false, processIsMember(old.st_gid)) != owners))
+        return false;
+    return !group || grantedBy(mode, false, true) == grantedBy(mode, false, false);
+}
+
+// What a call that fills a buffer gives, asked first for its size: a list of attribute names,
+// an attribute's value. The size is asked again when it grew in between.
+template <class Call> bool readSized(Call call, QByteArray *bytes)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes->resize(int(size));
+        const ssize_t n = call(bytes->data(), std::size_t(size));
+        if (n >= 0) {
+            bytes->resize(int(n));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The names in a list that listxattr gives, each ending in a zero byte.
+QList<QByteArray> namesIn(const QByteArray &list)
+{
+    QList<QByteArray> names = list.split('\0');
+    names.removeAll(QByteArray());
+    return names;
+}
+
+constexpr char kAccessControlList[] = "system.posix_acl_access";
+
+QString attributeNamed(const QByteArray &name)
+{
+    return name == kAccessControlList ? QStringLiteral("the access control list")
+                                      : QStringLiteral("the extended attribute %1")
+                                            .arg(quotedLine(QString::fromLocal8Bit(name)));
+}
+
 } // namespace
 
 bool FileReplacement::open(QString *error)
@@ -309,46 +441,130 @@ bool FileReplacement::open(QString *error)
     if (target_.isEmpty())
         return fail(error);
     struct stat old;
-    const bool exists = ::stat(target_.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
+    replacing_ = ::stat(target_.constData(), &old) == 0;
+    if (!replacing_ && errno != ENOENT)
         return fail(error);
-    if (exists && S_ISDIR(old.st_mode)) {
+    if (replacing_ && S_ISDIR(old.st_mode)) {
         errno = EISDIR;
         return fail(error);
     }
-    if (exists && ::access(target_.constData(), W_OK) != 0)
+    if (replacing_ && ::access(target_.constData(), W_OK) != 0)
         return fail(error);
+    const QByteArray folder = folderPrefixOf(target_);
+    if (replacing_ && stickyBitForbidsReplacing(folder, old))
+        return refuse(QStringLiteral("the folder %1 has the sticky bit, by which only the "
+                                     "file's owner may replace it")
+                          .arg(folderNamed(folder)),
+                      error);
+    if (!makeNewFile(folder, error))
+        return false;
+    if (!replacing_)
+        return true;
+    mode_ = old.st_mode & 07777;
+    return keepOwner(old, error) && keepAttributes(error) && keepMode(error);
+}
+
+bool FileReplacement::makeNewFile(const QByteArray &folder, QString *error)
+{
     // Beside an old file, the new one is the process's alone until it has the old one's mode.
     for (int attempt = 1; fd_ < 0; ++attempt) {
-        temporary_ = target_ + '.' +
-                     QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(8);
+        temporary_ = newNameIn(folder);
         fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     exists ? 0600 : 0666);
-        if (fd_ < 0 && (errno != EEXIST || attempt == kMaxNameAttempts)) {
-            temporary_.clear();
+                     replacing_ ? 0600 : 0666);
+        if (fd_ >= 0)
+            break;
+        temporary_.clear();
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
+            return refuse(QStringLiteral("the folder %1 cannot be written (%2)")
+                              .arg(folderNamed(folder), errnoText()),
+                          error);
+        if (errno != EEXIST || attempt == kMaxNameAttempts)
             return fail(error);
-        }
-    }
-    if (exists) {
-        // The owner first, since a change of owner clears the set-user-ID and set-group-ID
-        // bits; the group alone where the owner cannot be given, nothing where neither can.
-        if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
-            // Neither: the new file is the process's, with the old one's mode.
-        }
-        if (fchmod(fd_, old.st_mode & 07777) != 0) {
-            const int cause = errno;
-            cancel();
-            errno = cause;
-            return fail(error);
-        }
     }
     return true;
 }
 
+bool FileReplacement::keepOwner(const struct stat &old, QString *error)
+{
+    // The owner first, since a change of owner clears the set-user-ID and set-group-ID bits;
+    // the group alone where the owner cannot be given, nothing where neither can.
+    if (fchown(fd_, old.st_uid, old.st_gid) == 0)
+        return true;
+    fchown(fd_, uid_t(-1), old.st_gid);
+    // The new file is then the process's, or of its group: taken only when everyone's access
+    // stays as it was.
+    struct stat made;
+    if (fstat(fd_, &made) != 0)
+        return refuse(errnoText(), error);
+    const bool list = ::getxattr(target_.constData(), kAccessControlList, nullptr, 0) >= 0;
+    if (grantsTheSame(old, made, list))
+        return true;
+    return refuse(made.st_uid != old.st_uid
+                      ? QStringLiteral("its owner cannot be kept, and a file of this user's "
+                                       "would change who may read or write it")
+                      : QStringLiteral("its group cannot be kept, and a file of this user's "
+                                       "group would change who may read or write it"),
+                  error);
+}
+
+// Attributes are set only where they differ: a label that the system gives every new file
+// (security.selinux) may be set again by none but the system.
+bool FileReplacement::keepAttributes(QString *error)
+{
+    QByteArray list;
+    if (!readSized([&](char *to, std::size_t n) { return ::listxattr(target_.constData(), to, n); },
+                   &list) &&
+        errno != ENOTSUP)
+        return refuse(
+            QStringLiteral("its extended attributes cannot be read (%1)").arg(errnoText()), error);
+    const QList<QByteArray> names = namesIn(list);
+    for (const QByteArray &name : names) {
+        QByteArray value, now;
+        const char *key = name.constData();
+        if (!readSized([&](char *to,
+                           std::size_t n) { return ::getxattr(target_.constData(), key, to, n); },
+                       &value)) {
+            if (errno == ENODATA) // gone since it was listed
+                continue;
+            return refuse(
+                QStringLiteral("%1 cannot be kept (%2)").arg(attributeNamed(name), errnoText()),
+                error);
+        }
+        if (readSized([&](char *to, std::size_t n) { return ::fgetxattr(fd_, key, to, n); },
+                      &now) &&
+            now == value)
+            continue;
+        if (::fsetxattr(fd_, key, value.constData(), std::size_t(value.size()), 0) != 0)
+            return refuse(
+                QStringLiteral("%1 cannot be kept (%2)").arg(attributeNamed(name), errnoText()),
+                error);
+    }
+    // What the folder gives every new file, a default access control list, would widen access.
+    QByteArray own;
+    if (!readSized([&](char *to, std::size_t n) { return ::flistxattr(fd_, to, n); }, &own))
+        return errno == ENOTSUP || refuse(errnoText(), error);
+    for (const QByteArray &name : namesIn(own)) {
+        if (!names.contains(name) && ::fremovexattr(fd_, name.constData()) != 0 && errno != ENODATA)
+            return refuse(
+                QStringLiteral("%1 that the folder gives a new file cannot be taken off (%2)")
+                    .arg(attributeNamed(name), errnoText()),
+                error);
+    }
+    return true;
+}
+
+bool FileReplacement::keepMode(QString *error)
+{
+    return fchmod(fd_, mode_) == 0 || refuse(errnoText(), error);
+}
+
 bool FileReplacement::commit(QString *error)
 {
-    // The content is on the disk before the name leads to it; a file system that cannot
-    // sync says so with EINVAL.
+    // A write clears the set-ID bits and the capabilities of a file: the mode and the
+    // attributes are given again. The content is on the disk before the name leads to it; a
+    // file system that cannot sync says so with EINVAL.
+    if (replacing_ && (!keepAttributes(error) || !keepMode(error)))
+        return false;
     bool done = ::fsync(fd_) == 0 || errno == EINVAL;
     int cause = done ? 0 : errno;
     if (::close(fd_) != 0 && done) {
@@ -380,5 +596,12 @@ void FileReplacement::cancel()
 bool FileReplacement::fail(QString *error)
 {
     *error = QStringLiteral("%1: %2").arg(quotedLine(path_), errnoText());
+    return false;
+}
+
+bool FileReplacement::refuse(const QString &why, QString *error)
+{
+    cancel();
+    *error = QStringLiteral("%1: %2").arg(quotedLine(path_), why);
     return false;
 }

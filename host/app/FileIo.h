@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <sys/types.h>
 
 // While the flag is zero, a read or write waits for its file as long as it takes; once a
 // signal handler has set it, the waiting ends (within a fraction of a second) in an error.
@@ -69,10 +70,11 @@ bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error)
 
 // A file's new content, written into a new file beside it that takes the old one's place on
 // commit(), in one step: a reader finds the old content or the new one, whole. The new file has
-// the old one's mode, and its owner and group where the process may give them; a file that did
-// not exist is made as open(2) makes one. A symbolic link is followed to the file it leads to,
-// and stays; a hard link to the old file keeps the old content. Without a commit, the old file
-// stays as it was and the new one goes.
+// the old one's mode and extended attributes, its access control list among them, and its owner
+// and group where the process may give them; a file that did not exist is made as open(2)
+// makes one. A symbolic link is followed to the file it leads to, and stays; a hard link to the
+// old file keeps the old content. Without a commit, the old file stays as it was and the new
+// one goes.
 class FileReplacement
 {
 public:
@@ -81,20 +83,35 @@ public:
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
 
-    // Makes the new file; false, with a message that names the path, when the old one may not
-    // be written or the new one cannot be made beside it.
+    // Makes the new file; false, with a message that names the path and what stands in the way,
+    // when the old one may not be written, the new one cannot be made beside it or put in its
+    // place (the folder cannot be written, or its sticky bit keeps another user's file), or
+    // the old one's attributes cannot be kept. Where the owner or the group cannot be given,
+    // the new file, this user's or of this user's group, is refused when it would change who
+    // may read or write it.
     bool open(QString *error);
     // Where the new content is written, once open.
     int handle() const { return fd_; }
-    // Puts the new file in the old one's place; false, with a message, when it cannot.
+    // Gives the new file the old one's attributes and mode again, which the writes may have
+    // cut (capabilities, set-ID bits), and puts it in the old one's place; false, with a
+    // message, when it cannot.
     bool commit(QString *error);
     void cancel();
 
 private:
+    // The steps of open(), each false with the message, and the new file gone, when it fails.
+    bool makeNewFile(const QByteArray &folder, QString *error);
+    bool keepOwner(const struct stat &old, QString *error);
+    bool keepAttributes(QString *error);
+    bool keepMode(QString *error);
+    // The message: the path and errno's text; refuse() gives the cause, and lets the new file go.
     bool fail(QString *error);
+    bool refuse(const QString &why, QString *error);
 
     QString path_;
     QByteArray target_; // the file that is replaced, links followed
     QByteArray temporary_;
+    bool replacing_ = false; // whether there was a file to replace
+    mode_t mode_ = 0;        // the old file's, set-ID bits included
     int fd_ = -1;
 };

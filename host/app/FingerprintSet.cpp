@@ -1,9 +1,11 @@
 #include "FingerprintSet.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <utility>
 
 namespace {
@@ -59,14 +61,30 @@ uint64_t lastBytes(const unsigned char *p, std::size_t n, bool before)
 
 } // namespace
 
-// Two lanes of 64 bits take the bytes eight at a time, each word by a step that is one to one
-// in the lane as in the word, so that a value that differs from another in one word never
-// meets it; the lanes differ in how they take a word. Then each lane is mixed into the other.
-Fingerprint fingerprintOf(const void *bytes, std::size_t n)
+bool FingerprintKey::draw(FingerprintKey *key)
+{
+    uint64_t words[2];
+    auto *at = reinterpret_cast<unsigned char *>(words);
+    for (std::size_t got = 0; got < sizeof words;) {
+        const ssize_t n = getrandom(at + got, sizeof words - got, 0);
+        if (n < 0 && errno != EINTR)
+            return false;
+        got += n > 0 ? std::size_t(n) : 0;
+    }
+    *key = {words[0], words[1]};
+    return true;
+}
+
+// Two lanes of 64 bits start from the key and take the bytes eight at a time, each word by a
+// step that is one to one in the lane as in the word, so that a value that differs from
+// another in one word never meets it; the lanes differ in how they take a word, and where the
+// two values' lanes stand is known only through the key. Then each lane is mixed into the
+// other.
+Fingerprint fingerprintOf(FingerprintKey key, const void *bytes, std::size_t n)
 {
     const auto *p = static_cast<const unsigned char *>(bytes);
     const bool long8 = n >= 8;
-    uint64_t a = kOddA ^ n, b = kOddB + rotate(n, 32);
+    uint64_t a = key.a ^ n, b = key.b + rotate(n, 32);
     const auto take = [&](uint64_t w) {
         a = rotate((a ^ w) * kOddA, 29);
         b = (b + w) * kOddB;

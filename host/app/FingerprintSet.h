@@ -14,7 +14,18 @@ struct Fingerprint
     bool operator!=(const Fingerprint &o) const { return !(*this == o); }
 };
 
-Fingerprint fingerprintOf(const void *bytes, std::size_t n);
+// The secret that the hash starts from. Whoever does not know it cannot choose values that
+// share a fingerprint, so the odds above hold for any values, chosen or not.
+struct FingerprintKey
+{
+    uint64_t a = 0, b = 0;
+
+    // A key drawn from the system's source of random bytes; false, with errno, when it gives
+    // none.
+    static bool draw(FingerprintKey *key);
+};
+
+Fingerprint fingerprintOf(FingerprintKey key, const void *bytes, std::size_t n);
 
 // Zeroed memory straight from the system, all its pages taken at once, and given back to it
 // when let go: a table that grows leaves no freed copy of itself in the heap, to slow the
