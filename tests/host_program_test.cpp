@@ -14,11 +14,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <map>
 #include <pty.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1181,6 +1184,161 @@ TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
         EXPECT_EQ(out.readAll().toStdString(), c.file.toStdString());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(),
                   "in.csv out.csv");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Names are bytes here: the test's own Qt would read them as UTF-8, and could not give these.
+using Files = std::map<std::string, std::string>;
+
+void writeBytes(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+// Each file of the folder, and of the folders in it, by its path from there, with its content.
+Files filesIn(const std::string &folder, const std::string &prefix = {})
+{
+    Files files;
+    DIR *d = ::opendir(folder.c_str());
+    while (const dirent *entry = d ? ::readdir(d) : nullptr) {
+        const std::string name = entry->d_name, path = folder + '/' + name;
+        struct stat st;
+        if (name == "." || name == ".." || ::stat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            files[prefix + name + '/'];
+            const Files inner = filesIn(path, prefix + name + '/');
+            files.insert(inner.begin(), inner.end());
+            continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        files[prefix + name] = readAll(fd).toStdString();
+        ::close(fd);
+    }
+    if (d)
+        ::closedir(d);
+    return files;
+}
+
+// Removes what the folder holds, which QTemporaryDir could not all name.
+void empty(const std::string &folder)
+{
+    for (const auto &file : filesIn(folder)) {
+        const std::string path = folder + '/' + file.first;
+        if (file.first.back() != '/')
+            ::unlink(path.c_str());
+    }
+    // A folder after those in it.
+    const Files left = filesIn(folder);
+    for (auto file = left.rbegin(); file != left.rend(); ++file)
+        ::rmdir((folder + '/' + file->first).c_str());
+}
+
+// Every path argument names the file of the bytes given, also bytes that are not UTF-8 (FE and
+// FF, $b and $f), and never another file: neither the one whose name holds U+FFFD in their
+// place (the bytes EF BF BD, $r), nor that of another byte. Messages show such bytes as \xHH.
+TEST(HostProgramTest, APathNamesTheFileOfTheBytesGiven)
+{
+    const std::string b = "\xfe", f = "\xff", r = "\xef\xbf\xbd";
+    const std::string smith = "id,name\n1,Smith\n", jones = "id,name\n2,Jones\n";
+    // Each file named with $b beside its look-alike named with $r, which the run must not read.
+    Files fixture = {
+        {"in" + b, smith},
+        {"in" + r, jones},
+        {"a.xml" + b, "<PhoneticEncoding><c>name</c></PhoneticEncoding>"},
+        {"a.xml" + r, "<Nope/>"},
+        {"s.js" + b, "print('right')"},
+        {"s.js" + r, "print('wrong')"},
+        {"ph.csv" + b, "phrase\nx y\n"},
+        {"ph.csv" + r, "phrase\n\"x\n"},
+        {"e.xml" + b, "<Nope/>"},
+        {"e.xml" + r, "<Nada/>"},
+        {"bad.csv" + b, "n\xffme\n1\n"},
+        {"out" + r, "precious\n"},
+        {"t.csv", "text\nx y\nx\n"},
+        {"w" + b + '/', ""},
+    };
+    const std::string bag = "\"$h\" run \"<BagOfWord minCount='1' mode='0'/>\" t.csv ";
+    const std::string counts = "text,T_x,T_y\nx y,1,1\nx,1,0\n";
+    const std::string kept = "keeping 2 out of 2 columns (minUsrParam=1)\n";
+    const struct
+    {
+        const char *what;
+        std::string script;
+        int code;
+        std::string out, err;
+        Files made; // the files that the run leaves beside the fixture's
+    } cases[] = {
+        {"the input", "\"$h\" run '<PhoneticEncoding/>' \"in$b\"", 0, smith, "", {}},
+        {"a missing input",
+         "\"$h\" run '<PhoneticEncoding/>' \"no$b$f.csv\"",
+         1,
+         "",
+         "pelquora-host: no\\xFE\\xFF.csv: No such file or directory\n",
+         {}},
+        {"the action's file",
+         "\"$h\" run \"a.xml$b\" \"in$b\"",
+         0,
+         "id,name,name_metaphone3\n1,Smith,SM0\n",
+         "",
+         {}},
+        {"-o, and another byte to another file",
+         "\"$h\" run '<PhoneticEncoding/>' \"in$b\" -o \"out$b\" && "
+         "\"$h\" run '<PhoneticEncoding/>' \"in$r\" -o \"out$f\"",
+         0,
+         "",
+         "",
+         {{"out" + b, smith}, {"out" + f, jones}}},
+        {"--pin1", bag + "--pin1 \"ph.csv$b\"", 0, counts, kept, {}},
+        {"--work-dir", bag + "--work-dir \"w$b\"", 0, counts, kept, {}},
+        {"script", "\"$h\" script \"s.js$b\"", 0, "right\n", "", {}},
+        {"edit",
+         "\"$h\" edit \"e.xml$b\"",
+         1,
+         "",
+         "pelquora-host: e.xml\\xFE: unknown action 'Nope' (see 'pelquora-host list')\n",
+         {}},
+        {"edit's input",
+         "\"$h\" edit \"a.xml$b\" \"bad.csv$b\"",
+         1,
+         "",
+         "pelquora-host: bad.csv\\xFE:1: the header is not valid UTF-8\n",
+         {}},
+    };
+    QProcessEnvironment environment = hostEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        for (const auto &file : fixture) {
+            if (file.first.back() == '/')
+                ASSERT_EQ(::mkdir((folder + '/' + file.first).c_str(), 0755), 0);
+            else
+                writeBytes(folder + '/' + file.first, file.second);
+        }
+
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        shell.setProcessEnvironment(environment);
+        const std::string names = "b=$(printf '\\376'); f=$(printf '\\377'); "
+                                  "r=$(printf '\\357\\277\\275'); h=\"$0\"; ";
+        shell.start("/bin/sh", {"-c", QString::fromStdString(names + c.script), PELQUORA_HOST});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        EXPECT_EQ(shell.exitCode(), c.code);
+        EXPECT_EQ(shell.readAllStandardOutput().toStdString(), c.out);
+        EXPECT_EQ(shell.readAllStandardError().toStdString(), c.err);
+        Files expected = fixture;
+        expected.insert(c.made.begin(), c.made.end());
+        EXPECT_EQ(filesIn(folder), expected);
+        empty(folder);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "RunLog.h"
 
+#include "FileNames.h"
+
 #include <pelquora/MainUI.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -41,19 +42,37 @@ bool isControl(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7f && c <= 0x9f);
 }
 
+// A byte of a file name or an argument that is not UTF-8 (see FileNames.h): a kept byte that
+// does not end a surrogate pair.
+bool isKeptByteAt(const QString &text, int i)
+{
+    return isKeptByte(text.at(i)) && (i == 0 || !text.at(i - 1).isHighSurrogate());
+}
+
+bool needsEscape(const QString &text, int i)
+{
+    return isControl(text.at(i).unicode()) || isKeptByteAt(text, i);
+}
+
 } // namespace
 
 QString escapeControls(const QString &text)
 {
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+    int first = 0;
+    while (first < text.size() && !needsEscape(text, first))
+        ++first;
+    if (first == text.size())
         return text;
-    QString escaped;
+    QString escaped = text.left(first);
     escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (isControl(c.unicode()))
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    for (int i = first; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isControl(c))
+            escaped += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        else if (isKeptByteAt(text, i))
+            escaped += QStringLiteral("\\x") + QString::number(c & 0xFF, 16).toUpper();
         else
-            escaped += c;
+            escaped += text.at(i);
     }
     return escaped;
 }

@@ -53,8 +53,9 @@ private:
 
 // The text with each control character but tab and line feed (C0, DEL and C1) written as
 // \xHH, its code in hex: whatever a message quotes, from an input or elsewhere, it shows
-// the characters and sends the terminal no command. Every message on standard error goes
-// through it.
+// the characters and sends the terminal no command. A byte of a file name or an argument that
+// is not UTF-8 (see FileNames.h) is written \xHH too, in capitals (\xFE). Every message on
+// standard error goes through it.
 QString escapeControls(const QString &text);
 
 // As much of the text as takes at most `columns` columns of a terminal, cut between

@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "FileIo.h"
+#include "FileNames.h"
 #include "Plugin.h"
 
 #include <pelquora/OneRow.h>
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -236,11 +238,12 @@ int runCommandLine(int argc, char **argv)
 
     // The whole command line is read before any application is made: only the settings window
     // needs one with a display, and a usage error is one whether there is a display or not.
-    // Qt's own options are none of the program's.
+    // Qt's own options are none of the program's. Each argument is read as a file's name is
+    // (see FileNames.h), so that a path names the very file that was given.
     std::setlocale(LC_ALL, "");
     QStringList givenArguments;
     for (int i = 0; i < argc; ++i)
-        givenArguments.append(QString::fromLocal8Bit(argv[i]));
+        givenArguments.append(QFile::decodeName(argv[i]));
     if (!parser.parse(givenArguments))
         return reportUsageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
@@ -299,6 +302,7 @@ int runCommandLine(int argc, char **argv)
 int main(int argc, char **argv)
 {
     holdClosedStandardDescriptors();
+    keepFileNameBytes();
     ignoreWriteSignals();
     keepFreedMemory();
     reserve = std::malloc(kReserveBytes);
