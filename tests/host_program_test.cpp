@@ -1187,6 +1187,39 @@ TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
     }
 }
 
+// Only the descriptors that the program was started with may be named: those that it opens
+// itself (its event queue, 3; its input, 4) are taken as closed ones, by every path argument.
+TEST(HostProgramTest, APathNamesOnlyTheDescriptorsThatTheProgramWasGiven)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("in.csv"), "text\nx\n");
+    writeFile(dir.filePath("print.js"), "print('run')");
+    const QString bag = "\"$0\" run '<BagOfWord/>' ";
+    const struct
+    {
+        const char *what;
+        QString script;
+        QString message; // empty: the run succeeds
+    } cases[] = {
+        {"-o", bag + "in.csv -o /dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"the input", bag + "/dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"--pin1, the input's descriptor", bag + "in.csv --pin1 /proc/self/fd/4",
+         "/proc/self/fd/4: Bad file descriptor"},
+        {"the script", "\"$0\" script /dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"a descriptor that it was given", "\"$0\" script /dev/fd/3 3< print.js", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        const Result r = run(shell, {"-c", c.script, PELQUORA_HOST}, {}, "/bin/sh");
+        EXPECT_EQ(r.code, c.message.isEmpty() ? 0 : 1);
+        EXPECT_EQ(r.out.toStdString(), c.message.isEmpty() ? "run\n" : "");
+        EXPECT_EQ(r.err.toStdString(),
+                  c.message.isEmpty() ? "" : ("pelquora-host: " + c.message + "\n").toStdString());
+    }
+}
+
 } // namespace
 
 namespace {

@@ -3,14 +3,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,9 @@ constexpr int kMaxLinks = 40;
 
 // How many names a new file beside the one it replaces may try before one is free.
 constexpr int kMaxNameAttempts = 100;
+
+// The descriptors that the program was started with, in ascending order.
+std::vector<int> startingDescriptors;
 
 } // namespace
 
@@ -102,6 +108,28 @@ void holdClosedStandardDescriptors()
     }
 }
 
+// The system's table of this process's descriptors lists them all, the one that reads it too.
+void recordStartingDescriptors()
+{
+    DIR *table = ::opendir("/proc/self/fd");
+    if (!table)
+        return;
+    const int reading = dirfd(table);
+    while (const dirent *entry = ::readdir(table)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd != reading)
+            startingDescriptors.push_back(int(fd));
+    }
+    ::closedir(table);
+    std::sort(startingDescriptors.begin(), startingDescriptors.end());
+}
+
+bool wasOpenAtStart(int fd)
+{
+    return std::binary_search(startingDescriptors.begin(), startingDescriptors.end(), fd);
+}
+
 // The path is followed one link at a time, its folder made canonical at each step: the last
 // link that a descriptor's name goes through is an entry of /proc/PID/fd, or of
 // /proc/PID/task/TID/fd, PID being this process. The system itself would follow that entry to
@@ -162,27 +190,45 @@ int reopenForWriting(int found, StopFlag stop)
     }
 }
 
+int openForReading(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int named = descriptorNamedBy(name);
+    if (named >= 0 && !wasOpenAtStart(named)) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    content->clear();
+    const int fd = openForReading(path);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(path, errnoText());
         return false;
     }
-    content->clear();
     constexpr qint64 kChunk = 1 << 16;
     char chunk[kChunk];
+    bool whole = false;
     while (content->size() <= limit) {
-        const qint64 n = file.read(chunk, qMin(kChunk, limit + 1 - content->size()));
-        if (n < 0) {
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-            return false;
+        const ssize_t n = ::read(fd, chunk, std::size_t(qMin(kChunk, limit + 1 - content->size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
         }
-        if (n == 0)
-            return true;
         content->append(chunk, int(n));
     }
-    *error = QStringLiteral("%1: larger than the limit of %2 MiB").arg(path).arg(limit >> 20);
+    const int cause = errno;
+    ::close(fd);
+    if (whole)
+        return true;
+    *error = content->size() > limit
+                 ? QStringLiteral("%1: larger than the limit of %2 MiB").arg(path).arg(limit >> 20)
+                 : QStringLiteral("%1: %2").arg(path, errnoText(cause));
     content->clear();
     return false;
 }

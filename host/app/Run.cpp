@@ -79,7 +79,7 @@ struct Input
             name = QStringLiteral("<stdin>");
         } else {
             name = path;
-            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            fd = openForReading(path);
             if (fd < 0) {
                 *error = QStringLiteral("%1: %2").arg(path, errnoText());
                 return false;
@@ -94,11 +94,11 @@ struct Input
 };
 
 // Where the table goes: standard output, also as "-"; a descriptor that the path names
-// (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
-// regular file, or one that does not exist yet, replaced only once the run has succeeded (as
-// FileReplacement replaces a file); or anything else that exists (a FIFO, a terminal, the null
-// device), which cannot be replaced and is written straight into. The file whose type is
-// looked at is the one that is opened.
+// (/dev/stdout, /dev/fd/N) and that the program was started with, written into where it
+// stands, so that what is before it stays; a regular file, or one that does not exist yet,
+// replaced only once the run has succeeded (as FileReplacement replaces a file); or anything
+// else that exists (a FIFO, a terminal, the null device), which cannot be replaced and is
+// written straight into. The file whose type is looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
@@ -118,7 +118,7 @@ struct Output
         const QByteArray name = QFile::encodeName(path);
         const int named = descriptorNamedBy(name);
         if (named >= 0) {
-            const int flags = fcntl(named, F_GETFL);
+            const int flags = wasOpenAtStart(named) ? fcntl(named, F_GETFL) : -1;
             if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
                 return fail(path, EBADF, error);
             fd = named;

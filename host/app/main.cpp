@@ -301,6 +301,7 @@ int runCommandLine(int argc, char **argv)
 // unwinding has closed and removed what it had opened and made: the temporary files among them.
 int main(int argc, char **argv)
 {
+    recordStartingDescriptors();
     holdClosedStandardDescriptors();
     keepFileNameBytes();
     ignoreWriteSignals();
