@@ -1187,6 +1187,51 @@ TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
     }
 }
 
+// The input and --pin1 may not be one stream, by whatever names (a pipe or a FIFO read by both
+// would give each only part of the rows): the run is refused before it has read anything. A
+// regular file is read whole by each.
+TEST(HostProgramTest, TwoInputsOfOneStreamAreRefusedBeforeEitherIsRead)
+{
+    QTemporaryDir dir;
+    const QByteArray table = "text\nx y\nx\n";
+    writeFile(dir.filePath("t.csv"), table);
+    const QString bag = "\"$0\" run \"<BagOfWord minCount='1' mode='0'/>\" ";
+    // What is left of the pipe after the run.
+    const QString piped = "printf 'text\\nx y\\nx\\n' | { " + bag + "%1; echo \"exit $?\"; cat; }";
+    const QString refused =
+        "pelquora-host: the input (%1) and --pin1 (%2) are one stream, and each would get only "
+        "part of it\nTry 'pelquora-host --help'.\n";
+    const struct
+    {
+        const char *what;
+        QString script, out, err;
+    } cases[] = {
+        {"/dev/stdin", piped.arg("--pin1 /dev/stdin"), "exit 2\n" + table,
+         refused.arg("<stdin>", "/dev/stdin")},
+        {"/dev/fd/0", piped.arg("--pin1 /dev/fd/0"), "exit 2\n" + table,
+         refused.arg("<stdin>", "/dev/fd/0")},
+        {"/proc/self/fd/0", piped.arg("- --pin1 /proc/self/fd/0"), "exit 2\n" + table,
+         refused.arg("<stdin>", "/proc/self/fd/0")},
+        {"the input as /dev/stdin", piped.arg("/dev/stdin --pin1 -"), "exit 2\n" + table,
+         refused.arg("/dev/stdin", "<stdin>")},
+        {"a FIFO", "mkfifo f; printf 'text\\nx\\n' > f & " + bag + "f --pin1 f; echo \"exit $?\"",
+         "exit 2\n", refused.arg("f", "f")},
+        {"a regular file", bag + "t.csv --pin1 t.csv", "text,T_x,T_y\nx y,1,1\nx,1,0\n",
+         "keeping 2 out of 2 columns (minUsrParam=1)\n"},
+        {"a regular file as standard input", bag + "--pin1 /dev/stdin < t.csv",
+         "text,T_x,T_y\nx y,1,1\nx,1,0\n", "keeping 2 out of 2 columns (minUsrParam=1)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        const Result r = run(shell, {"-c", c.script, PELQUORA_HOST}, {}, "/bin/sh");
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+        QFile::remove(dir.filePath("f"));
+    }
+}
+
 // Only the descriptors that the program was started with may be named: those that it opens
 // itself (its event queue, 3; its input, 4) are taken as closed ones, by every path argument.
 TEST(HostProgramTest, APathNamesOnlyTheDescriptorsThatTheProgramWasGiven)

@@ -65,6 +65,7 @@ struct Input
     qint64 size = -1;
     QString name;
     bool owned = false;
+    struct stat opened = {}; // what fd reads
 
     ~Input()
     {
@@ -86,10 +87,19 @@ struct Input
             }
             owned = true;
         }
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-            size = st.st_size;
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+            size = opened.st_size;
         return true;
+    }
+
+    // Whether this input and the other, both open, read one stream, each taking what the other
+    // does not: one descriptor, or one file that is not a regular one (a pipe, a terminal)
+    // reached by two names, such as "-" and /dev/stdin. A regular file opened twice is read
+    // whole by each.
+    bool sharesStreamWith(const Input &other) const
+    {
+        return fd == other.fd || (opened.st_dev == other.opened.st_dev &&
+                                  opened.st_ino == other.opened.st_ino && !S_ISREG(opened.st_mode));
     }
 };
 
@@ -175,13 +185,24 @@ struct RunFiles
     Output output;
     std::unique_ptr<CsvSink> sink;
 
-    // Opens the inputs and reads their headers, then opens the output; each waits for its file
-    // until a signal comes. False, with the message in *error, when one of them fails.
+    // Opens the inputs; each waits for its file until a signal comes. False, with the message
+    // in *error, when one of them fails.
+    bool openInputs(const RunOptions &options, QString *error)
+    {
+        return input.open(options.input, error) &&
+               (options.pin1.isEmpty() || pin1Input.open(options.pin1, error));
+    }
+
+    // Whether the two inputs would split one stream between them.
+    bool inputsShareAStream() const
+    {
+        return pin1Input.fd >= 0 && input.sharesStreamWith(pin1Input);
+    }
+
+    // Reads the open inputs' headers, then opens the output, which waits for its file until a
+    // signal comes. False, with the message in *error, when one of them fails.
     bool open(const RunOptions &options, GlobalParameters *context, QString *error)
     {
-        if (!input.open(options.input, error) ||
-            (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, error)))
-            return false;
         rows = std::make_unique<CsvSource>(input.fd, input.name, context, input.size);
         rows->stopWhen(&interrupted);
         if (!rows->open(options.types, options.sortedBy, options.sortType)) {
@@ -355,6 +376,12 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     // it is the cause of a failure then.
     installSignals();
     RunFiles files;
+    if (!files.openInputs(options, &error))
+        return failBeforeRun(error);
+    if (files.inputsShareAStream())
+        return reportUsageError(QStringLiteral("the input (%1) and --pin1 (%2) are one stream, "
+                                               "and each would get only part of it")
+                                    .arg(files.input.name, files.pin1Input.name));
     if (!files.open(options, &context, &error))
         return failBeforeRun(error);
     const Outcome outcome = drive(std::move(action), settingWarnings, files, options, context);
