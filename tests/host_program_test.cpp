@@ -104,6 +104,19 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
         // Only BagOfWord has a second input pin.
         {{"run", "<PhoneticEncoding/>", "--pin1", "phrases.csv"},
          "PhoneticEncoding takes no table on input pin 1 (--pin1)"},
+        // An option of one value given two.
+        {{"run", "<A/>", "-o", "a.csv", "--output", "b.csv"},
+         "--output takes one FILE, not 'a.csv' and 'b.csv'"},
+        {{"run", "<A/>", "--sorted-by", "id", "--sorted-by", "id", "--sorted-by", "name"},
+         "--sorted-by takes one COLUMN[:TYPE], not 'id' and 'name'"},
+        {{"run", "<A/>", "--pin1", "a.csv", "--pin1", "b.csv"},
+         "--pin1 takes one FILE, not 'a.csv' and 'b.csv'"},
+        {{"run", "<A/>", "--work-dir", "a", "--work-dir", "b"},
+         "--work-dir takes one DIR, not 'a' and 'b'"},
+        {{"edit", "<A/>", "--user-mode", "1", "--user-mode", "2"},
+         "--user-mode takes one N, not '1' and '2'"},
+        {{"run", "<A/>", "--type", "id=F", "--type", "n=K", "--type", "id=K"},
+         "--type takes one type for a column, not F and K for 'id'"},
     };
     for (const auto &c : cases) {
         Result r = run(c.args);
@@ -175,6 +188,11 @@ TEST(HostProgramTest, OptionsWithValuesMayComeBeforeTheCommand)
         {{"--user-mode", "1", "edit", "<PhoneticEncoding/>"}, 1, "'edit' needs a display"},
         {{"--user-mode", "edit", "list"}, 2, "--user-mode goes with 'edit'"},
         {{"--pin1", "edit", "script", input}, 2, "those options go with 'run'"},
+        // One value given twice is one value.
+        {{"run", "<PhoneticEncoding><c>name</c></PhoneticEncoding>", input, "-o", "edit",
+          "--output", "edit", "--sorted-by", "name", "--sorted-by", "name"},
+         0,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

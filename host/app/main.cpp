@@ -65,6 +65,7 @@ struct Option
     const char *valueName; // null for an option without a value
     const char *command;
     const char *description;
+    bool repeatable = false; // else it takes one value, which may be given again
 };
 const Option kOptions[] = {
     {"o,output", "FILE", "run",
@@ -72,7 +73,8 @@ const Option kOptions[] = {
      "successful run."},
     {"pin1", "FILE", "run", "the table of input pin 1 (CSV)."},
     {"type", "COLUMN=F|K", "run",
-     "COLUMN=F holds doubles, COLUMN=K 32-bit integers; repeatable. Other columns hold text."},
+     "COLUMN=F holds doubles, COLUMN=K 32-bit integers; repeatable. Other columns hold text.",
+     true},
     {"sorted-by", "COLUMN[:TYPE]", "run",
      "the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not given). The "
      "rows of one value must stand together."},
@@ -113,9 +115,15 @@ QString optionError(const QCommandLineParser &parser, const QString &command)
                        : QStringLiteral("--%1 goes with '%2'")
                              .arg(name, QLatin1String(option.command));
         }
-        if (option.valueName && parser.values(name).contains(QString()))
+        const QStringList values = parser.values(name);
+        if (option.valueName && values.contains(QString()))
             return QStringLiteral("--%1 takes %2, not ''")
                 .arg(name, QLatin1String(option.valueName));
+        const auto other = std::find_if(values.begin(), values.end(),
+                                        [&](const QString &v) { return v != values.first(); });
+        if (!option.repeatable && other != values.end())
+            return QStringLiteral("--%1 takes one %2, not '%3' and '%4'")
+                .arg(name, QLatin1String(option.valueName), values.first(), *other);
     }
     return QString();
 }
@@ -151,7 +159,15 @@ QString readRunOptions(const QCommandLineParser &parser, const QStringList &args
         const QString kind = t.mid(eq + 1);
         if (eq <= 0 || (kind != QLatin1String("F") && kind != QLatin1String("K")))
             return QStringLiteral("--type takes COLUMN=F or COLUMN=K, not '%1'").arg(t);
-        run->types.append({t.left(eq), kind.at(0).toLatin1()});
+        const QPair<QString, char> type(t.left(eq), kind.at(0).toLatin1());
+        const auto same =
+            std::find_if(run->types.begin(), run->types.end(),
+                         [&](const auto &given) { return given.first == type.first; });
+        if (same == run->types.end())
+            run->types.append(type);
+        else if (same->second != type.second)
+            return QStringLiteral("--type takes one type for a column, not %1 and %2 for '%3'")
+                .arg(QChar::fromLatin1(same->second), QChar::fromLatin1(type.second), type.first);
     }
     if (parser.isSet(QStringLiteral("sorted-by"))) {
         const QString s = parser.value(QStringLiteral("sorted-by"));
