@@ -117,6 +117,15 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
          "--user-mode takes one N, not '1' and '2'"},
         {{"run", "<A/>", "--type", "id=F", "--type", "n=K", "--type", "id=K"},
          "--type takes one type for a column, not F and K for 'id'"},
+        // An empty argument is no file, nor standard input.
+        {{"run", ""}, "'run' takes ACTION, not ''"},
+        {{"run", "<A/>", ""}, "'run' takes INPUT, not ''"},
+        {{"edit", "<A/>", ""}, "'edit' takes INPUT, not ''"},
+        {{"script", ""}, "'script' takes FILE, not ''"},
+        // A word of one dash is named as written, but for an option's value.
+        {{"run", "<A/>", "-platform", "offscreen"}, "Unknown option '-platform'."},
+        {{"edit", "a.xml", "-o", "-platform", "-display", ":0"}, "Unknown option '-display'."},
+        {{"run", "<A/>", "--nope", "-platform"}, "Unknown options: nope, -platform."},
     };
     for (const auto &c : cases) {
         Result r = run(c.args);
@@ -155,6 +164,10 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
         {{"--user-mode", "x", "edit", "<PhoneticEncoding/>"},
          2,
          "pelquora-host: --user-mode takes a number\n"},
+        // Qt does not take the files after "--" for its own options.
+        {{"edit", "--", "-platform", "offscreen"},
+         1,
+         "pelquora-host: 'edit' needs a display, and none could be opened\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -88,6 +88,16 @@ QString longName(const Option &option)
     return QString::fromLatin1(option.names).section(QLatin1Char(','), -1);
 }
 
+// The option of the one letter, or null when none has it.
+const Option *shortOption(QChar letter)
+{
+    for (const Option &option : kOptions) {
+        if (option.names[0] == letter && option.names[1] == ',')
+            return &option;
+    }
+    return nullptr;
+}
+
 QCommandLineOption toParserOption(const Option &option)
 {
     return QCommandLineOption(QString::fromLatin1(option.names).split(QLatin1Char(',')),
@@ -128,6 +138,16 @@ QString optionError(const QCommandLineParser &parser, const QString &command)
     return QString();
 }
 
+// The words of a command's arguments as the usage message shows them: "ACTION [INPUT]" gives
+// ACTION and INPUT.
+QStringList argumentNames(const Command &command)
+{
+    return QString::fromLatin1(command.arguments)
+        .remove(QLatin1Char('['))
+        .remove(QLatin1Char(']'))
+        .split(QLatin1Char(' '));
+}
+
 // Why the arguments don't make a command; empty when they do.
 QString commandError(const QStringList &args)
 {
@@ -135,12 +155,68 @@ QString commandError(const QStringList &args)
         if (args.first() != QLatin1String(c.name))
             continue;
         const int n = args.size() - 1;
-        if (n >= c.least && n <= c.most)
-            return QString();
-        return c.arguments ? QStringLiteral("'%1' takes %2").arg(args.first(), c.arguments)
-                           : QStringLiteral("'%1' takes no arguments").arg(args.first());
+        if (n < c.least || n > c.most)
+            return c.arguments ? QStringLiteral("'%1' takes %2").arg(args.first(), c.arguments)
+                               : QStringLiteral("'%1' takes no arguments").arg(args.first());
+        // An empty argument names no file, and is not standard input either.
+        const int empty = args.indexOf(QString(), 1);
+        return empty < 0 ? QString()
+                         : QStringLiteral("'%1' takes %2, not ''")
+                               .arg(args.first(), argumentNames(c).value(empty - 1));
     }
     return QStringLiteral("'%1' is not a command").arg(args.first());
+}
+
+// The letters of a word of one dash that the parser reads as options of one letter each, up
+// to the first that takes a value, which the rest of the word is ("-ofile" is -o file); in
+// *valueFollows, whether that value is the next word instead.
+QString optionLetters(const QString &word, bool *valueFollows)
+{
+    *valueFollows = false;
+    for (int i = 1; i < word.size(); ++i) {
+        const Option *option = shortOption(word.at(i));
+        if (option && option->valueName) {
+            *valueFollows = i + 1 == word.size();
+            return word.mid(1, i);
+        }
+    }
+    return word.mid(1);
+}
+
+// Why the parser refused the arguments. It takes a word of one dash for options of one letter,
+// so that "-platform" (one of Qt's own options) would be named as the letters p, l, a, t and
+// f: a word that holds an unknown letter is named as it was written instead, and a long option
+// as the parser names it.
+QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    QStringList named;
+    for (int i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+        const QString &word = arguments[i];
+        bool valueFollows = false; // the next word is an option's value
+        if (word.startsWith(QLatin1String("--"))) {
+            const QString name = word.mid(2).section(QLatin1Char('='), 0, 0);
+            if (unknown.contains(name))
+                named.append(name);
+            valueFollows = std::any_of(std::begin(kOptions), std::end(kOptions), [&](auto &o) {
+                return o.valueName && word == QLatin1String("--") + longName(o);
+            });
+        } else if (word.size() > 1 && word.startsWith(QLatin1Char('-'))) {
+            const QString letters = optionLetters(word, &valueFollows);
+            if (std::any_of(letters.begin(), letters.end(),
+                            [&](QChar c) { return unknown.contains(QString(c)); }))
+                named.append(word);
+        }
+        if (valueFollows)
+            ++i;
+    }
+    if (named.isEmpty())
+        return parser.errorText();
+    return named.size() == 1
+               ? QStringLiteral("Unknown option '%1'.").arg(named.first())
+               : QStringLiteral("Unknown options: %1.").arg(named.join(QStringLiteral(", ")));
 }
 
 // Reads run's arguments and options into *run; the usage error when one is wrong.
@@ -261,7 +337,7 @@ int runCommandLine(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         givenArguments.append(QFile::decodeName(argv[i]));
     if (!parser.parse(givenArguments))
-        return reportUsageError(parser.errorText());
+        return reportUsageError(parseError(parser, givenArguments));
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         QCoreApplication app(argc, argv);
         if (parser.isSet(QStringLiteral("help")))
@@ -292,9 +368,13 @@ int runCommandLine(int argc, char **argv)
     if (!wrong.isEmpty())
         return reportUsageError(wrong);
 
+    // The application is given the program's name alone: Qt would take the arguments that look
+    // like its own options ("-platform"), even after "--", where they are files.
     const bool edit = command == QLatin1String("edit");
+    int applicationArgc = 1;
     const std::unique_ptr<QCoreApplication> app =
-        edit ? startWindowApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        edit ? startWindowApplication(applicationArgc, argv)
+             : std::make_unique<QCoreApplication>(applicationArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
 
     Plugin plugin;
