@@ -1300,16 +1300,8 @@ TEST(HostProgramTest, APathNamesOnlyTheDescriptorsThatTheProgramWasGiven)
 
 namespace {
 
-// Names are bytes here: the test's own Qt would read them as UTF-8, and could not give these.
+// Files by their names' bytes, which need not be UTF-8, with their content.
 using Files = std::map<std::string, std::string>;
-
-void writeBytes(const std::string &path, const std::string &bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::close(fd);
-}
 
 // Each file of the folder, and of the folders in it, by its path from there, with its content.
 Files filesIn(const std::string &folder, const std::string &prefix = {})
@@ -1327,9 +1319,7 @@ Files filesIn(const std::string &folder, const std::string &prefix = {})
             files.insert(inner.begin(), inner.end());
             continue;
         }
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        files[prefix + name] = readAll(fd).toStdString();
-        ::close(fd);
+        files[prefix + name] = readFileAt(path);
     }
     if (d)
         ::closedir(d);
@@ -1431,7 +1421,7 @@ TEST(HostProgramTest, APathNamesTheFileOfTheBytesGiven)
             if (file.first.back() == '/')
                 ASSERT_EQ(::mkdir((folder + '/' + file.first).c_str(), 0755), 0);
             else
-                writeBytes(folder + '/' + file.first, file.second);
+                writeFileAt(folder + '/' + file.first, file.second);
         }
 
         QProcess shell;

@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "FormWindow.h"
 #include "Plugin.h"
+#include "RunLog.h"
 #include "SettingsText.h"
 
 #include <pelquora/MainUI.h>
@@ -167,7 +168,9 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
 
     QStringList settingWarnings;
     std::unique_ptr<ActionItem> action(buildAction(*prototype, node, nullptr, &settingWarnings));
-    const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()), file);
+    // The window shows the file's name as a message does.
+    const QString title =
+        QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()), escapeControls(file));
 
     QDialog window;
     window.setWindowTitle(title);
@@ -206,7 +209,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
             settings->commitPendingEdits();
         QString why;
         if (!save(*action, file, node.name(), &loaded, &why)) {
-            QMessageBox::critical(&window, title, QObject::tr("Cannot save: %1").arg(why));
+            QMessageBox::critical(&window, title,
+                                  QObject::tr("Cannot save: %1").arg(escapeControls(why)));
             return;
         }
         window.accept();
