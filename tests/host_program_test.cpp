@@ -1245,7 +1245,10 @@ TEST(HostProgramTest, TwoInputsOfOneStreamAreRefusedBeforeEitherIsRead)
          refused.arg("<stdin>", "/proc/self/fd/0")},
         {"the input as /dev/stdin", piped.arg("/dev/stdin --pin1 -"), "exit 2\n" + table,
          refused.arg("/dev/stdin", "<stdin>")},
-        {"a FIFO", "mkfifo f; printf 'text\\nx\\n' > f & " + bag + "f --pin1 f; echo \"exit $?\"",
+        // The writer stays a while, so that neither open waits for one.
+        {"a FIFO",
+         "mkfifo f; { printf 'text\\nx\\n'; sleep 1; } > f & " + bag +
+             "f --pin1 f; echo \"exit $?\"; wait",
          "exit 2\n", refused.arg("f", "f")},
         {"a regular file", bag + "t.csv --pin1 t.csv", "text,T_x,T_y\nx y,1,1\nx,1,0\n",
          "keeping 2 out of 2 columns (minUsrParam=1)\n"},
@@ -1265,12 +1268,14 @@ TEST(HostProgramTest, TwoInputsOfOneStreamAreRefusedBeforeEitherIsRead)
 
 // Only the descriptors that the program was started with may be named: those that it opens
 // itself (its event queue, 3; its input, 4) are taken as closed ones, by every path argument.
+// The shell closes those that the test was given itself.
 TEST(HostProgramTest, APathNamesOnlyTheDescriptorsThatTheProgramWasGiven)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("in.csv"), "text\nx\n");
     writeFile(dir.filePath("print.js"), "print('run')");
-    const QString bag = "\"$0\" run '<BagOfWord/>' ";
+    const QString closed = "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; ";
+    const QString bag = closed + "\"$0\" run '<BagOfWord/>' ";
     const struct
     {
         const char *what;
@@ -1281,8 +1286,8 @@ TEST(HostProgramTest, APathNamesOnlyTheDescriptorsThatTheProgramWasGiven)
         {"the input", bag + "/dev/fd/3", "/dev/fd/3: Bad file descriptor"},
         {"--pin1, the input's descriptor", bag + "in.csv --pin1 /proc/self/fd/4",
          "/proc/self/fd/4: Bad file descriptor"},
-        {"the script", "\"$0\" script /dev/fd/3", "/dev/fd/3: Bad file descriptor"},
-        {"a descriptor that it was given", "\"$0\" script /dev/fd/3 3< print.js", {}},
+        {"the script", closed + "\"$0\" script /dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"a descriptor that it was given", closed + "\"$0\" script /dev/fd/3 3< print.js", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
