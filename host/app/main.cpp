@@ -397,13 +397,14 @@ int runCommandLine(int argc, char **argv)
 // unwinding has closed and removed what it had opened and made: the temporary files among them.
 int main(int argc, char **argv)
 {
-    recordStartingDescriptors();
-    holdClosedStandardDescriptors();
-    keepFileNameBytes();
     ignoreWriteSignals();
     keepFreedMemory();
     reserve = std::malloc(kReserveBytes);
     try {
+        // The descriptors are noted before anything opens a file.
+        recordStartingDescriptors();
+        holdClosedStandardDescriptors();
+        keepFileNameBytes();
         return runCommandLine(argc, argv);
     } catch (const std::bad_alloc &) {
         std::free(reserve);
