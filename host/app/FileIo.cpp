@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,17 +112,16 @@ void holdClosedStandardDescriptors()
 // The system's table of this process's descriptors lists them all, the one that reads it too.
 void recordStartingDescriptors()
 {
-    DIR *table = ::opendir("/proc/self/fd");
+    const std::unique_ptr<DIR, int (*)(DIR *)> table(::opendir("/proc/self/fd"), ::closedir);
     if (!table)
         return;
-    const int reading = dirfd(table);
-    while (const dirent *entry = ::readdir(table)) {
+    const int reading = dirfd(table.get());
+    while (const dirent *entry = ::readdir(table.get())) {
         char *end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end != entry->d_name && *end == '\0' && fd != reading)
             startingDescriptors.push_back(int(fd));
     }
-    ::closedir(table);
     std::sort(startingDescriptors.begin(), startingDescriptors.end());
 }
 
