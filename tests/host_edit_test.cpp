@@ -2,6 +2,7 @@
 // close it, its column chooser and its help, what its Save writes and what it refuses.
 
 #include "Commands.h"
+#include "FileNames.h"
 #include "Plugin.h"
 #include "host_process.h"
 
@@ -67,6 +68,8 @@ protected:
         static char name[] = "host_edit_test";
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        // Names are read as the program reads them.
+        keepFileNameBytes();
     }
 
     void SetUp() override
@@ -399,6 +402,26 @@ TEST_F(HostEditTest, SaveKeepsTheFilesOwnerGroupModeAndAttributes)
         EXPECT_EQ(attributesOf(file), attributes);
         EXPECT_EQ(attributes.count("system.posix_acl_access"), c.list ? 1u : 0u);
     }
+}
+
+// Save writes the file of the name's very bytes, which need not be UTF-8, and leaves the one
+// whose name holds U+FFFD in their place as it was; the title shows the bytes as a message does.
+TEST_F(HostEditTest, SaveWritesTheFileOfTheNamesBytes)
+{
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const std::string named = folder + "/b\xff.xml", lookAlike = folder + "/b\xef\xbf\xbd.xml";
+    const std::string element = "<PhoneticEncoding><c>name</c></PhoneticEncoding>";
+    writeFileAt(named, element);
+    writeFileAt(lookAlike, element);
+    editArgument(QFile::decodeName(QByteArray::fromStdString(named)), [&](QDialog &window) {
+        EXPECT_TRUE(window.windowTitle().endsWith("/b\\xFF.xml"))
+            << window.windowTitle().toStdString();
+        EXPECT_EQ(pressSave(window), QString());
+    });
+    EXPECT_NE(readFileAt(named).find("version="), std::string::npos) << readFileAt(named);
+    EXPECT_EQ(readFileAt(lookAlike), element);
+    ::unlink(named.c_str());
+    ::unlink(lookAlike.c_str());
 }
 
 // The window shows, in one line of plain text, what the action did not read of its settings.

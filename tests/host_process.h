@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of the real program share: a file writer, the environment of every run of the
-// program, a launcher that returns how the run ended and what it wrote, and a wait for the
+// What the tests of the real program share: file writers and a reader, the environment of every run
+// of the program, a launcher that returns how the run ended and what it wrote, and a wait for the
 // program to block on its input or output.
 
 #include <QElapsedTimer>
@@ -10,11 +10,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 // Under a sanitizer, the program's memory is mostly the sanitizer's, and its reserved address
 // space leaves no room to limit.
@@ -45,6 +47,29 @@ inline std::map<std::string, std::string> attributesOf(const QString &path)
         attributes[list + at] = size < 0 ? "(unreadable)" : std::string(value, std::size_t(size));
     }
     return attributes;
+}
+
+// The same at a path given as its bytes, which need not be UTF-8: the test's own Qt reads a
+// name as UTF-8, and could not give every one.
+inline void writeFileAt(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+// What the file at the path holds; empty when it cannot be read.
+inline std::string readFileAt(const std::string &path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    char buffer[4096];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, std::size_t(n));
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
 }
 
 // Polls `condition` every 10 ms; false when it is still not met after `ms`.

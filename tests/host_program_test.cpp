@@ -14,11 +14,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <map>
 #include <pty.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -118,6 +121,28 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
         // Only BagOfWord has a second input pin.
         {{"run", "<PhoneticEncoding/>", "--pin1", "phrases.csv"},
          "PhoneticEncoding takes no table on input pin 1 (--pin1)"},
+        // An option of one value given two.
+        {{"run", "<A/>", "-o", "a.csv", "--output", "b.csv"},
+         "--output takes one FILE, not 'a.csv' and 'b.csv'"},
+        {{"run", "<A/>", "--sorted-by", "id", "--sorted-by", "id", "--sorted-by", "name"},
+         "--sorted-by takes one COLUMN[:TYPE], not 'id' and 'name'"},
+        {{"run", "<A/>", "--pin1", "a.csv", "--pin1", "b.csv"},
+         "--pin1 takes one FILE, not 'a.csv' and 'b.csv'"},
+        {{"run", "<A/>", "--work-dir", "a", "--work-dir", "b"},
+         "--work-dir takes one DIR, not 'a' and 'b'"},
+        {{"edit", "<A/>", "--user-mode", "1", "--user-mode", "2"},
+         "--user-mode takes one N, not '1' and '2'"},
+        {{"run", "<A/>", "--type", "id=F", "--type", "n=K", "--type", "id=K"},
+         "--type takes one type for a column, not F and K for 'id'"},
+        // An empty argument is no file, nor standard input.
+        {{"run", ""}, "'run' takes ACTION, not ''"},
+        {{"run", "<A/>", ""}, "'run' takes INPUT, not ''"},
+        {{"edit", "<A/>", ""}, "'edit' takes INPUT, not ''"},
+        {{"script", ""}, "'script' takes FILE, not ''"},
+        // A word of one dash is named as written, but for an option's value.
+        {{"run", "<A/>", "-platform", "offscreen"}, "Unknown option '-platform'."},
+        {{"edit", "a.xml", "-o", "-platform", "-display", ":0"}, "Unknown option '-display'."},
+        {{"run", "<A/>", "--nope", "-platform"}, "Unknown options: nope, -platform."},
     };
     for (const auto &c : cases) {
         Result r = run(c.args);
@@ -156,6 +181,10 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
         {{"--user-mode", "x", "edit", "<PhoneticEncoding/>"},
          2,
          "pelquora-host: --user-mode takes a number\n"},
+        // Qt does not take the files after "--" for its own options.
+        {{"edit", "--", "-platform", "offscreen"},
+         1,
+         "pelquora-host: 'edit' needs a display, and none could be opened\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -189,6 +218,11 @@ TEST(HostProgramTest, OptionsWithValuesMayComeBeforeTheCommand)
         {{"--user-mode", "1", "edit", "<PhoneticEncoding/>"}, 1, "'edit' needs a display"},
         {{"--user-mode", "edit", "list"}, 2, "--user-mode goes with 'edit'"},
         {{"--pin1", "edit", "script", input}, 2, "those options go with 'run'"},
+        // One value given twice is one value.
+        {{"run", "<PhoneticEncoding><c>name</c></PhoneticEncoding>", input, "-o", "edit",
+          "--output", "edit", "--sorted-by", "name", "--sorted-by", "name"},
+         0,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -1759,6 +1793,234 @@ TEST(HostProgramTest, WritesIntoTheDescriptorThatThePathNames)
         EXPECT_EQ(out.readAll().toStdString(), c.file.toStdString());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(),
                   "in.csv out.csv");
+    }
+}
+
+// The input and --pin1 may not be one stream, by whatever names (a pipe or a FIFO read by both
+// would give each only part of the rows): the run is refused before it has read anything. A
+// regular file is read whole by each.
+TEST(HostProgramTest, TwoInputsOfOneStreamAreRefusedBeforeEitherIsRead)
+{
+    QTemporaryDir dir;
+    const QByteArray table = "text\nx y\nx\n";
+    writeFile(dir.filePath("t.csv"), table);
+    const QString bag = "\"$0\" run \"<BagOfWord minCount='1' mode='0'/>\" ";
+    // What is left of the pipe after the run.
+    const QString piped = "printf 'text\\nx y\\nx\\n' | { " + bag + "%1; echo \"exit $?\"; cat; }";
+    const QString refused =
+        "pelquora-host: the input (%1) and --pin1 (%2) are one stream, and each would get only "
+        "part of it\nTry 'pelquora-host --help'.\n";
+    const struct
+    {
+        const char *what;
+        QString script, out, err;
+    } cases[] = {
+        {"/dev/stdin", piped.arg("--pin1 /dev/stdin"), "exit 2\n" + table,
+         refused.arg("<stdin>", "/dev/stdin")},
+        {"/dev/fd/0", piped.arg("--pin1 /dev/fd/0"), "exit 2\n" + table,
+         refused.arg("<stdin>", "/dev/fd/0")},
+        {"/proc/self/fd/0", piped.arg("- --pin1 /proc/self/fd/0"), "exit 2\n" + table,
+         refused.arg("<stdin>", "/proc/self/fd/0")},
+        {"the input as /dev/stdin", piped.arg("/dev/stdin --pin1 -"), "exit 2\n" + table,
+         refused.arg("/dev/stdin", "<stdin>")},
+        // The writer stays a while, so that neither open waits for one.
+        {"a FIFO",
+         "mkfifo f; { printf 'text\\nx\\n'; sleep 1; } > f & " + bag +
+             "f --pin1 f; echo \"exit $?\"; wait",
+         "exit 2\n", refused.arg("f", "f")},
+        {"a regular file", bag + "t.csv --pin1 t.csv", "text,T_x,T_y\nx y,1,1\nx,1,0\n",
+         "keeping 2 out of 2 columns (minUsrParam=1)\n"},
+        {"a regular file as standard input", bag + "--pin1 /dev/stdin < t.csv",
+         "text,T_x,T_y\nx y,1,1\nx,1,0\n", "keeping 2 out of 2 columns (minUsrParam=1)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        const Result r = run(shell, {"-c", c.script, PELQUORA_HOST}, {}, "/bin/sh");
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+        QFile::remove(dir.filePath("f"));
+    }
+}
+
+// Only the descriptors that the program was started with may be named: those that it opens
+// itself (its event queue, 3; its input, 4) are taken as closed ones, by every path argument.
+// The shell closes those that the test was given itself.
+TEST(HostProgramTest, APathNamesOnlyTheDescriptorsThatTheProgramWasGiven)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("in.csv"), "text\nx\n");
+    writeFile(dir.filePath("print.js"), "print('run')");
+    const QString closed = "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; ";
+    const QString bag = closed + "\"$0\" run '<BagOfWord/>' ";
+    const struct
+    {
+        const char *what;
+        QString script;
+        QString message; // empty: the run succeeds
+    } cases[] = {
+        {"-o", bag + "in.csv -o /dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"the input", bag + "/dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"--pin1, the input's descriptor", bag + "in.csv --pin1 /proc/self/fd/4",
+         "/proc/self/fd/4: Bad file descriptor"},
+        {"the script", closed + "\"$0\" script /dev/fd/3", "/dev/fd/3: Bad file descriptor"},
+        {"a descriptor that it was given", closed + "\"$0\" script /dev/fd/3 3< print.js", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        const Result r = run(shell, {"-c", c.script, PELQUORA_HOST}, {}, "/bin/sh");
+        EXPECT_EQ(r.code, c.message.isEmpty() ? 0 : 1);
+        EXPECT_EQ(r.out.toStdString(), c.message.isEmpty() ? "run\n" : "");
+        EXPECT_EQ(r.err.toStdString(),
+                  c.message.isEmpty() ? "" : ("pelquora-host: " + c.message + "\n").toStdString());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Files by their names' bytes, which need not be UTF-8, with their content.
+using Files = std::map<std::string, std::string>;
+
+// Each file of the folder, and of the folders in it, by its path from there, with its content.
+Files filesIn(const std::string &folder, const std::string &prefix = {})
+{
+    Files files;
+    DIR *d = ::opendir(folder.c_str());
+    while (const dirent *entry = d ? ::readdir(d) : nullptr) {
+        const std::string name = entry->d_name, path = folder + '/' + name;
+        struct stat st;
+        if (name == "." || name == ".." || ::stat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            files[prefix + name + '/'];
+            const Files inner = filesIn(path, prefix + name + '/');
+            files.insert(inner.begin(), inner.end());
+            continue;
+        }
+        files[prefix + name] = readFileAt(path);
+    }
+    if (d)
+        ::closedir(d);
+    return files;
+}
+
+// Removes what the folder holds, which QTemporaryDir could not all name.
+void empty(const std::string &folder)
+{
+    for (const auto &file : filesIn(folder)) {
+        const std::string path = folder + '/' + file.first;
+        if (file.first.back() != '/')
+            ::unlink(path.c_str());
+    }
+    // A folder after those in it.
+    const Files left = filesIn(folder);
+    for (auto file = left.rbegin(); file != left.rend(); ++file)
+        ::rmdir((folder + '/' + file->first).c_str());
+}
+
+// Every path argument names the file of the bytes given, also bytes that are not UTF-8 (FE and
+// FF, $b and $f), and never another file: neither the one whose name holds U+FFFD in their
+// place (the bytes EF BF BD, $r), nor that of another byte. Messages show such bytes as \xHH.
+TEST(HostProgramTest, APathNamesTheFileOfTheBytesGiven)
+{
+    const std::string b = "\xfe", f = "\xff", r = "\xef\xbf\xbd";
+    const std::string smith = "id,name\n1,Smith\n", jones = "id,name\n2,Jones\n";
+    // Each file named with $b beside its look-alike named with $r, which the run must not read.
+    Files fixture = {
+        {"in" + b, smith},
+        {"in" + r, jones},
+        {"a.xml" + b, "<PhoneticEncoding><c>name</c></PhoneticEncoding>"},
+        {"a.xml" + r, "<Nope/>"},
+        {"s.js" + b, "print('right')"},
+        {"s.js" + r, "print('wrong')"},
+        {"ph.csv" + b, "phrase\nx y\n"},
+        {"ph.csv" + r, "phrase\n\"x\n"},
+        {"e.xml" + b, "<Nope/>"},
+        {"e.xml" + r, "<Nada/>"},
+        {"bad.csv" + b, "n\xffme\n1\n"},
+        {"out" + r, "precious\n"},
+        {"t.csv", "text\nx y\nx\n"},
+        {"w" + b + '/', ""},
+    };
+    const std::string bag = "\"$h\" run \"<BagOfWord minCount='1' mode='0'/>\" t.csv ";
+    const std::string counts = "text,T_x,T_y\nx y,1,1\nx,1,0\n";
+    const std::string kept = "keeping 2 out of 2 columns (minUsrParam=1)\n";
+    const struct
+    {
+        const char *what;
+        std::string script;
+        int code;
+        std::string out, err;
+        Files made; // the files that the run leaves beside the fixture's
+    } cases[] = {
+        {"the input", "\"$h\" run '<PhoneticEncoding/>' \"in$b\"", 0, smith, "", {}},
+        {"a missing input",
+         "\"$h\" run '<PhoneticEncoding/>' \"no$b$f.csv\"",
+         1,
+         "",
+         "pelquora-host: no\\xFE\\xFF.csv: No such file or directory\n",
+         {}},
+        {"the action's file",
+         "\"$h\" run \"a.xml$b\" \"in$b\"",
+         0,
+         "id,name,name_metaphone3\n1,Smith,SM0\n",
+         "",
+         {}},
+        {"-o, and another byte to another file",
+         "\"$h\" run '<PhoneticEncoding/>' \"in$b\" -o \"out$b\" && "
+         "\"$h\" run '<PhoneticEncoding/>' \"in$r\" -o \"out$f\"",
+         0,
+         "",
+         "",
+         {{"out" + b, smith}, {"out" + f, jones}}},
+        {"--pin1", bag + "--pin1 \"ph.csv$b\"", 0, counts, kept, {}},
+        {"--work-dir", bag + "--work-dir \"w$b\"", 0, counts, kept, {}},
+        {"script", "\"$h\" script \"s.js$b\"", 0, "right\n", "", {}},
+        {"edit",
+         "\"$h\" edit \"e.xml$b\"",
+         1,
+         "",
+         "pelquora-host: e.xml\\xFE: unknown action 'Nope' (see 'pelquora-host list')\n",
+         {}},
+        {"edit's input",
+         "\"$h\" edit \"a.xml$b\" \"bad.csv$b\"",
+         1,
+         "",
+         "pelquora-host: bad.csv\\xFE:1: the header is not valid UTF-8\n",
+         {}},
+    };
+    QProcessEnvironment environment = hostEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        for (const auto &file : fixture) {
+            if (file.first.back() == '/')
+                ASSERT_EQ(::mkdir((folder + '/' + file.first).c_str(), 0755), 0);
+            else
+                writeFileAt(folder + '/' + file.first, file.second);
+        }
+
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        shell.setProcessEnvironment(environment);
+        const std::string names = "b=$(printf '\\376'); f=$(printf '\\377'); "
+                                  "r=$(printf '\\357\\277\\275'); h=\"$0\"; ";
+        shell.start("/bin/sh", {"-c", QString::fromStdString(names + c.script), PELQUORA_HOST});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        EXPECT_EQ(shell.exitCode(), c.code);
+        EXPECT_EQ(shell.readAllStandardOutput().toStdString(), c.out);
+        EXPECT_EQ(shell.readAllStandardError().toStdString(), c.err);
+        Files expected = fixture;
+        expected.insert(c.made.begin(), c.made.end());
+        EXPECT_EQ(filesIn(folder), expected);
+        empty(folder);
     }
 }
 

@@ -1,9 +1,14 @@
 // How a message shows on a terminal: its control characters escaped, and the cut of a line that
 // the run log replaces, by the columns that its characters take and never inside one.
 
+#include "FileNames.h"
 #include "RunLog.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextCodec>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -33,8 +38,10 @@ TEST(RunLogTest, ControlCharactersAreEscaped)
         {"one\u2028two\u2029three", "one\\u2028two\\u2029three"},
         {QString(QChar(0xFEFF)) + "4", "\\uFEFF4"},
         {"\u2010\u2030\u2065\u206A", "\u2010\u2030\u2065\u206A"}, // their neighbours stay
-        // a surrogate without its other half, alone, at either end, or between two characters
-        {QString(QChar(0xDC80)) + "x" + QChar(0xD83D), "\\uDC80x\\uD83D"},
+        // a surrogate without its other half, alone, at either end, or between two characters;
+        // one that stands for a byte of a name that is not UTF-8 shows that byte
+        {QString(QChar(0xDC7F)) + "x" + QChar(0xD83D), "\\uDC7Fx\\uD83D"},
+        {QString(QChar(0xDC80)) + "x" + QChar(0xD83D), "\\x80x\\uD83D"},
         {QString("a") + QChar(0xDFFF) + QChar(0xD800) + "b", "a\\uDFFF\\uD800b"},
     };
     for (const auto &c : cases) {
@@ -62,6 +69,60 @@ TEST(RunLogTest, ALineIsCutToTheColumnsItsCharactersTake)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.columns));
         EXPECT_EQ(fitToColumns(c.text, c.columns).toStdString(), c.kept.toUtf8().toStdString());
+    }
+}
+
+// A name's bytes that are not UTF-8 are kept through the text that the program makes of them,
+// and a message shows each as \xHH; valid UTF-8 reads as it is, a look-alike of the bytes
+// (U+FFFD) included, and a character whose second half lies among the kept bytes' units stays
+// a character.
+TEST(RunLogTest, ANamesBytesComeBackWholeAndShowEscaped)
+{
+    keepFileNameBytes();
+    const struct
+    {
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"plain.csv", "plain.csv"},
+        {"K\xc3\xb6ln \xe5\x8c\x97", "Köln 北"},
+        {"out\xfe.csv", "out\\xFE.csv"},
+        {"out\xef\xbf\xbd.csv", "out\uFFFD.csv"},
+        {"\xff\xfe", "\\xFF\\xFE"},
+        {"cut \xe5\x8c", "cut \\xE5\\x8C"},
+        {"\xc0\xaf overlong", "\\xC0\\xAF overlong"},
+        {"\xed\xb2\x80 a surrogate", "\\xED\\xB2\\x80 a surrogate"},
+        {"\xf4\x90\x80\x80 past U+10FFFF", "\\xF4\\x90\\x80\\x80 past U+10FFFF"},
+        {"\xf0\x90\x82\x80", "\U00010080"}, // its low surrogate is U+DC80
+        {"\x80\xc3\xb6\xbf", "\\x80ö\\xBF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QString name = QFile::decodeName(c.bytes);
+        EXPECT_EQ(QFile::encodeName(name).toStdString(), c.bytes.toStdString());
+        EXPECT_EQ(escapeControls(name).toStdString(), c.shown.toStdString());
+    }
+
+    // Random bytes come back.
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray bytes;
+        for (int n = random.bounded(16); n > 0; --n)
+            bytes.append(
+                char(random.bounded(2) ? random.bounded(1, 256) : 0x80 + random.bounded(0x80)));
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString name = QFile::decodeName(bytes);
+        ASSERT_EQ(QFile::encodeName(name).toHex().toStdString(), bytes.toHex().toStdString());
+        // Read in pieces, a sequence cut between two waits for the next; an ASCII byte ends it.
+        const QByteArray stream = bytes + 'x';
+        std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForLocale()->makeDecoder());
+        QString pieces;
+        for (int at = 0; at < stream.size();) {
+            const int n = qMin(int(random.bounded(1, 4)), stream.size() - at);
+            pieces += decoder->toUnicode(stream.constData() + at, n);
+            at += n;
+        }
+        EXPECT_EQ(pieces, QFile::decodeName(stream));
     }
 }
 

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QVBoxLayout>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -30,7 +28,7 @@ namespace {
 // The header of a CSV file: the columns the chooser offers.
 QStringList columnsOf(const QString &path, QString *error)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd < 0) {
         *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
         return {};

@@ -12,9 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <pwd.h>
@@ -59,6 +61,9 @@ bool waitWithinGrace(int fd, int graceMs,
             return false;
     }
 }
+
+// The descriptors that the program was started with, in ascending order.
+std::vector<int> startingDescriptors;
 
 } // namespace
 
@@ -161,6 +166,27 @@ void holdClosedStandardDescriptors()
     }
 }
 
+// The system's table of this process's descriptors lists them all, the one that reads it too.
+void recordStartingDescriptors()
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> table(::opendir("/proc/self/fd"), ::closedir);
+    if (!table)
+        return;
+    const int reading = dirfd(table.get());
+    while (const dirent *entry = ::readdir(table.get())) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd != reading)
+            startingDescriptors.push_back(int(fd));
+    }
+    std::sort(startingDescriptors.begin(), startingDescriptors.end());
+}
+
+bool wasOpenAtStart(int fd)
+{
+    return std::binary_search(startingDescriptors.begin(), startingDescriptors.end(), fd);
+}
+
 // The path is followed one link at a time, its folder made canonical at each step: the last
 // link that a descriptor's name goes through is an entry of /proc/PID/fd, or of
 // /proc/PID/task/TID/fd, PID being this process. The system itself would follow that entry to
@@ -221,6 +247,17 @@ int reopenForWriting(int found, StopFlag stop)
     }
 }
 
+int openForReading(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int named = descriptorNamedBy(name);
+    if (named >= 0 && !wasOpenAtStart(named)) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 namespace {
 
 // Reads what `read` gives (into a buffer of n bytes: how many it put there, 0 at the end, or -1
@@ -236,6 +273,7 @@ bool readBounded(const QString &name, qint64 limit, Read read, QByteArray *conte
         const qint64 n = read(chunk, qMin(kChunk, limit + 1 - content->size()), &why);
         if (n < 0) {
             *error = QStringLiteral("%1: %2").arg(quotedLine(name), why);
+            content->clear();
             return false;
         }
         if (n == 0)
@@ -252,18 +290,24 @@ bool readBounded(const QString &name, qint64 limit, Read read, QByteArray *conte
 
 bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(quotedLine(path), file.errorString());
+    const int fd = openForReading(path);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
         return false;
     }
-    const auto read = [&file](char *into, qint64 n, QString *why) {
-        const qint64 got = file.read(into, n);
-        if (got < 0)
-            *why = file.errorString();
-        return got;
+    const auto read = [fd](char *into, qint64 n, QString *why) -> qint64 {
+        for (;;) {
+            const ssize_t got = ::read(fd, into, std::size_t(n));
+            if (got >= 0 || errno != EINTR) {
+                if (got < 0)
+                    *why = errnoText();
+                return got;
+            }
+        }
     };
-    return readBounded(path, limit, read, content, error);
+    const bool whole = readBounded(path, limit, read, content, error);
+    ::close(fd);
+    return whole;
 }
 
 bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error)

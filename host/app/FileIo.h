@@ -46,9 +46,23 @@ bool readerHasGone(int fd);
 // fails (EBADF) as on a closed descriptor.
 void holdClosedStandardDescriptors();
 
+// Notes the descriptors that the program was started with: call first, before anything opens
+// a file.
+void recordStartingDescriptors();
+
+// Whether fd was open when the program started (see recordStartingDescriptors): one that a
+// path may name. The program's own descriptors (its files, its event queue) are none of the
+// user's, and a path that leads to one of them is taken as the name of a closed one.
+bool wasOpenAtStart(int fd);
+
 // The descriptor of this process that the path leads to through the system's table of open
 // descriptors, as /dev/stdout, /dev/fd/N and /proc/self/fd/N do; -1 when it leads to none.
 int descriptorNamedBy(const QByteArray &path);
+
+// Opens the file at the path for reading, as open(2) does with O_RDONLY and O_CLOEXEC: -1, with
+// errno set, when it cannot. A path that leads to a descriptor that was not open when the
+// program started fails with EBADF.
+int openForReading(const QString &path);
 
 // Opens for writing the file that `found` (a descriptor opened with O_PATH) stands for, that
 // same file whatever has become of its path since; a terminal does not become the controlling

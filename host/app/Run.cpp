@@ -46,6 +46,7 @@ struct Input
     qint64 size = -1;
     QString name;
     bool owned = false;
+    struct stat opened = {}; // what fd reads
 
     ~Input()
     {
@@ -60,26 +61,35 @@ struct Input
             name = QStringLiteral("<stdin>");
         } else {
             name = path;
-            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            fd = openForReading(path);
             if (fd < 0) {
                 *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
                 return false;
             }
             owned = true;
         }
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-            size = st.st_size;
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+            size = opened.st_size;
         return true;
+    }
+
+    // Whether this input and the other, both open, read one stream, each taking what the other
+    // does not: one descriptor, or one file that is not a regular one (a pipe, a terminal)
+    // reached by two names, such as "-" and /dev/stdin. A regular file opened twice is read
+    // whole by each.
+    bool sharesStreamWith(const Input &other) const
+    {
+        return fd == other.fd || (opened.st_dev == other.opened.st_dev &&
+                                  opened.st_ino == other.opened.st_ino && !S_ISREG(opened.st_mode));
     }
 };
 
 // Where the table goes: standard output, also as "-"; a descriptor that the path names
-// (/dev/stdout, /dev/fd/N), written into where it stands, so that what is before it stays; a
-// regular file, or one that does not exist yet, replaced only once the run has succeeded (as
-// FileReplacement replaces a file); or anything else that exists (a FIFO, a terminal, the null
-// device), which cannot be replaced and is written straight into. The file whose type is
-// looked at is the one that is opened.
+// (/dev/stdout, /dev/fd/N) and that the program was started with, written into where it
+// stands, so that what is before it stays; a regular file, or one that does not exist yet,
+// replaced only once the run has succeeded (as FileReplacement replaces a file); or anything
+// else that exists (a FIFO, a terminal, the null device), which cannot be replaced and is
+// written straight into. The file whose type is looked at is the one that is opened.
 struct Output
 {
     int fd = STDOUT_FILENO;
@@ -99,7 +109,7 @@ struct Output
         const QByteArray name = QFile::encodeName(path);
         const int named = descriptorNamedBy(name);
         if (named >= 0) {
-            const int flags = fcntl(named, F_GETFL);
+            const int flags = wasOpenAtStart(named) ? fcntl(named, F_GETFL) : -1;
             if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
                 return fail(path, EBADF, error);
             fd = named;
@@ -156,13 +166,24 @@ struct RunFiles
     Output output;
     std::unique_ptr<CsvSink> sink;
 
-    // Opens the inputs and reads their headers, then opens the output; each waits for its file
-    // until a signal comes. False, with the message in *error, when one of them fails.
+    // Opens the inputs; each waits for its file until a signal comes. False, with the message
+    // in *error, when one of them fails.
+    bool openInputs(const RunOptions &options, QString *error)
+    {
+        return input.open(options.input, error) &&
+               (options.pin1.isEmpty() || pin1Input.open(options.pin1, error));
+    }
+
+    // Whether the two inputs would split one stream between them.
+    bool inputsShareAStream() const
+    {
+        return pin1Input.fd >= 0 && input.sharesStreamWith(pin1Input);
+    }
+
+    // Reads the open inputs' headers, then opens the output, which waits for its file until a
+    // signal comes. False, with the message in *error, when one of them fails.
     bool open(const RunOptions &options, GlobalParameters *context, QString *error)
     {
-        if (!input.open(options.input, error) ||
-            (!options.pin1.isEmpty() && !pin1Input.open(options.pin1, error)))
-            return false;
         rows = std::make_unique<CsvSource>(input.fd, input.name, context, input.size);
         rows->stopWhen(&interrupted);
         if (!rows->open(options.types, options.sortedBy, options.sortType)) {
@@ -358,6 +379,12 @@ int runAction(const Plugin &plugin, const RunOptions &options)
     // it is the cause of a failure then.
     catchInterruptingSignals(onSignal);
     RunFiles files;
+    if (!files.openInputs(options, &error))
+        return failBeforeRun(error);
+    if (files.inputsShareAStream())
+        return reportUsageError(QStringLiteral("the input (%1) and --pin1 (%2) are one stream, "
+                                               "and each would get only part of it")
+                                    .arg(files.input.name, files.pin1Input.name));
     if (!files.open(options, &context, &error))
         return failBeforeRun(error);
     const Outcome outcome = drive(std::move(action), settingWarnings, files, options, context);

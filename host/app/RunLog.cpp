@@ -1,5 +1,7 @@
 #include "RunLog.h"
 
+#include "FileNames.h"
+
 #include <pelquora/MainUI.h>
 
 #include <clocale>
@@ -61,6 +63,13 @@ bool isEscaped(const QString &text, int i)
     return isControl(c.unicode()) || isFormat(c.unicode());
 }
 
+// A byte of a file name or an argument that is not UTF-8 (see FileNames.h): a kept byte that
+// does not end a surrogate pair.
+bool isKeptByteAt(const QString &text, int i)
+{
+    return isKeptByte(text.at(i)) && (i == 0 || !text.at(i - 1).isHighSurrogate());
+}
+
 } // namespace
 
 QString escapeControls(const QString &text)
@@ -76,6 +85,8 @@ QString escapeControls(const QString &text)
         const char16_t c = text.at(i).unicode();
         if (!isEscaped(text, i))
             escaped += QChar(c);
+        else if (isKeptByteAt(text, i))
+            escaped += QStringLiteral("\\x") + QString::number(c & 0xFF, 16).toUpper();
         else if (c <= 0xff)
             escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
         else

@@ -59,8 +59,10 @@ private:
 // \xHH, its code in hex, and each format character that turns or hides what follows
 // (U+200B to U+200F, U+202A to U+202E, U+2066 to U+2069, U+2028, U+2029, U+FEFF) and each
 // lone surrogate as \uHHHH: whatever a message quotes, from an input or elsewhere, it shows
-// the characters as they are, in their order, and sends the terminal no command. Every message
-// on standard error goes through it, and the settings window shows its warnings through it.
+// the characters as they are, in their order, and sends the terminal no command. A byte of a
+// file name or an argument that is not UTF-8 (see FileNames.h) is written \xHH, in capitals
+// (\xFE). Every message on standard error goes through it, and the settings window shows its
+// warnings through it.
 QString escapeControls(const QString &text);
 
 // As much of the text as takes at most `columns` columns of a terminal, cut between

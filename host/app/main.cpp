@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "FileIo.h"
+#include "FileNames.h"
 #include "Plugin.h"
 
 #include <pelquora/MessageQuotes.h>
@@ -12,6 +13,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -65,6 +67,7 @@ struct Option
     const char *valueName; // null for an option without a value
     const char *command;
     const char *description;
+    bool repeatable = false; // else it takes one value, which may be given again
 };
 const Option kOptions[] = {
     {"o,output", "FILE", "run",
@@ -72,7 +75,8 @@ const Option kOptions[] = {
      "successful run."},
     {"pin1", "FILE", "run", "the table of input pin 1 (CSV)."},
     {"type", "COLUMN=F|K", "run",
-     "COLUMN=F holds doubles, COLUMN=K 32-bit integers; repeatable. Other columns hold text."},
+     "COLUMN=F holds doubles, COLUMN=K 32-bit integers; repeatable. Other columns hold text.",
+     true},
     {"sorted-by", "COLUMN[:TYPE]", "run",
      "the input is sorted on COLUMN, by a key of TYPE (A, Z, 0, 9, I or D; A if not given). The "
      "rows of one value must stand together."},
@@ -84,6 +88,16 @@ const Option kOptions[] = {
 QString longName(const Option &option)
 {
     return QString::fromLatin1(option.names).section(QLatin1Char(','), -1);
+}
+
+// The option of the one letter, or null when none has it.
+const Option *shortOption(QChar letter)
+{
+    for (const Option &option : kOptions) {
+        if (option.names[0] == letter && option.names[1] == ',')
+            return &option;
+    }
+    return nullptr;
 }
 
 QCommandLineOption toParserOption(const Option &option)
@@ -113,11 +127,27 @@ QString optionError(const QCommandLineParser &parser, const QString &command)
                        : QStringLiteral("--%1 goes with '%2'")
                              .arg(name, QLatin1String(option.command));
         }
-        if (option.valueName && parser.values(name).contains(QString()))
+        const QStringList values = parser.values(name);
+        if (option.valueName && values.contains(QString()))
             return QStringLiteral("--%1 takes %2, not ''")
                 .arg(name, QLatin1String(option.valueName));
+        const auto other = std::find_if(values.begin(), values.end(),
+                                        [&](const QString &v) { return v != values.first(); });
+        if (!option.repeatable && other != values.end())
+            return QStringLiteral("--%1 takes one %2, not '%3' and '%4'")
+                .arg(name, QLatin1String(option.valueName), values.first(), *other);
     }
     return QString();
+}
+
+// The words of a command's arguments as the usage message shows them: "ACTION [INPUT]" gives
+// ACTION and INPUT.
+QStringList argumentNames(const Command &command)
+{
+    return QString::fromLatin1(command.arguments)
+        .remove(QLatin1Char('['))
+        .remove(QLatin1Char(']'))
+        .split(QLatin1Char(' '));
 }
 
 // Why the arguments don't make a command; empty when they do.
@@ -127,12 +157,68 @@ QString commandError(const QStringList &args)
         if (args.first() != QLatin1String(c.name))
             continue;
         const int n = args.size() - 1;
-        if (n >= c.least && n <= c.most)
-            return QString();
-        return c.arguments ? QStringLiteral("'%1' takes %2").arg(args.first(), c.arguments)
-                           : QStringLiteral("'%1' takes no arguments").arg(args.first());
+        if (n < c.least || n > c.most)
+            return c.arguments ? QStringLiteral("'%1' takes %2").arg(args.first(), c.arguments)
+                               : QStringLiteral("'%1' takes no arguments").arg(args.first());
+        // An empty argument names no file, and is not standard input either.
+        const int empty = args.indexOf(QString(), 1);
+        return empty < 0 ? QString()
+                         : QStringLiteral("'%1' takes %2, not ''")
+                               .arg(args.first(), argumentNames(c).value(empty - 1));
     }
     return QStringLiteral("'%1' is not a command").arg(args.first());
+}
+
+// The letters of a word of one dash that the parser reads as options of one letter each, up
+// to the first that takes a value, which the rest of the word is ("-ofile" is -o file); in
+// *valueFollows, whether that value is the next word instead.
+QString optionLetters(const QString &word, bool *valueFollows)
+{
+    *valueFollows = false;
+    for (int i = 1; i < word.size(); ++i) {
+        const Option *option = shortOption(word.at(i));
+        if (option && option->valueName) {
+            *valueFollows = i + 1 == word.size();
+            return word.mid(1, i);
+        }
+    }
+    return word.mid(1);
+}
+
+// Why the parser refused the arguments. It takes a word of one dash for options of one letter,
+// so that "-platform" (one of Qt's own options) would be named as the letters p, l, a, t and
+// f: a word that holds an unknown letter is named as it was written instead, and a long option
+// as the parser names it.
+QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    QStringList named;
+    for (int i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+        const QString &word = arguments[i];
+        bool valueFollows = false; // the next word is an option's value
+        if (word.startsWith(QLatin1String("--"))) {
+            const QString name = word.mid(2).section(QLatin1Char('='), 0, 0);
+            if (unknown.contains(name))
+                named.append(name);
+            valueFollows = std::any_of(std::begin(kOptions), std::end(kOptions), [&](auto &o) {
+                return o.valueName && word == QLatin1String("--") + longName(o);
+            });
+        } else if (word.size() > 1 && word.startsWith(QLatin1Char('-'))) {
+            const QString letters = optionLetters(word, &valueFollows);
+            if (std::any_of(letters.begin(), letters.end(),
+                            [&](QChar c) { return unknown.contains(QString(c)); }))
+                named.append(word);
+        }
+        if (valueFollows)
+            ++i;
+    }
+    if (named.isEmpty())
+        return parser.errorText();
+    return named.size() == 1
+               ? QStringLiteral("Unknown option '%1'.").arg(named.first())
+               : QStringLiteral("Unknown options: %1.").arg(named.join(QStringLiteral(", ")));
 }
 
 // Reads run's arguments and options into *run; the usage error when one is wrong.
@@ -151,7 +237,15 @@ QString readRunOptions(const QCommandLineParser &parser, const QStringList &args
         const QString kind = t.mid(eq + 1);
         if (eq <= 0 || (kind != QLatin1String("F") && kind != QLatin1String("K")))
             return QStringLiteral("--type takes COLUMN=F or COLUMN=K, not '%1'").arg(t);
-        run->types.append({t.left(eq), kind.at(0).toLatin1()});
+        const QPair<QString, char> type(t.left(eq), kind.at(0).toLatin1());
+        const auto same =
+            std::find_if(run->types.begin(), run->types.end(),
+                         [&](const auto &given) { return given.first == type.first; });
+        if (same == run->types.end())
+            run->types.append(type);
+        else if (same->second != type.second)
+            return QStringLiteral("--type takes one type for a column, not %1 and %2 for '%3'")
+                .arg(QChar::fromLatin1(same->second), QChar::fromLatin1(type.second), type.first);
     }
     if (parser.isSet(QStringLiteral("sorted-by"))) {
         const QString s = parser.value(QStringLiteral("sorted-by"));
@@ -247,13 +341,14 @@ int runCommandLine(int argc, char **argv)
 
     // The whole command line is read before any application is made: only the settings window
     // needs one with a display, and a usage error is one whether there is a display or not.
-    // Qt's own options are none of the program's.
+    // Qt's own options are none of the program's. Each argument is read as a file's name is
+    // (see FileNames.h), so that a path names the very file that was given.
     std::setlocale(LC_ALL, "");
     QStringList givenArguments;
     for (int i = 0; i < argc; ++i)
-        givenArguments.append(QString::fromLocal8Bit(argv[i]));
+        givenArguments.append(QFile::decodeName(argv[i]));
     if (!parser.parse(givenArguments))
-        return reportUsageError(parser.errorText());
+        return reportUsageError(parseError(parser, givenArguments));
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         QCoreApplication app(argc, argv);
         if (parser.isSet(QStringLiteral("help")))
@@ -284,9 +379,13 @@ int runCommandLine(int argc, char **argv)
     if (!wrong.isEmpty())
         return reportUsageError(wrong);
 
+    // The application is given the program's name alone: Qt would take the arguments that look
+    // like its own options ("-platform"), even after "--", where they are files.
     const bool edit = command == QLatin1String("edit");
+    int applicationArgc = 1;
     const std::unique_ptr<QCoreApplication> app =
-        edit ? startWindowApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        edit ? startWindowApplication(applicationArgc, argv)
+             : std::make_unique<QCoreApplication>(applicationArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
 
     Plugin plugin;
@@ -309,11 +408,14 @@ int runCommandLine(int argc, char **argv)
 // unwinding has closed and removed what it had opened and made: the temporary files among them.
 int main(int argc, char **argv)
 {
-    holdClosedStandardDescriptors();
     ignoreWriteSignals();
     keepFreedMemory();
     reserve = std::malloc(kReserveBytes);
     try {
+        // The descriptors are noted before anything opens a file.
+        recordStartingDescriptors();
+        holdClosedStandardDescriptors();
+        keepFileNameBytes();
         return runCommandLine(argc, argv);
     } catch (const std::bad_alloc &e) {
         std::free(reserve);
