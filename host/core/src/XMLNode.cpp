@@ -2,7 +2,7 @@
 
 #include "SettingsReadsHooks.h"
 #include "XMLNodeData.h"
-#include "XmlReader.h"
+#include "XmlDocumentReader.h"
 
 #include <utility>
 
