@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <iterator>
@@ -479,6 +480,33 @@ TEST(XmlTest, AnElementOfManyAttributesOrChildrenReadsInLinearTime)
     const qint64 whole = readingTime(document);
     EXPECT_LT(whole, 10 * quarter)
         << "a quarter " << quarter << " ns, the whole " << whole << " ns";
+}
+
+// An element without attributes or children takes a few tens of bytes once read, whatever
+// the size of the file: its name is held once for all, its slot in its parent's list is all it
+// takes. Measured by what the C library holds, which a sanitizer's allocator does not tell.
+TEST(XmlTest, AnEmptyElementTakesAFewTensOfBytes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#endif
+#endif
+    constexpr int n = 250000;
+    const QString document =
+        QStringLiteral("<r>") + QStringLiteral("<a/>").repeated(n) + QStringLiteral("</r>");
+    // Small blocks, and large ones mapped on their own.
+    const auto held = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const std::size_t before = held();
+    const XMLNode node = XMLNode::parseString(document);
+    const std::size_t after = held();
+    ASSERT_EQ(node.nChildNode(), n);
+    EXPECT_LT(double(after - before) / n, 48.0);
 }
 
 TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)

@@ -18,7 +18,7 @@ QJsonArray tree(const XMLNode &node)
 {
     const XMLNode::Data *d = XMLNodeAccess::data(node);
     QJsonArray attributes, children;
-    for (const auto &[name, value] : d->attributes)
+    for (const auto &[name, value] : d->attributeList())
         attributes.append(QJsonArray{name, value});
     for (int i = 0; i < node.nChildNode(); ++i)
         children.append(tree(node.getChildNode(i)));

@@ -14,7 +14,9 @@ namespace {
 void appendUtf8(const char *utf8, int n, QString *out)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(utf8);
-    out->reserve(out->size() + n);
+    // Text that comes in many parts grows as appending makes it grow.
+    if (out->isEmpty() && n > 0)
+        out->reserve(n);
     for (int i = 0; i < n;) {
         char32_t c = s[i];
         int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
@@ -180,28 +182,40 @@ void Reader::startElement(const char *name, const char **attributes)
         return;
     if (open_.size() == std::size_t(XMLNode::maxDepth))
         return fail(QStringLiteral("elements nested deeper than %1 levels").arg(XMLNode::maxDepth));
-    auto element = std::make_shared<XMLNode::Data>();
-    element->name = localName(fromUtf8(name));
+    XMLNode::Data element;
+    element.name = localName(fromUtf8(name));
     for (const char **a = attributes; *a && !failed(); a += 2) {
         const QString given = fromUtf8(a[0]);
         if (declaresNamespace(given))
             continue;
         const QString local = localName(given);
-        if (element->attributeIndex.contains(local))
+        if (!element.attributes) {
+            element.attributes = std::make_unique<XMLNode::Data::Attributes>();
+            int n = 0;
+            while (a[2 * n])
+                ++n;
+            element.attributes->list.reserve(n);
+        }
+        XMLNode::Data::Attributes &held = *element.attributes;
+        if (held.find(local) >= 0)
             return fail(QStringLiteral("the attribute '%1' is given twice").arg(local));
-        element->attributeIndex.insert(local, element->attributes.size());
         QString value;
         appendUtf8(a[1], int(qstrlen(a[1])), &value);
-        element->attributes.append({local, value});
+        held.append(local, value);
     }
     if (failed())
         return;
-    XMLNode::Data *data = element.get();
-    if (open_.empty())
-        root_ = std::move(element);
-    else
-        open_.back()->children.append(XMLNodeAccess::wrap(std::move(element)));
-    open_.push_back(data);
+    if (open_.empty()) {
+        root_ = std::make_shared<XMLNode::Data>(std::move(element));
+        open_.push_back(root_.get());
+        return;
+    }
+    // The parent's children do not move while one of them is open.
+    auto &children = open_.back()->children;
+    if (!children)
+        children = std::make_unique<std::vector<XMLNode::Data>>();
+    children->push_back(std::move(element));
+    open_.push_back(&children->back());
 }
 
 void Reader::characters(const char *text, int n)
