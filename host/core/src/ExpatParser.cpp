@@ -4,73 +4,91 @@
 
 #include <QSysInfo>
 #include <climits>
+#include <exception>
 #include <new>
+#include <utility>
 
 // The library is built with its document type support, which these declarations need.
 #define XML_DTD
 #include <expat.h>
 
+struct ExpatParser::Parser
+{
+    Parser(XML_Parser p, Events &e) : parser(p), events(e) {}
+    ~Parser() { XML_ParserFree(parser); }
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
+
+    XML_Parser parser;
+    Events &events;
+    std::exception_ptr thrown; // by an event, and thrown again once expat has returned
+};
+
 namespace {
 
-ExpatParser::Events &events(void *data)
+// Calls the event. No exception may pass through expat's frames: what the event throws (memory
+// running out) stops the parse, and parse throws it again.
+template <typename Call> void deliver(void *data, Call call)
 {
-    return *static_cast<ExpatParser::Events *>(data);
+    auto &p = *static_cast<ExpatParser::Parser *>(data);
+    try {
+        call(p.events);
+    } catch (...) {
+        if (!p.thrown)
+            p.thrown = std::current_exception();
+        XML_StopParser(p.parser, XML_FALSE);
+    }
 }
 
 void XMLCALL onStartElement(void *data, const XML_Char *name, const XML_Char **attributes)
 {
-    events(data).startElement(name, attributes);
+    deliver(data, [&](ExpatParser::Events &e) { e.startElement(name, attributes); });
 }
 
 void XMLCALL onEndElement(void *data, const XML_Char *)
 {
-    events(data).endElement();
+    deliver(data, [&](ExpatParser::Events &e) { e.endElement(); });
 }
 
 void XMLCALL onCharacters(void *data, const XML_Char *text, int n)
 {
-    events(data).characters(text, n);
+    deliver(data, [&](ExpatParser::Events &e) { e.characters(text, n); });
 }
 
 void XMLCALL onEndDoctype(void *data)
 {
-    events(data).endDoctype();
+    deliver(data, [&](ExpatParser::Events &e) { e.endDoctype(); });
 }
 
 void XMLCALL onEntityDeclared(void *data, const XML_Char *name, int parameter,
                               const XML_Char *value, int n, const XML_Char *,
                               const XML_Char *systemId, const XML_Char *, const XML_Char *)
 {
-    events(data).entityDeclared(name, parameter != 0, value, value ? n : 0, systemId);
+    deliver(data, [&](ExpatParser::Events &e) {
+        e.entityDeclared(name, parameter != 0, value, value ? n : 0, systemId);
+    });
 }
 
 int XMLCALL onNotStandalone(void *data)
 {
-    return events(data).notStandalone() ? XML_STATUS_OK : XML_STATUS_ERROR;
+    bool accepted = false;
+    deliver(data, [&](ExpatParser::Events &e) { accepted = e.notStandalone(); });
+    return accepted ? XML_STATUS_OK : XML_STATUS_ERROR;
 }
 
 int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char *, const XML_Char *,
                              const XML_Char *systemId, const XML_Char *)
 {
-    events(XML_GetUserData(parser)).externalEntity(systemId);
+    deliver(XML_GetUserData(parser), [&](ExpatParser::Events &e) { e.externalEntity(systemId); });
     return XML_STATUS_ERROR;
 }
 
 void XMLCALL onSkippedEntity(void *data, const XML_Char *name, int)
 {
-    events(data).skippedEntity(name);
+    deliver(data, [&](ExpatParser::Events &e) { e.skippedEntity(name); });
 }
 
 } // namespace
-
-struct ExpatParser::Parser
-{
-    explicit Parser(XML_Parser p) : parser(p) {}
-    ~Parser() { XML_ParserFree(parser); }
-    Parser(const Parser &) = delete;
-    Parser &operator=(const Parser &) = delete;
-    XML_Parser parser;
-};
 
 ExpatParser::ExpatParser(Events &events)
 {
@@ -79,8 +97,8 @@ ExpatParser::ExpatParser(Events &events)
     XML_Parser parser = XML_ParserCreate(encoding);
     if (!parser)
         throw std::bad_alloc();
-    p_ = std::make_unique<Parser>(parser);
-    XML_SetUserData(parser, &events);
+    p_ = std::make_unique<Parser>(parser, events);
+    XML_SetUserData(parser, p_.get());
     XML_SetElementHandler(parser, onStartElement, onEndElement);
     XML_SetCharacterDataHandler(parser, onCharacters);
     XML_SetEndDoctypeDeclHandler(parser, onEndDoctype);
@@ -104,7 +122,10 @@ bool ExpatParser::parse(QStringView text)
         return false;
     }
     const auto bytes = reinterpret_cast<const char *>(text.utf16());
-    if (XML_Parse(p_->parser, bytes, int(text.size() * 2), XML_TRUE) == XML_STATUS_OK)
+    const XML_Status status = XML_Parse(p_->parser, bytes, int(text.size() * 2), XML_TRUE);
+    if (p_->thrown)
+        std::rethrow_exception(p_->thrown);
+    if (status == XML_STATUS_OK)
         return true;
     switch (XML_GetErrorCode(p_->parser)) {
     case XML_ERROR_ABORTED:

@@ -49,7 +49,8 @@ public:
     ExpatParser &operator=(const ExpatParser &) = delete;
 
     // Reads text, the whole document, at once. The text is handed to expat as UTF-16, so
-    // that an XML declaration's encoding is not applied to it again.
+    // that an XML declaration's encoding is not applied to it again. What an event throws is
+    // thrown from here.
     bool parse(QStringView text);
     // From within an event: the parse ends here and fails.
     void stop();
@@ -64,8 +65,9 @@ public:
     // Expat's words for the failure.
     QString error() const;
 
+    struct Parser; // expat's parser, and what its handlers need
+
 private:
-    struct Parser;
     std::unique_ptr<Parser> p_;
     Failure failure_ = Failure::None;
 };
