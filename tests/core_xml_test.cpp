@@ -425,6 +425,13 @@ TEST(XmlTest, WhatASettingsFileMayNotHoldIsRefusedWithItsReason)
         EXPECT_TRUE(XMLNode::parseString(QString::fromUtf8(c.xml), &error).isEmpty()) << c.xml;
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
+    // A long name is quoted in part, cut where a character begins.
+    QString error;
+    XMLNode::parseString(
+        QStringLiteral("<A a:%1='1' b:%1='2'/>").arg(QStringLiteral("\u00e9").repeated(100000)),
+        &error);
+    EXPECT_EQ(error, QStringLiteral("line 1, column 1: the attribute '%1…' is given twice")
+                         .arg(QStringLiteral("\u00e9").repeated(20)));
 }
 
 namespace {
