@@ -94,7 +94,12 @@ public:
 
 private:
     void startElement(const char *name, const char **attributes) override;
-    void endElement() override { open_.pop_back(); }
+    // Expat may still end the element whose start failed.
+    void endElement() override
+    {
+        if (!failed() && !open_.empty())
+            open_.pop_back();
+    }
     void characters(const char *text, int n) override;
     void endDoctype() override;
     void entityDeclared(const char *name, bool parameter, const char *value, int n,
