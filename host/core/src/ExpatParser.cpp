@@ -71,9 +71,8 @@ void XMLCALL onEntityDeclared(void *data, const XML_Char *name, int parameter,
 
 int XMLCALL onNotStandalone(void *data)
 {
-    bool accepted = false;
-    deliver(data, [&](ExpatParser::Events &e) { accepted = e.notStandalone(); });
-    return accepted ? XML_STATUS_OK : XML_STATUS_ERROR;
+    deliver(data, [&](ExpatParser::Events &e) { e.notStandalone(); });
+    return XML_STATUS_OK;
 }
 
 int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char *, const XML_Char *,
@@ -128,11 +127,6 @@ bool ExpatParser::parse(QStringView text)
     if (status == XML_STATUS_OK)
         return true;
     switch (XML_GetErrorCode(p_->parser)) {
-    case XML_ERROR_ABORTED:
-    case XML_ERROR_NOT_STANDALONE:
-    case XML_ERROR_EXTERNAL_ENTITY_HANDLING:
-        failure_ = Failure::Stopped;
-        break;
     case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
         failure_ = Failure::TextAfterElement;
         break;

@@ -26,8 +26,8 @@ public:
         virtual void entityDeclared(const char *name, bool parameter, const char *value, int n,
                                     const char *systemId) = 0;
         // A document that does not say it is standalone refers to declarations outside
-        // itself (a parameter entity or an external subset); false refuses it.
-        virtual bool notStandalone() = 0;
+        // itself (a parameter entity or an external subset), which expat does not read.
+        virtual void notStandalone() = 0;
         // A reference to an external entity, which the parse refuses: the Events say why.
         virtual void externalEntity(const char *systemId) = 0;
         virtual void skippedEntity(const char *name) = 0;
@@ -37,10 +37,9 @@ public:
     enum class Failure
     {
         None,
-        Stopped, // by the Events, which know why
         TextAfterElement,
         DuplicateAttribute,
-        Other, // error() tells
+        Other, // error() tells, unless the Events stopped the parse, and know why
     };
 
     explicit ExpatParser(Events &events);

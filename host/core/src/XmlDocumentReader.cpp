@@ -82,9 +82,10 @@ QString placeOf(QStringView text, qsizetype at)
 
 // Builds the element tree from what expat reads, and refuses what a settings file may not
 // hold though expat takes it: elements nested deeper than maxDepth, entities that expand or
-// nest too far, what refers to declarations outside the document, a name that begins with its
-// colon, and two attributes whose names are one without their prefixes. Names are taken
-// without their prefixes, and each distinct name is held once.
+// nest too far, parameter entities, references that only the declarations expat does not read
+// could declare, a name that begins with its colon, and two attributes whose names are one
+// without their prefixes. Names are taken without their prefixes, and each distinct name is
+// held once.
 class Reader : public ExpatParser::Events
 {
 public:
@@ -104,7 +105,7 @@ private:
     void endDoctype() override;
     void entityDeclared(const char *name, bool parameter, const char *value, int n,
                         const char *systemId) override;
-    bool notStandalone() override;
+    void notStandalone() override;
     void externalEntity(const char *systemId) override;
     void skippedEntity(const char *name) override;
 
@@ -271,10 +272,9 @@ void Reader::entityDeclared(const char *name, bool parameter, const char *value,
 // An external subset, or a reference to a parameter entity, is not read, as XML allows; but
 // then expat passes over a reference to an entity that the document does not declare, in a
 // value with no trace.
-bool Reader::notStandalone()
+void Reader::notStandalone()
 {
     unreadDeclarations_ = true;
-    return true;
 }
 
 void Reader::endDoctype()
