@@ -84,8 +84,8 @@ QString placeOf(QStringView text, qsizetype at)
 // hold though expat takes it: elements nested deeper than maxDepth, entities that expand or
 // nest too far, parameter entities, references that only the declarations expat does not read
 // could declare, a name that begins with its colon, and two attributes whose names are one
-// without their prefixes. Names are taken without their prefixes, and each distinct name is
-// held once.
+// without their prefixes. Names are taken without their prefixes, and held once for all the
+// elements and attributes that bear them, but for the names of a document of very many.
 class Reader : public ExpatParser::Events
 {
 public:
@@ -111,8 +111,9 @@ private:
 
     void fail(const QString &why, qsizetype at = -1);
     bool failed() const { return !why_.isEmpty(); }
-    // The name without its prefix, held once; empty, and the read failed, when it begins
-    // with its colon.
+    // The name without its prefix, held once among the first kNamesHeld names; empty, and the
+    // read failed, when it begins with its colon.
+    static constexpr int kNamesHeld = 4096;
     QString localName(const QString &name);
     QString expatFailure() const;
 
@@ -123,7 +124,7 @@ private:
     std::vector<XMLNode::Data *> open_;
     bool unreadDeclarations_ = false;
     QHash<QString, QString> externals_; // the first external entity of each system identifier
-    QHash<QString, QString> names_;     // each name as read, and without its prefix
+    QHash<QString, QString> names_;     // a name as read, and without its prefix
     QString why_, place_;
 };
 
@@ -195,7 +196,8 @@ QString Reader::localName(const QString &name)
         return QString();
     }
     const QString local = colon < 0 || colon + 1 == name.size() ? name : name.mid(colon + 1);
-    names_.insert(name, local);
+    if (names_.size() < kNamesHeld)
+        names_.insert(name, local);
     return local;
 }
 
