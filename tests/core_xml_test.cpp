@@ -110,6 +110,9 @@ TEST(XmlTest, DocumentsReadAsXmlSays)
          "<A v='1'>t</A>\n<!-- after --><?pi?>\n",
          "1", "t"},
         {"\uFEFF<A v=\"it's\"/>", "it's", ""},
+        // The text is decoded already: what the declaration names is not applied again.
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><A v='\u00e9\u5317'/>", "\u00e9\u5317", ""},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><A>\U0001F600</A>", "", "\U0001F600"},
         {"<A v='a\tb\r\nc\rd\ne'/>", "a b c d e", ""},
         {"<A v='&#9;&#x41;&lt;&amp;&#128512;'/>", "\tA<&\U0001F600", ""},
         {"<A>a\r\nb\rc<!-- x -->d<![CDATA[<&>\r\n]]>&gt;<B>in B</B>e</A>", "", "a\nb\ncd<&>\n>e"},
