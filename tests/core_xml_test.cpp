@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <iterator>
@@ -109,10 +110,23 @@ TEST(XmlTest, DocumentsReadAsXmlSays)
          "<A v='1'>t</A>\n<!-- after --><?pi?>\n",
          "1", "t"},
         {"\uFEFF<A v=\"it's\"/>", "it's", ""},
+        // The text is decoded already: what the declaration names is not applied again.
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><A v='\u00e9\u5317'/>", "\u00e9\u5317", ""},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><A>\U0001F600</A>", "", "\U0001F600"},
         {"<A v='a\tb\r\nc\rd\ne'/>", "a b c d e", ""},
         {"<A v='&#9;&#x41;&lt;&amp;&#128512;'/>", "\tA<&\U0001F600", ""},
         {"<A>a\r\nb\rc<!-- x -->d<![CDATA[<&>\r\n]]>&gt;<B>in B</B>e</A>", "", "a\nb\ncd<&>\n>e"},
         {"<p:A xmlns:p='urn:x' xmlns='urn:y' p:v='2'/>", "2", ""},
+        {"<A xmlns:v='urn:v' v='1'/>", "1", ""},
+        // A declared default is the value of an attribute not given, and the value of a
+        // declared type other than CDATA has its blanks collapsed.
+        {"<!DOCTYPE A [<!ATTLIST A v CDATA ' 1  2 ' w CDATA 'x'>]><A w='y'/>", " 1  2 ", ""},
+        {"<!DOCTYPE A [<!ATTLIST A v NMTOKENS #IMPLIED>]><A v=' 1   2  '/>", "1 2", ""},
+        {"<!DOCTYPE A [<!ATTLIST A v NMTOKENS ' 1   2  '>]><A/>", "1 2", ""},
+        // Kept where a conversion from UTF-8 or UTF-16 would take it for a byte-order mark.
+        {"<A v='&#xFEFF;X'>&#xFEFF;na&#xFEFF;me</A>", QChar(0xFEFF) + QStringLiteral("X"),
+         QChar(0xFEFF) + QStringLiteral("na") + QChar(0xFEFF) + QStringLiteral("me")},
+        {"<!DOCTYPE A [<!ENTITY e \"&#38;#60;\">]><A v='&#38;lt;'>&e;</A>", "&lt;", "<"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -271,6 +285,21 @@ TEST(XmlTest, MalformedDocumentsAreRefused)
         QStringLiteral("<A"),
         QStringLiteral("<A>"),
         QStringLiteral("<!-- only a comment -->"),
+        QStringLiteral("<?XML version='1.0'?><A/>"),
+        QStringLiteral("<?xml version='1.0' standalone='maybe'?><A/>"),
+        QStringLiteral("<?xml encoding='UTF-8'?><A/>"),
+        QStringLiteral("<?xml version='1.0' standalone='yes' encoding='UTF-8'?><A/>"),
+        QStringLiteral("<!DOCTYPE A [<!DUNNO x>]><A/>"),
+        QStringLiteral("<!DOCTYPE A [<!ATTLIST A v BOGUS #IMPLIED>]><A/>"),
+        QStringLiteral("<!DOCTYPE A [<!ELEMENT A (>]><A/>"),
+        QStringLiteral("<!DOCTYPE A [<!NOTATION n>]><A/>"),
+        QStringLiteral("<!DOCTYPE A [<![INCLUDE[<!ENTITY e 'x'>]]>]><A/>"),
+        QStringLiteral("<!DOCTYPE A PUBLIC '{}' 'x.dtd'><A/>"),
+        QStringLiteral("<!DOCTYPE A [<!ENTITY e ']]>'>]><A>&e;</A>"),
+        QStringLiteral("\uFEFF\uFEFF<A/>"),
+        QStringLiteral("<\u2000A/>"),
+        QStringLiteral("<A \u3000='1'/>"),
+        QStringLiteral("<\u0300/>"),
     };
     for (const QString &text : cases) {
         QString error;
@@ -309,16 +338,29 @@ TEST(XmlTest, EntitiesExpandWithinABound)
     ASSERT_FALSE(node.isEmpty()) << error.toStdString();
     EXPECT_EQ(node.text().size(), qsizetype(within) * 4000);
 
-    // Entities that expand to nothing cost no more than their text, however often used.
+    // An entity that expands to nothing costs its reference, and each reference that an
+    // entity holds costs again on every use, as each use reads it again.
     const QString nothing =
-        QStringLiteral("<!DOCTYPE A [<!ENTITY z ''><!ENTITY z1 '%1'><!ENTITY z2 '%2'>]><A>%3</A>")
-            .arg(QStringLiteral("&z;").repeated(10000), QStringLiteral("&z1;").repeated(10000),
-                 QStringLiteral("&z2;").repeated(10000));
+        QStringLiteral("<!DOCTYPE A [<!ENTITY z ''><!ENTITY z1 '%1'><!ENTITY z2 '%2'>]><A>%3</A>");
+    const QString tenThousandZ = QStringLiteral("&z;").repeated(10000);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(XMLNode::parseString(nothing, &error).name(), QStringLiteral("A"))
+    EXPECT_EQ(
+        XMLNode::parseString(
+            nothing.arg(tenThousandZ, QString(), QStringLiteral("&z1;").repeated(1000)), &error)
+            .name(),
+        QStringLiteral("A"))
         << error.toStdString();
     EXPECT_LT(clock.elapsed(), 5000);
+
+    // Markup in an entity is read where the entity is used.
+    node = XMLNode::parseString(
+        QStringLiteral("<!DOCTYPE A [<!ENTITY m '<B v=\"1\">b</B>'>]><A>a&m;</A>"), &error);
+    ASSERT_EQ(node.nChildNode(), 1) << error.toStdString();
+    EXPECT_EQ(node.text(), QStringLiteral("a"));
+    EXPECT_EQ(node.getChildNode(0).name(), QStringLiteral("B"));
+    EXPECT_EQ(node.getChildNode(0).text(), QStringLiteral("b"));
+    EXPECT_EQ(xmltoa(node.getChildNode(0).getAttribute("v"), QString()), QStringLiteral("1"));
 
     QString laughs = QStringLiteral("<!DOCTYPE A [<!ENTITY l0 'ha'>");
     for (int i = 1; i <= 40; ++i)
@@ -339,12 +381,15 @@ TEST(XmlTest, EntitiesExpandWithinABound)
              .arg(big, QStringLiteral("&e;").repeated(20000)),
          bound},
         {laughs + QStringLiteral("]><A>&l40;</A>"), bound},
+        // Refused at the default, before it is expanded.
+        {laughs + QStringLiteral("<!ATTLIST A v CDATA '&l40;'>]><A/>"), bound},
+        {nothing.arg(tenThousandZ, QStringLiteral("&z1;").repeated(10000),
+                     QStringLiteral("&z2;").repeated(10000)),
+         bound},
         {QStringLiteral("<!DOCTYPE A [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>\n<A>&a;</A>"),
-         QStringLiteral("line 2, column 4: the entity 'a' refers to itself")},
+         QStringLiteral("line 2, column 4: recursive entity reference")},
         {deepChain + QStringLiteral("]><A>&c300;</A>"),
          QStringLiteral("the entities nest deeper than 256")},
-        {QStringLiteral("<!DOCTYPE A [<!ENTITY m '<B/>'>]><A>&m;</A>"),
-         QStringLiteral("the entity 'm' holds markup")},
         {QStringLiteral("<!DOCTYPE A [<!ENTITY f SYSTEM 'file:///etc/passwd'>]><A>&f;</A>"),
          QStringLiteral("the entity 'f' is external")},
     };
@@ -354,6 +399,42 @@ TEST(XmlTest, EntitiesExpandWithinABound)
         EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
         EXPECT_LT(clock.elapsed(), 10000) << c.reason.toStdString();
     }
+}
+
+// What expat takes but a settings file may not hold: names that are one without their
+// prefixes, a name that begins with its colon, parameter entities, and references that expat
+// would pass over.
+TEST(XmlTest, WhatASettingsFileMayNotHoldIsRefusedWithItsReason)
+{
+    const struct
+    {
+        const char *xml;
+        const char *reason;
+    } cases[] = {
+        {"<A maxLength='8' a:maxLength='1'/>", "the attribute 'maxLength' is given twice"},
+        {"<A a:maxLength='8' b:maxLength='1'/>", "the attribute 'maxLength' is given twice"},
+        {"<!DOCTYPE A [<!ATTLIST A a:v CDATA '1'>]><A v='2'/>", "the attribute 'v' is given twice"},
+        {"<A :prefix='Q'/>", "line 1, column 1: the name ':prefix' begins with a colon"},
+        {"<A>\n<:B/></A>", "line 2, column 1: the name ':B' begins with a colon"},
+        {"<!DOCTYPE A [<!ENTITY % p '<!ATTLIST A v CDATA \"1\">'>]><A/>",
+         "the parameter entity 'p', which a settings file cannot use"},
+        // Expat passes over these references where declarations are not read.
+        {"<!DOCTYPE A SYSTEM 'a.dtd'><A v='&e;'/>",
+         "line 1, column 34: the entity 'e' is not declared in the document"},
+        {"<!DOCTYPE A [%p;<!ENTITY f '&e;'>]><A>&f;</A>", "the entity 'e' is not declared"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_TRUE(XMLNode::parseString(QString::fromUtf8(c.xml), &error).isEmpty()) << c.xml;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+    // A long name is quoted in part, cut where a character begins.
+    QString error;
+    XMLNode::parseString(
+        QStringLiteral("<A a:%1='1' b:%1='2'/>").arg(QStringLiteral("\u00e9").repeated(100000)),
+        &error);
+    EXPECT_EQ(error, QStringLiteral("line 1, column 1: the attribute '%1…' is given twice")
+                         .arg(QStringLiteral("\u00e9").repeated(20)));
 }
 
 namespace {
@@ -409,6 +490,33 @@ TEST(XmlTest, AnElementOfManyAttributesOrChildrenReadsInLinearTime)
     const qint64 whole = readingTime(document);
     EXPECT_LT(whole, 10 * quarter)
         << "a quarter " << quarter << " ns, the whole " << whole << " ns";
+}
+
+// An element without attributes or children takes a few tens of bytes once read, whatever
+// the size of the file: its name is held once for all, its slot in its parent's list is all it
+// takes. Measured by what the C library holds, which a sanitizer's allocator does not tell.
+TEST(XmlTest, AnEmptyElementTakesAFewTensOfBytes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#endif
+#endif
+    constexpr int n = 250000;
+    const QString document =
+        QStringLiteral("<r>") + QStringLiteral("<a/>").repeated(n) + QStringLiteral("</r>");
+    // Small blocks, and large ones mapped on their own.
+    const auto held = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const std::size_t before = held();
+    const XMLNode node = XMLNode::parseString(document);
+    const std::size_t after = held();
+    ASSERT_EQ(node.nChildNode(), n);
+    EXPECT_LT(double(after - before) / n, 48.0);
 }
 
 TEST(XmlTest, ElementsNestDownToTheLimitAndNoDeeper)

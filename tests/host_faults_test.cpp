@@ -448,6 +448,27 @@ TEST(HostFaultsTest, ARunWhoseMemoryRunsOutEndsWithOneMessage)
     }
 }
 
+// A settings file of many elements takes memory while it is read, within the parser's calls
+// too; where that runs out, one message ends the run.
+TEST(HostFaultsTest, ASettingsFileReadWithTooLittleMemoryFailsWithOneMessage)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+    Scene scene("id,name\n1,Smith\n");
+    const QString settings =
+        writeFile(scene.dir.filePath("many.xml"),
+                  "<PhoneticEncoding><c>name</c>" + QByteArray("<a b='1'>t</a>").repeated(1000000) +
+                      "</PhoneticEncoding>");
+    for (rlim_t mb = 96; mb <= 416; mb += 40) {
+        SCOPED_TRACE(std::to_string(mb) + " MiB");
+        HostProcess p;
+        p.addressSpaceLimit = mb << 20;
+        p.start({"run", settings, scene.input, "-o", scene.output, "--work-dir", scene.workDir});
+        expectSuccessOrOneMessage(p, scene);
+        writeFile(scene.output, kOldOutput);
+    }
+}
+
 // --- Ctrl-C and the other signals that stop a program ---------------------------------------
 
 class HostSignalTest : public testing::TestWithParam<int>

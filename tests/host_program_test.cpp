@@ -372,6 +372,17 @@ TEST(HostProgramTest, ASettingsFileIsReadInItsOwnEncoding)
          "declares the encoding 'ISO-8859-1', but begins with the byte-order mark of UTF-8"},
         {"UTF-16 declared in bytes", "<?xml version='1.0' encoding='UTF-16'?>" + element.toUtf8(),
          "declares the encoding 'UTF-16', in which its declaration is not written"},
+        {"UTF-16LE without its mark", utf16(element, false),
+         "looks like UTF-16 without a byte-order mark, which a settings file in UTF-16 needs"},
+        {"UTF-16BE without its mark, all ASCII",
+         utf16("<Transliterate><c>name</c></Transliterate>", true),
+         "looks like UTF-16 without a byte-order mark, which a settings file in UTF-16 needs"},
+        {"UTF-32BE without its mark", QByteArray("\0\0\0<", 4) + QByteArray("\0\0\0A", 4),
+         "looks like UTF-32 without a byte-order mark, which a settings file in UTF-32 needs"},
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + element.toUtf8(),
+         "begins with two byte-order marks"},
+        {"two marks in UTF-16LE", "\xFF\xFE\xFF\xFE" + utf16(element, false),
+         "begins with two byte-order marks"},
     };
     for (const auto &c : unreadable) {
         SCOPED_TRACE(c.what);
@@ -858,6 +869,36 @@ TEST(HostProgramTest, TheCharacterUFeffIsKeptWhereItIsText)
         QFile written(out);
         written.open(QIODevice::ReadOnly);
         EXPECT_EQ(written.readAll().toStdString(), c.table.toStdString());
+    }
+}
+
+// An action's element runs with the values that XML gives it: a declared attribute's default,
+// a character referred to as U+FEFF; two settings that are one without their prefixes fail.
+TEST(HostProgramTest, AnActionsElementRunsWithTheValuesXmlGivesIt)
+{
+    const QString feff(QChar(0xFEFF));
+    const struct
+    {
+        const char *element;
+        int code;
+        QString out;
+        QString err; // a part of it
+    } cases[] = {
+        {"<!DOCTYPE PhoneticEncoding [<!ATTLIST PhoneticEncoding outputAlt CDATA '1'>]>"
+         "<PhoneticEncoding><c>name</c></PhoneticEncoding>",
+         0, "name,name_metaphone3,name_metaphone3_alt\nSmith,SM0,XMT\n", ""},
+        {"<Transliterate prefix='&#xFEFF;X'><c>name</c></Transliterate>", 0,
+         "name," + feff + "Xname\nSmith,Smith\n", ""},
+        {"<PhoneticEncoding><c>na&#xFEFF;me</c></PhoneticEncoding>", 1, "",
+         "column 'na\\uFEFFme' not found"},
+        {"<PhoneticEncoding maxLength='8' a:maxLength='1'><c>name</c></PhoneticEncoding>", 1, "",
+         "line 1, column 1: the attribute 'maxLength' is given twice"},
+    };
+    for (const auto &c : cases) {
+        const Result r = run({"run", c.element}, "name\nSmith\n");
+        EXPECT_EQ(r.code, c.code) << c.element << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString()) << c.element;
+        EXPECT_TRUE(r.err.contains(c.err)) << c.element << ": " << r.err.toStdString();
     }
 }
 

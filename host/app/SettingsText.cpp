@@ -52,6 +52,19 @@ QString decode(const QTextCodec &codec, const char *bytes, int n)
     return codec.toUnicode(bytes, n, &state);
 }
 
+// The encoding that bytes without a byte-order mark look to be in when they begin with a NUL
+// byte or have one next to their first, which text in an ASCII-based encoding never has: in
+// UTF-16 every other byte of ASCII text is NUL, in UTF-32 three of four; null otherwise.
+const char *unmarkedWideEncoding(const QByteArray &bytes)
+{
+    const auto nul = [&](int i) { return i < bytes.size() && bytes[i] == '\0'; };
+    if (bytes.size() >= 4 && nul(1) && nul(2) && nul(0) != nul(3))
+        return "UTF-32";
+    if (bytes.size() >= 2 && nul(0) != nul(1))
+        return "UTF-16";
+    return nullptr;
+}
+
 // The declaration at the start of the text, and the encoding that it names (empty when it
 // names none); false without a declaration.
 bool readDeclaration(const QString &text, QString *declaration, QString *encoding)
@@ -278,6 +291,8 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
     if (found) {
         codec = QTextCodec::codecForMib(found->mib);
         text = decode(*codec, bytes.constData() + mark, bytes.size() - mark);
+        if (text.startsWith(QChar(0xFEFF)))
+            return fail(QStringLiteral("begins with two byte-order marks"));
         if (readDeclaration(text, &declaration, &declared) && !declared.isEmpty()) {
             const QTextCodec *named = QTextCodec::codecForName(declared.toLatin1());
             if (!named || (named->mibEnum() != found->mib && named->mibEnum() != found->family))
@@ -285,6 +300,10 @@ bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText
                                            "byte-order mark of %2")
                                 .arg(quotedExcerpt(declared), QLatin1String(codec->name())));
         }
+    } else if (const char *wide = unmarkedWideEncoding(bytes)) {
+        return fail(QStringLiteral("looks like %1 without a byte-order mark, which a settings "
+                                   "file in %1 needs")
+                        .arg(QLatin1String(wide)));
     } else {
         // Until its encoding is known, the declaration is read one character a byte.
         const int end = bytes.startsWith("<?xml") ? bytes.indexOf("?>") : -1;

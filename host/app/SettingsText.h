@@ -19,7 +19,8 @@ struct SettingsText
 // neither says. The bytes must be what the encoding writes for their text: a byte that is not
 // valid in it, a sequence cut short or a lone surrogate fails with its line and column. False,
 // with a message that names the source, also when the declared encoding is not known, disagrees
-// with the mark, or is not the one that the declaration itself is written in.
+// with the mark, or is not the one that the declaration itself is written in; when the bytes
+// look like UTF-16 or UTF-32 without a mark; and when a second mark follows the first.
 bool decodeSettings(const QByteArray &bytes, const QString &source, SettingsText *settings,
                     QString *error);
 

@@ -107,7 +107,7 @@ QStringList SettingsReads::warnings(const QString &action, const XMLNode &elemen
         warnings.append(
             QStringLiteral("%1: %2 is not one of its settings; it is ignored").arg(action, what));
     };
-    for (const auto &[name, value] : node->attributes) {
+    for (const auto &[name, value] : node->attributeList()) {
         const auto u = unread.constFind(name);
         if (!attributesRead.contains(name))
             ignored(QStringLiteral("'%1'").arg(quotedExcerpt(name)));
@@ -117,8 +117,8 @@ QStringList SettingsReads::warnings(const QString &action, const XMLNode &elemen
                                      u->defaultText));
     }
     QSet<QString> told;
-    for (const XMLNode &child : node->children) {
-        const QString name = child.name();
+    for (const XMLNode::Data &child : node->childList()) {
+        const QString &name = child.name;
         if (!childrenRead.contains(name) && !told.contains(name)) {
             told.insert(name);
             ignored(QStringLiteral("<%1>").arg(quotedExcerpt(name)));

@@ -2,7 +2,7 @@
 
 #include "SettingsReadsHooks.h"
 #include "XMLNodeData.h"
-#include "XmlReader.h"
+#include "XmlDocumentReader.h"
 
 #include <utility>
 
@@ -23,7 +23,7 @@ XMLNode XMLNode::parseString(const QString &text, QString *error)
 
 bool XMLNode::isEmpty() const
 {
-    return !d_ || (d_->name.isEmpty() && d_->attributes.isEmpty() && d_->children.isEmpty());
+    return !d_ || (d_->name.isEmpty() && !d_->attributes && !d_->children);
 }
 
 QString XMLNode::name() const
@@ -38,12 +38,15 @@ QString XMLNode::text() const
 
 int XMLNode::nChildNode() const
 {
-    return d_ ? d_->children.size() : 0;
+    return d_ ? int(d_->childList().size()) : 0;
 }
 
 XMLNode XMLNode::getChildNode(int i) const
 {
-    return d_ && i >= 0 && i < d_->children.size() ? d_->children[i] : XMLNode();
+    if (i < 0 || i >= nChildNode())
+        return XMLNode();
+    // The child shares the ownership of the whole tree.
+    return XMLNodeAccess::wrap(std::shared_ptr<const Data>(d_, &d_->childList()[std::size_t(i)]));
 }
 
 const char16_t *XMLNode::getAttribute(const char *name, const char16_t *defaultValue) const
@@ -51,9 +54,11 @@ const char16_t *XMLNode::getAttribute(const char *name, const char16_t *defaultV
     const char16_t *value = defaultValue;
     if (d_) {
         const QString key = QString::fromUtf8(name);
-        const auto found = d_->attributeIndex.constFind(key);
-        if (found != d_->attributeIndex.constEnd())
-            value = reinterpret_cast<const char16_t *>(d_->attributes[*found].second.utf16());
+        if (const Data::Attributes *attributes = d_->attributes.get()) {
+            const int found = attributes->find(key);
+            if (found >= 0)
+                value = reinterpret_cast<const char16_t *>(attributes->list[found].second.utf16());
+        }
         noteAttributeRead(d_.get(), key, value);
     }
     return value;

@@ -23,12 +23,17 @@ public:
 
     // An element without attributes or children.
     static XMLNode emptyNode();
-    // The document element of text, read in time linear in its length. The document type
-    // may declare internal entities, whose values hold no markup. On malformed text,
-    // anything but comments and processing instructions after the element, elements nested
-    // deeper than maxDepth or entities expanding beyond maxExpandedLength, the result is
-    // empty and error, when given, holds the reason with its line and column. Names are
-    // taken without their namespace prefix, and namespace declarations are no attributes.
+    // The document element of text, read by expat in time linear in its length and what
+    // its entities expand to. The document type may declare internal general entities and
+    // attribute lists, whose defaults count as given and whose types other than CDATA
+    // collapse the blanks of a value; an external subset and parameter entities' references
+    // are passed over unread. On text that is not well-formed XML, elements nested deeper
+    // than maxDepth, entities expanding beyond maxExpandedLength or nesting deeper than
+    // maxDepth, a parameter entity declared, an external entity used, or a reference that
+    // only the declarations not read could declare, the result is empty and error, when
+    // given, holds the reason with its line and column. Names are taken without their
+    // namespace prefix, so that two attributes whose names are one without it, or a name that
+    // begins with its colon, are refused; namespace declarations are no attributes.
     static XMLNode parseString(const QString &text, QString *error = nullptr);
 
     bool isEmpty() const;
