@@ -40,6 +40,7 @@ public:
             v1_ ^= 0xee;
     }
 
+    // Takes the whole message, n bytes from p, once.
     void take(const unsigned char *p, std::size_t n)
     {
         const std::size_t length = n;
