@@ -10,9 +10,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -384,6 +386,43 @@ TEST(CsvTest, ASortedColumnsValueMayNotComeBack)
         const std::string table = "v\n" + c.rows;
         EXPECT_EQ(roundTrip(table, {}, QStringLiteral("v")), c.error.empty() ? table : c.error);
     }
+}
+
+// The hash's known answer, from its authors: the key 00 01 .. 0f and the 15 bytes 00 01 .. 0e.
+// Its 128-bit form differs from another key, value or length in each of its halves, the
+// lengths that end a word, and those that leave bytes over, among them.
+TEST(FingerprintTest, IsTheKeyedHash)
+{
+    const FingerprintKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+    unsigned char bytes[64];
+    for (int i = 0; i < 64; ++i)
+        bytes[i] = (unsigned char)i;
+    EXPECT_EQ(sipHash64(key, bytes, 15), 0xa129ca6149be45e5ull);
+
+    std::set<uint64_t> halves;
+    const auto add = [&](FingerprintKey k, const unsigned char *p, std::size_t n) {
+        const Fingerprint f = fingerprintOf(k, p, n);
+        EXPECT_EQ(f, fingerprintOf(k, p, n));
+        halves.insert(f.a);
+        halves.insert(f.b);
+    };
+    const unsigned char zeros[64] = {};
+    for (std::size_t n = 0; n <= 64; ++n) {
+        add(key, bytes, n);
+        add(key, zeros, n); // each length of the same bytes its own value
+    }
+    for (int bit = 0; bit < 128; ++bit) {
+        FingerprintKey other = key;
+        (bit < 64 ? other.a : other.b) ^= uint64_t(1) << (bit % 64);
+        add(other, bytes, 15);
+        unsigned char changed[24];
+        std::memcpy(changed, bytes, sizeof changed);
+        changed[bit / 8] ^= (unsigned char)(1 << bit % 8);
+        add(key, changed, sizeof changed);
+    }
+    // The bytes' first byte is 0: of the runs of zeros, only those of 2 bytes or more are new.
+    const std::size_t values = 65 + 63 + 128 + 128;
+    EXPECT_EQ(halves.size(), 2 * values);
 }
 
 // Many fingerprints, listed first or not, added and then added again: the set tells the new

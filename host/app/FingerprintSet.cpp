@@ -10,54 +10,92 @@
 
 namespace {
 
-constexpr uint64_t kOddA = 0x9E3779B97F4A7C15ull;
-constexpr uint64_t kOddB = 0xC2B2AE3D27D4EB4Full;
-
 uint64_t rotate(uint64_t x, int k)
 {
     return x << k | x >> (64 - k);
 }
 
-// An invertible mix of all 64 bits into all 64.
-uint64_t scramble(uint64_t x)
-{
-    x ^= x >> 31;
-    x *= 0xD6E8FEB86659FD93ull;
-    x ^= x >> 32;
-    x *= 0xA0761D6478BD642Full;
-    x ^= x >> 29;
-    return x;
-}
-
-uint64_t load64(const unsigned char *p)
+// Eight bytes as the little-endian word that the hash takes, whatever the machine's order.
+uint64_t littleEndian64(const unsigned char *p)
 {
     uint64_t w;
     std::memcpy(&w, p, 8);
-    return w;
-}
-
-uint64_t load32(const unsigned char *p)
-{
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-// The last n bytes, 1 to 7, as a word that no other n bytes make; the bytes before them,
-// when there are, are read too, and the word drops them.
-uint64_t lastBytes(const unsigned char *p, std::size_t n, bool before)
-{
-    if (before) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        return load64(p + n - 8) >> (8 * (8 - n));
-#else
-        return load64(p + n - 8) << (8 * (8 - n));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
 #endif
-    }
-    if (n >= 4)
-        return load32(p) | load32(p + n - 4) << 32;
-    return uint64_t(p[0]) | uint64_t(p[n / 2]) << 8 | uint64_t(p[n - 1]) << 16;
+    return w;
 }
+
+// SipHash-2-4's four words of state, begun from the key, and its steps: two rounds for each
+// word of the message, the last of which holds the bytes left over and the length, and four
+// for each word of output. Its 128-bit form marks the state at the start and before each half.
+class SipHash
+{
+public:
+    SipHash(FingerprintKey key, bool wide)
+        : v0_(key.a ^ 0x736f6d6570736575ull), v1_(key.b ^ 0x646f72616e646f6dull),
+          v2_(key.a ^ 0x6c7967656e657261ull), v3_(key.b ^ 0x7465646279746573ull), wide_(wide)
+    {
+        if (wide_)
+            v1_ ^= 0xee;
+    }
+
+    // Takes the whole message, n bytes from p, once.
+    void take(const unsigned char *p, std::size_t n)
+    {
+        const std::size_t length = n;
+        for (; n >= 8; p += 8, n -= 8)
+            compress(littleEndian64(p));
+        uint64_t last = uint64_t(length) << 56;
+        for (std::size_t i = 0; i < n; ++i)
+            last |= uint64_t(p[i]) << (8 * i);
+        compress(last);
+    }
+
+    // The first word of output, the whole of the 64-bit form.
+    uint64_t first()
+    {
+        v2_ ^= wide_ ? 0xee : 0xff;
+        return finish();
+    }
+    // The second word of the 128-bit form, after first().
+    uint64_t second()
+    {
+        v1_ ^= 0xdd;
+        return finish();
+    }
+
+private:
+    void round()
+    {
+        v0_ += v1_;
+        v1_ = rotate(v1_, 13) ^ v0_;
+        v0_ = rotate(v0_, 32);
+        v2_ += v3_;
+        v3_ = rotate(v3_, 16) ^ v2_;
+        v0_ += v3_;
+        v3_ = rotate(v3_, 21) ^ v0_;
+        v2_ += v1_;
+        v1_ = rotate(v1_, 17) ^ v2_;
+        v2_ = rotate(v2_, 32);
+    }
+    void compress(uint64_t m)
+    {
+        v3_ ^= m;
+        round();
+        round();
+        v0_ ^= m;
+    }
+    uint64_t finish()
+    {
+        for (int i = 0; i < 4; ++i)
+            round();
+        return v0_ ^ v1_ ^ v2_ ^ v3_;
+    }
+
+    uint64_t v0_, v1_, v2_, v3_;
+    const bool wide_;
+};
 
 } // namespace
 
@@ -75,27 +113,20 @@ bool FingerprintKey::draw(FingerprintKey *key)
     return true;
 }
 
-// Two lanes of 64 bits start from the key and take the bytes eight at a time, each word by a
-// step that is one to one in the lane as in the word, so that a value that differs from
-// another in one word never meets it; the lanes differ in how they take a word, and where the
-// two values' lanes stand is known only through the key. Then each lane is mixed into the
-// other.
+uint64_t sipHash64(FingerprintKey key, const void *bytes, std::size_t n)
+{
+    SipHash hash(key, false);
+    hash.take(static_cast<const unsigned char *>(bytes), n);
+    return hash.first();
+}
+
 Fingerprint fingerprintOf(FingerprintKey key, const void *bytes, std::size_t n)
 {
-    const auto *p = static_cast<const unsigned char *>(bytes);
-    const bool long8 = n >= 8;
-    uint64_t a = key.a ^ n, b = key.b + rotate(n, 32);
-    const auto take = [&](uint64_t w) {
-        a = rotate((a ^ w) * kOddA, 29);
-        b = (b + w) * kOddB;
-        b ^= b >> 29;
-    };
-    for (; n >= 8; p += 8, n -= 8)
-        take(load64(p));
-    if (n > 0)
-        take(lastBytes(p, n, long8));
-    const uint64_t mixedA = scramble(a), mixedB = scramble(b);
-    Fingerprint f{scramble(a ^ mixedB), scramble(b + mixedA)};
+    SipHash hash(key, true);
+    hash.take(static_cast<const unsigned char *>(bytes), n);
+    Fingerprint f;
+    f.a = hash.first();
+    f.b = hash.second();
     if (f.a == 0 && f.b == 0) // all zeros marks an empty slot
         f.b = 1;
     return f;

@@ -18,14 +18,17 @@ struct Fingerprint
 // share a fingerprint, so the odds above hold for any values, chosen or not.
 struct FingerprintKey
 {
-    uint64_t a = 0, b = 0;
+    uint64_t a = 0, b = 0; // the key's first and last eight bytes, as little-endian words
 
     // A key drawn from the system's source of random bytes; false, with errno, when it gives
     // none.
     static bool draw(FingerprintKey *key);
 };
 
+// The bytes' fingerprint: SipHash-2-4 of them under the key, in its 128-bit form.
 Fingerprint fingerprintOf(FingerprintKey key, const void *bytes, std::size_t n);
+// The same hash in its 64-bit form, the one whose known answers its authors give.
+uint64_t sipHash64(FingerprintKey key, const void *bytes, std::size_t n);
 
 // Zeroed memory straight from the system, all its pages taken at once, and given back to it
 // when let go: a table that grows leaves no freed copy of itself in the heap, to slow the
