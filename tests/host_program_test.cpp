@@ -139,10 +139,12 @@ TEST(HostProgramTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong)
         {{"run", "<A/>", ""}, "'run' takes INPUT, not ''"},
         {{"edit", "<A/>", ""}, "'edit' takes INPUT, not ''"},
         {{"script", ""}, "'script' takes FILE, not ''"},
-        // A word of one dash is named as written, but for an option's value.
+        // An unknown option is named as written, but for an option's value and what follows '='.
         {{"run", "<A/>", "-platform", "offscreen"}, "Unknown option '-platform'."},
         {{"edit", "a.xml", "-o", "-platform", "-display", ":0"}, "Unknown option '-display'."},
-        {{"run", "<A/>", "--nope", "-platform"}, "Unknown options: nope, -platform."},
+        {{"run", "<A/>", "--nope", "-platform"}, "Unknown options: --nope, -platform."},
+        {{"list", "---o"}, "Unknown option '---o'."},
+        {{"list", "--nope=1"}, "Unknown option '--nope'."},
     };
     for (const auto &c : cases) {
         Result r = run(c.args);
@@ -177,7 +179,7 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
         {{"edit"}, 2, "pelquora-host: 'edit' takes FILE [INPUT]\n"},
         {{"edit", "<PhoneticEncoding/>", "--no-such-option"},
          2,
-         "pelquora-host: Unknown option 'no-such-option'.\n"},
+         "pelquora-host: Unknown option '--no-such-option'.\n"},
         {{"--user-mode", "x", "edit", "<PhoneticEncoding/>"},
          2,
          "pelquora-host: --user-mode takes a number\n"},

@@ -187,8 +187,8 @@ QString optionLetters(const QString &word, bool *valueFollows)
 
 // Why the parser refused the arguments. It takes a word of one dash for options of one letter,
 // so that "-platform" (one of Qt's own options) would be named as the letters p, l, a, t and
-// f: a word that holds an unknown letter is named as it was written instead, and a long option
-// as the parser names it.
+// f: a word that holds an unknown letter is named as it was written instead, and so is a long
+// option, without the value after its '='.
 QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
@@ -201,7 +201,7 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
         if (word.startsWith(QLatin1String("--"))) {
             const QString name = word.mid(2).section(QLatin1Char('='), 0, 0);
             if (unknown.contains(name))
-                named.append(name);
+                named.append(word.section(QLatin1Char('='), 0, 0));
             valueFollows = std::any_of(std::begin(kOptions), std::end(kOptions), [&](auto &o) {
                 return o.valueName && word == QLatin1String("--") + longName(o);
             });
