@@ -678,7 +678,8 @@ TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
 }
 
 // A script is UTF-8 text: a NUL, bytes that are not UTF-8 and the mark of another encoding are
-// refused where they stand, the bytes by line and character, the first one of the line 1.
+// refused where they stand, the bytes by line and character, the first one of the line 1. Text
+// in another encoding without its mark is named by the NUL bytes of its ASCII.
 TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
 {
     QTemporaryDir dir;
@@ -686,6 +687,8 @@ TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
     const QString nul = ": a NUL, which is no text; write \\0 in a string or leave it out";
     const QString notUtf8 = ": not valid UTF-8";
     const QString mark = ": begins with the byte-order mark of %1, but a script is read as UTF-8";
+    const QString unmarked = ": looks like %1 without a byte-order mark, but a script is read as "
+                             "UTF-8";
     expectScripts(
         file,
         {
@@ -704,6 +707,9 @@ TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
             {QByteArray("\xFE\xFF\0p", 4), "", "1" + mark.arg("UTF-16BE")},
             {QByteArray("\xFF\xFE\0\0p\0\0\0", 8), "", "1" + mark.arg("UTF-32LE")},
             {QByteArray("\0\0\xFE\xFF\0\0\0p", 8), "", "1" + mark.arg("UTF-32BE")},
+            {QByteArray("p\0r\0i\0", 6), "", "1" + unmarked.arg("UTF-16")},
+            {QByteArray("\0p\0r\0i", 6), "", "1" + unmarked.arg("UTF-16")},
+            {QByteArray("p\0\0\0r\0\0\0", 8), "", "1" + unmarked.arg("UTF-32")},
             {"\xEF\xBB\xBFprint('ok\xC3\xA9', '\xF0\x9F\x98\x80'.length);\n", "ok\xC3\xA9 2\n", ""},
         });
 }

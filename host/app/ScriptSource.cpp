@@ -45,15 +45,19 @@ Place placeAt(QStringView program, int position)
 }
 
 // The script's bytes as text; false, with a message, when they are not UTF-8 (UTF-16 and
-// UTF-32 are named by their marks).
+// UTF-32 are named by their marks, or by the NUL bytes of their ASCII without one).
 bool decode(const QByteArray &bytes, ScriptSource *script, QString *error)
 {
     int mark = 0;
     const QString encoding = byteOrderMark(bytes, &mark);
-    if (!encoding.isEmpty() && encoding != QLatin1String("UTF-8")) {
-        *error = QStringLiteral("%1:1: begins with the byte-order mark of %2, but a script is "
-                                "read as UTF-8")
-                     .arg(quotedLine(script->name), encoding);
+    const char *wide = encoding.isEmpty() ? unmarkedWideEncoding(bytes) : nullptr;
+    if ((!encoding.isEmpty() && encoding != QLatin1String("UTF-8")) || wide) {
+        const QString what =
+            wide
+                ? QStringLiteral("looks like %1 without a byte-order mark").arg(QLatin1String(wide))
+                : QStringLiteral("begins with the byte-order mark of %1").arg(encoding);
+        *error = QStringLiteral("%1:1: %2, but a script is read as UTF-8")
+                     .arg(quotedLine(script->name), what);
         return false;
     }
     const char *text = bytes.constData() + mark;
