@@ -53,15 +53,20 @@ QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
     return QStringLiteral("uncaught exception: %1").arg(text);
 }
 
+// That a signal interrupted the script: the exit status for it.
+int reportInterruption()
+{
+    reportError(QStringLiteral("interrupted"));
+    return ExitSignalBase + ScriptWatch::signal();
+}
+
 // The end of a script: what it printed goes out, then its error (when it failed), and then why
 // the output could not be written (when it could not), or that a signal interrupted it.
 int concludeScript(ScriptOutput &output, const QString &failure)
 {
     output.flush();
-    if (ScriptWatch::signal()) {
-        reportError(QStringLiteral("interrupted"));
-        return ExitSignalBase + ScriptWatch::signal();
-    }
+    if (ScriptWatch::signal())
+        return reportInterruption();
     if (!failure.isEmpty())
         reportError(failure);
     if (!output.error().isEmpty())
@@ -87,9 +92,12 @@ QString placeFailure(const QString &file, QStringView program, int line, const Q
 
 int runScript(const Plugin &plugin, const QString &path)
 {
+    ScriptWatch::catchSignals();
     ScriptSource script;
     QString error;
-    if (!readScript(path, &script, &error)) {
+    if (!readScript(path, ScriptWatch::stopFlag(), &script, &error)) {
+        if (ScriptWatch::signal())
+            return reportInterruption();
         reportError(error);
         return ExitFailed;
     }

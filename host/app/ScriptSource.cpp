@@ -223,13 +223,13 @@ void defineBuiltIn(QScriptEngine *engine, const QString &name, const QScriptValu
 
 } // namespace
 
-bool readScript(const QString &path, ScriptSource *script, QString *error)
+bool readScript(const QString &path, StopFlag stop, ScriptSource *script, QString *error)
 {
     QByteArray bytes;
     const bool standardInput = path == QLatin1String("-");
     script->name = standardInput ? QStringLiteral("<stdin>") : path;
-    if (!(standardInput ? readBoundedStandardInput(kMaxScriptOrSettingsBytes, &bytes, error)
-                        : readBoundedFile(path, kMaxScriptOrSettingsBytes, &bytes, error)))
+    if (!(standardInput ? readBoundedStandardInput(kMaxScriptOrSettingsBytes, &bytes, error, stop)
+                        : readBoundedFile(path, kMaxScriptOrSettingsBytes, &bytes, error, stop)))
         return false;
     return decode(bytes, script, error) && refuseUnreadCharacters(*script, error);
 }
