@@ -469,6 +469,43 @@ TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
     }
 }
 
+// An uncaught exception is placed on the line of its throw, after exceptions that the script
+// caught in code that eval, print or one of the engine's functions ran for it (a toString, a
+// getter, a callback); code that eval runs fails on the line of the call.
+TEST(HostProgramTest, AnExceptionIsPlacedOnTheLineOfItsThrow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("line.js");
+    const QString typeError = ": TypeError: Result of expression 'null' [null] is not an object.";
+    const QByteArray after = "\n\n\n";
+    expectScripts(
+        file,
+        {
+            {"try { eval('throw 1'); } catch (e) {}" + after + "null.y;\n", "", "4" + typeError},
+            {"try { eval('throw 1'); } catch (e) {}" + after + "throw 4;\n", "", "4: 4"},
+            {"try { print({toString: function () { throw 1; }}); } catch (e) {}" + after +
+                 "throw 4;\n",
+             "", "4: 4"},
+            {"try { new DamerauLeven().similarity({toString: function () { throw 1; }}, 'a'); "
+             "} catch (e) {}" +
+                 after + "throw 4;\n",
+             "", "4: 4"},
+            {"try { String({toString: function () { throw 1; }}); } catch (e) {}" + after +
+                 "null.y;\n",
+             "", "4" + typeError},
+            {"var o = {get g() { throw 1; }};\ntry { o.g; } catch (e) {}\n\nnull.y;\n", "",
+             "4" + typeError},
+            {"try { [1].map(function () { throw 1; }); } catch (e) {}" + after +
+                 "throw new Error('x');\n",
+             "", "4: Error: x"},
+            {"print('ran');\n\neval('null.y');\n", "ran\n", "3" + typeError},
+            // An object thrown again is placed where it was first thrown, a value where it is.
+            {"try { throw new Error('x'); } catch (e) {" + after + "throw e; }\n", "",
+             "1: Error: x"},
+            {"try { throw 'x'; } catch (e) {" + after + "throw e; }\n", "", "4: x"},
+        });
+}
+
 // A script that does not parse runs not at all, and its error says on which line: at the end
 // of the input, the file's last one.
 TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)

@@ -74,6 +74,25 @@ int concludeScript(ScriptOutput &output, const QString &failure)
     return failure.isEmpty() ? ExitOk : ExitFailed;
 }
 
+// The line of the file on which the uncaught exception was thrown. The engine keeps its record
+// of the first exception, since the host last cleared them, that left the script's code for one
+// of the engine's own functions (a toString or a getter that a built-in called, a callback of
+// map), even when the script went on to catch it. An object carries the file and the line of
+// its first throw, as the engine gives them, and they are taken when they are the script's own;
+// code that eval ran has none, and is placed on the line of the call.
+int thrownLine(const QScriptEngine &engine, const QScriptValue &thrown, const QString &file)
+{
+    constexpr QScriptValue::PropertyFlags kEngineGiven =
+        QScriptValue::ReadOnly | QScriptValue::Undeletable;
+    const QString lineNumber = QStringLiteral("lineNumber");
+    const QString fileName = QStringLiteral("fileName");
+    if (thrown.isObject() && thrown.propertyFlags(lineNumber) == kEngineGiven &&
+        thrown.propertyFlags(fileName) == kEngineGiven &&
+        thrown.property(fileName).toString() == file && thrown.property(lineNumber).isNumber())
+        return thrown.property(lineNumber).toInt32();
+    return engine.uncaughtExceptionLineNumber();
+}
+
 // The message of an uncaught exception, placed on the line that the engine gives. On none
 // (line 0) it places the exception that ends its parsing of a script too large for it: a flat
 // literal of some hundreds of thousands of elements, or as many terms of one sum.
@@ -127,8 +146,8 @@ int runScript(const Plugin &plugin, const QString &path)
     try {
         engine.evaluate(program, file);
         if (engine.hasUncaughtException() && output.error().isEmpty()) {
-            line = engine.uncaughtExceptionLineNumber();
             const QScriptValue thrown = engine.uncaughtException();
+            line = thrownLine(engine, thrown, file);
             engine.clearExceptions();
             failure = placeFailure(file, program, line, quotedLine(exceptionText(engine, thrown)));
         }

@@ -201,7 +201,7 @@ template <QScriptEngine::FunctionSignature function>
 QScriptValue guarded(QScriptContext *context, QScriptEngine *engine)
 {
     try {
-        return function(context, engine);
+        return passOnException(context, engine, function(context, engine));
     } catch (const std::bad_alloc &) {
         return context->throwError(QStringLiteral("not enough memory"));
     }
@@ -232,6 +232,16 @@ bool readScript(const QString &path, StopFlag stop, ScriptSource *script, QStrin
                         : readBoundedFile(path, kMaxScriptOrSettingsBytes, &bytes, error, stop)))
         return false;
     return decode(bytes, script, error) && refuseUnreadCharacters(*script, error);
+}
+
+QScriptValue passOnException(QScriptContext *context, QScriptEngine *engine,
+                             const QScriptValue &result)
+{
+    if (!engine->hasUncaughtException())
+        return result;
+    const QScriptValue thrown = engine->uncaughtException();
+    engine->clearExceptions();
+    return context->throwValue(thrown);
 }
 
 int lineAt(QStringView program, int position)
