@@ -165,12 +165,20 @@ QScriptValue diceMethod(QScriptContext *context, QScriptEngine *)
 }
 
 // A call that cannot get its memory fails as the script's error: the exception would otherwise
-// cross the engine's own frames and end the program.
+// cross the engine's own frames and end the program. An exception that the script's code left
+// (a toString of an argument) is raised again as the call's own: the engine keeps the line of
+// the first exception that leaves the script's code for a function until it is cleared, and
+// would place a later uncaught one there even when the script caught this one.
 template <QScriptEngine::FunctionSignature function>
 QScriptValue guarded(QScriptContext *context, QScriptEngine *engine)
 {
     try {
-        return function(context, engine);
+        const QScriptValue result = function(context, engine);
+        if (!engine->hasUncaughtException())
+            return result;
+        const QScriptValue thrown = engine->uncaughtException();
+        engine->clearExceptions();
+        return context->throwValue(thrown);
     } catch (const std::bad_alloc &) {
         context->throwError(QStringLiteral("not enough memory"));
         return QScriptValue();

@@ -566,6 +566,28 @@ TEST_P(HostSignalTest, AScriptEndsPromptlyWithItsLinesDelivered)
     }
 }
 
+// A script still being read ends too: from standard input that is still open, and from a FIFO
+// that waits for its writer.
+TEST_P(HostSignalTest, AScriptThatIsStillBeingReadEndsPromptly)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("script.js");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {QStringLiteral("-"), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        HostProcess p;
+        p.start({"script", path});
+        ASSERT_TRUE(p.waitForStarted());
+        if (path == "-") {
+            p.write("print(1);\n");
+            ASSERT_TRUE(p.waitForBytesWritten(kRunMs));
+        }
+        waitUntilBlocked(p);
+        EXPECT_EQ(interruptAndExpectPromptEnd(p, GetParam()), "pelquora-host: interrupted\n");
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    }
+}
+
 // A closed terminal or session (HUP), Ctrl-C, Ctrl-\, kill's default, the user's signals, and an
 // alarm.
 INSTANTIATE_TEST_SUITE_P(StopSignals, HostSignalTest,

@@ -471,6 +471,43 @@ TEST(HostProgramTest, AnExceptionWithoutTextSaysWhatWasThrown)
     }
 }
 
+// An uncaught exception is placed on the line of its throw, after exceptions that the script
+// caught in code that eval, print or one of the engine's functions ran for it (a toString, a
+// getter, a callback); code that eval runs fails on the line of the call.
+TEST(HostProgramTest, AnExceptionIsPlacedOnTheLineOfItsThrow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("line.js");
+    const QString typeError = ": TypeError: Result of expression 'null' [null] is not an object.";
+    const QByteArray after = "\n\n\n";
+    expectScripts(
+        file,
+        {
+            {"try { eval('throw 1'); } catch (e) {}" + after + "null.y;\n", "", "4" + typeError},
+            {"try { eval('throw 1'); } catch (e) {}" + after + "throw 4;\n", "", "4: 4"},
+            {"try { print({toString: function () { throw 1; }}); } catch (e) {}" + after +
+                 "throw 4;\n",
+             "", "4: 4"},
+            {"try { new DamerauLeven().similarity({toString: function () { throw 1; }}, 'a'); "
+             "} catch (e) {}" +
+                 after + "throw 4;\n",
+             "", "4: 4"},
+            {"try { String({toString: function () { throw 1; }}); } catch (e) {}" + after +
+                 "null.y;\n",
+             "", "4" + typeError},
+            {"var o = {get g() { throw 1; }};\ntry { o.g; } catch (e) {}\n\nnull.y;\n", "",
+             "4" + typeError},
+            {"try { [1].map(function () { throw 1; }); } catch (e) {}" + after +
+                 "throw new Error('x');\n",
+             "", "4: Error: x"},
+            {"print('ran');\n\neval('null.y');\n", "ran\n", "3" + typeError},
+            // An object thrown again is placed where it was first thrown, a value where it is.
+            {"try { throw new Error('x'); } catch (e) {" + after + "throw e; }\n", "",
+             "1: Error: x"},
+            {"try { throw 'x'; } catch (e) {" + after + "throw e; }\n", "", "4: x"},
+        });
+}
+
 // A script that does not parse runs not at all, and its error says on which line: at the end
 // of the input, the file's last one.
 TEST(HostProgramTest, ScriptSyntaxErrorsSayWhatIsWrong)
@@ -680,7 +717,8 @@ TEST(HostProgramTest, CodeGivenToEvalOrFunctionIsCheckedAsAScriptIs)
 }
 
 // A script is UTF-8 text: a NUL, bytes that are not UTF-8 and the mark of another encoding are
-// refused where they stand, the bytes by line and character, the first one of the line 1.
+// refused where they stand, the bytes by line and character, the first one of the line 1. Text
+// in another encoding without its mark is named by the NUL bytes of its ASCII.
 TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
 {
     QTemporaryDir dir;
@@ -688,6 +726,8 @@ TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
     const QString nul = ": a NUL, which is no text; write \\0 in a string or leave it out";
     const QString notUtf8 = ": not valid UTF-8";
     const QString mark = ": begins with the byte-order mark of %1, but a script is read as UTF-8";
+    const QString unmarked = ": looks like %1 without a byte-order mark, but a script is read as "
+                             "UTF-8";
     expectScripts(
         file,
         {
@@ -706,6 +746,9 @@ TEST(HostProgramTest, AScriptThatIsNotUtf8TextIsRefusedWhereItStands)
             {QByteArray("\xFE\xFF\0p", 4), "", "1" + mark.arg("UTF-16BE")},
             {QByteArray("\xFF\xFE\0\0p\0\0\0", 8), "", "1" + mark.arg("UTF-32LE")},
             {QByteArray("\0\0\xFE\xFF\0\0\0p", 8), "", "1" + mark.arg("UTF-32BE")},
+            {QByteArray("p\0r\0i\0", 6), "", "1" + unmarked.arg("UTF-16")},
+            {QByteArray("\0p\0r\0i", 6), "", "1" + unmarked.arg("UTF-16")},
+            {QByteArray("p\0\0\0r\0\0\0", 8), "", "1" + unmarked.arg("UTF-32")},
             {"\xEF\xBB\xBFprint('ok\xC3\xA9', '\xF0\x9F\x98\x80'.length);\n", "ok\xC3\xA9 2\n", ""},
         });
 }

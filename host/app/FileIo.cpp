@@ -286,47 +286,53 @@ bool readBounded(const QString &name, qint64 limit, Read read, QByteArray *conte
     return false;
 }
 
-} // namespace
-
-bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error)
+// What readBounded reads of fd: each read waits for it until *stop is set, and one that finds
+// it non-blocking and empty waits for it as one that blocks would.
+auto readUnlessStopped(int fd, StopFlag stop)
 {
-    const int fd = openForReading(path);
-    if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(quotedLine(path), errnoText());
-        return false;
-    }
-    const auto read = [fd](char *into, qint64 n, QString *why) -> qint64 {
+    return [fd, stop](char *into, qint64 n, QString *why) -> qint64 {
         for (;;) {
-            const ssize_t got = ::read(fd, into, std::size_t(n));
-            if (got >= 0 || errno != EINTR) {
-                if (got < 0)
-                    *why = errnoText();
-                return got;
+            if (!waitUnlessStopped(fd, POLLIN, stop)) {
+                *why = QStringLiteral("interrupted");
+                return -1;
             }
-        }
-    };
-    const bool whole = readBounded(path, limit, read, content, error);
-    ::close(fd);
-    return whole;
-}
-
-bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error)
-{
-    const auto read = [](char *into, qint64 n, QString *why) -> qint64 {
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, into, std::size_t(n));
+            const ssize_t got = ::read(fd, into, std::size_t(n));
             if (got >= 0)
                 return got;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd p = {STDIN_FILENO, POLLIN, 0};
-                ::poll(&p, 1, -1);
+                if (!stop) {
+                    pollfd p = {fd, POLLIN, 0};
+                    ::poll(&p, 1, -1);
+                }
             } else if (errno != EINTR) {
                 *why = errnoText();
                 return -1;
             }
         }
     };
-    return readBounded(QStringLiteral("<stdin>"), limit, read, content, error);
+}
+
+} // namespace
+
+bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error,
+                     StopFlag stop)
+{
+    const int fd = openForReading(path);
+    if (fd < 0) {
+        // A signal ends the wait for a FIFO's writer in EINTR.
+        const QString why = stop && *stop ? QStringLiteral("interrupted") : errnoText();
+        *error = QStringLiteral("%1: %2").arg(quotedLine(path), why);
+        return false;
+    }
+    const bool whole = readBounded(path, limit, readUnlessStopped(fd, stop), content, error);
+    ::close(fd);
+    return whole;
+}
+
+bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error, StopFlag stop)
+{
+    return readBounded(QStringLiteral("<stdin>"), limit, readUnlessStopped(STDIN_FILENO, stop),
+                       content, error);
 }
 
 namespace {

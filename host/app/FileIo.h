@@ -76,11 +76,14 @@ QString errnoText(int cause = errno);
 // The whole of the file at path, reading at most limit + 1 bytes, so that a device or a pipe
 // without end (/dev/zero) is refused like a file that is too large. False, with a message that
 // names the file (and the limit, when that is the cause), when it cannot be read or holds more
-// than limit bytes.
-bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error);
+// than limit bytes. A pipe, a FIFO or a terminal is waited for until *stop is set, which ends
+// the reading as an error ("interrupted"), the opening of a FIFO without a writer included.
+bool readBoundedFile(const QString &path, qint64 limit, QByteArray *content, QString *error,
+                     StopFlag stop = nullptr);
 // The same of standard input, named "<stdin>" in the messages; when it is non-blocking, it is
 // waited for as one that blocks.
-bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error);
+bool readBoundedStandardInput(qint64 limit, QByteArray *content, QString *error,
+                              StopFlag stop = nullptr);
 
 // A file's new content, written into a new file beside it that takes the old one's place on
 // commit(), in one step: a reader finds the old content or the new one, whole. The new file has

@@ -53,20 +53,44 @@ QString exceptionText(QScriptEngine &engine, const QScriptValue &thrown)
     return QStringLiteral("uncaught exception: %1").arg(text);
 }
 
+// That a signal interrupted the script: the exit status for it.
+int reportInterruption()
+{
+    reportError(QStringLiteral("interrupted"));
+    return ExitSignalBase + ScriptWatch::signal();
+}
+
 // The end of a script: what it printed goes out, then its error (when it failed), and then why
 // the output could not be written (when it could not), or that a signal interrupted it.
 int concludeScript(ScriptOutput &output, const QString &failure)
 {
     output.flush();
-    if (ScriptWatch::signal()) {
-        reportError(QStringLiteral("interrupted"));
-        return ExitSignalBase + ScriptWatch::signal();
-    }
+    if (ScriptWatch::signal())
+        return reportInterruption();
     if (!failure.isEmpty())
         reportError(failure);
     if (!output.error().isEmpty())
         return reportOutputFailure(output.error());
     return failure.isEmpty() ? ExitOk : ExitFailed;
+}
+
+// The line of the file on which the uncaught exception was thrown. The engine keeps its record
+// of the first exception, since the host last cleared them, that left the script's code for one
+// of the engine's own functions (a toString or a getter that a built-in called, a callback of
+// map), even when the script went on to catch it. An object carries the file and the line of
+// its first throw, as the engine gives them, and they are taken when they are the script's own;
+// code that eval ran has none, and is placed on the line of the call.
+int thrownLine(const QScriptEngine &engine, const QScriptValue &thrown, const QString &file)
+{
+    constexpr QScriptValue::PropertyFlags kEngineGiven =
+        QScriptValue::ReadOnly | QScriptValue::Undeletable;
+    const QString lineNumber = QStringLiteral("lineNumber");
+    const QString fileName = QStringLiteral("fileName");
+    if (thrown.isObject() && thrown.propertyFlags(lineNumber) == kEngineGiven &&
+        thrown.propertyFlags(fileName) == kEngineGiven &&
+        thrown.property(fileName).toString() == file && thrown.property(lineNumber).isNumber())
+        return thrown.property(lineNumber).toInt32();
+    return engine.uncaughtExceptionLineNumber();
 }
 
 // The message of an uncaught exception, placed on the line that the engine gives. On none
@@ -87,9 +111,12 @@ QString placeFailure(const QString &file, QStringView program, int line, const Q
 
 int runScript(const Plugin &plugin, const QString &path)
 {
+    ScriptWatch::catchSignals();
     ScriptSource script;
     QString error;
-    if (!readScript(path, &script, &error)) {
+    if (!readScript(path, ScriptWatch::stopFlag(), &script, &error)) {
+        if (ScriptWatch::signal())
+            return reportInterruption();
         reportError(error);
         return ExitFailed;
     }
@@ -119,8 +146,8 @@ int runScript(const Plugin &plugin, const QString &path)
     try {
         engine.evaluate(program, file);
         if (engine.hasUncaughtException() && output.error().isEmpty()) {
-            line = engine.uncaughtExceptionLineNumber();
             const QScriptValue thrown = engine.uncaughtException();
+            line = thrownLine(engine, thrown, file);
             engine.clearExceptions();
             failure = placeFailure(file, program, line, quotedLine(exceptionText(engine, thrown)));
         }

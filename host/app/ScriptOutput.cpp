@@ -1,5 +1,6 @@
 #include "ScriptOutput.h"
 
+#include "ScriptSource.h"
 #include "Utf8.h"
 
 #include <QScriptContext>
@@ -25,7 +26,7 @@ QScriptValue print(QScriptContext *context, QScriptEngine *engine, void *output)
         for (int i = 0; i < context->argumentCount(); ++i) {
             parts.append(context->argument(i).toString());
             if (engine->hasUncaughtException())
-                return engine->undefinedValue();
+                return passOnException(context, engine, engine->undefinedValue());
         }
         if (!static_cast<ScriptOutput *>(output)->printLine(parts))
             engine->abortEvaluation();

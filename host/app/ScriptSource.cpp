@@ -45,15 +45,19 @@ Place placeAt(QStringView program, int position)
 }
 
 // The script's bytes as text; false, with a message, when they are not UTF-8 (UTF-16 and
-// UTF-32 are named by their marks).
+// UTF-32 are named by their marks, or by the NUL bytes of their ASCII without one).
 bool decode(const QByteArray &bytes, ScriptSource *script, QString *error)
 {
     int mark = 0;
     const QString encoding = byteOrderMark(bytes, &mark);
-    if (!encoding.isEmpty() && encoding != QLatin1String("UTF-8")) {
-        *error = QStringLiteral("%1:1: begins with the byte-order mark of %2, but a script is "
-                                "read as UTF-8")
-                     .arg(quotedLine(script->name), encoding);
+    const char *wide = encoding.isEmpty() ? unmarkedWideEncoding(bytes) : nullptr;
+    if ((!encoding.isEmpty() && encoding != QLatin1String("UTF-8")) || wide) {
+        const QString what =
+            wide
+                ? QStringLiteral("looks like %1 without a byte-order mark").arg(QLatin1String(wide))
+                : QStringLiteral("begins with the byte-order mark of %1").arg(encoding);
+        *error = QStringLiteral("%1:1: %2, but a script is read as UTF-8")
+                     .arg(quotedLine(script->name), what);
         return false;
     }
     const char *text = bytes.constData() + mark;
@@ -197,7 +201,7 @@ template <QScriptEngine::FunctionSignature function>
 QScriptValue guarded(QScriptContext *context, QScriptEngine *engine)
 {
     try {
-        return function(context, engine);
+        return passOnException(context, engine, function(context, engine));
     } catch (const std::bad_alloc &) {
         return context->throwError(QStringLiteral("not enough memory"));
     }
@@ -219,15 +223,25 @@ void defineBuiltIn(QScriptEngine *engine, const QString &name, const QScriptValu
 
 } // namespace
 
-bool readScript(const QString &path, ScriptSource *script, QString *error)
+bool readScript(const QString &path, StopFlag stop, ScriptSource *script, QString *error)
 {
     QByteArray bytes;
     const bool standardInput = path == QLatin1String("-");
     script->name = standardInput ? QStringLiteral("<stdin>") : path;
-    if (!(standardInput ? readBoundedStandardInput(kMaxScriptOrSettingsBytes, &bytes, error)
-                        : readBoundedFile(path, kMaxScriptOrSettingsBytes, &bytes, error)))
+    if (!(standardInput ? readBoundedStandardInput(kMaxScriptOrSettingsBytes, &bytes, error, stop)
+                        : readBoundedFile(path, kMaxScriptOrSettingsBytes, &bytes, error, stop)))
         return false;
     return decode(bytes, script, error) && refuseUnreadCharacters(*script, error);
+}
+
+QScriptValue passOnException(QScriptContext *context, QScriptEngine *engine,
+                             const QScriptValue &result)
+{
+    if (!engine->hasUncaughtException())
+        return result;
+    const QScriptValue thrown = engine->uncaughtException();
+    engine->clearExceptions();
+    return context->throwValue(thrown);
 }
 
 int lineAt(QStringView program, int position)

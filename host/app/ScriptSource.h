@@ -1,9 +1,13 @@
 #pragma once
 
+#include "FileIo.h"
+
 #include <QString>
 #include <QStringView>
 
+class QScriptContext;
 class QScriptEngine;
+class QScriptValue;
 
 // A script as the engine is given it.
 struct ScriptSource
@@ -16,8 +20,15 @@ struct ScriptSource
 // bytes must be UTF-8, after a byte-order mark of UTF-8 if it has one, and hold neither a NUL
 // nor a U+FEFF past the start, which the engine drops. False when they do not, with a message
 // that places the first such byte: "NAME:LINE: ...", or "NAME:LINE:COLUMN: ..." for bytes
-// that are not UTF-8.
-bool readScript(const QString &path, ScriptSource *script, QString *error);
+// that are not UTF-8. A pipe, a FIFO or a terminal is waited for until *stop is set.
+bool readScript(const QString &path, StopFlag stop, ScriptSource *script, QString *error);
+
+// The result of a function of the host's that the script calls, or the exception that the
+// script's code that it ran has left, raised again as its own: the engine keeps the line of the
+// first exception that leaves the script's code for a function until the host clears them, and
+// would place a later uncaught one there even when the script caught this one.
+QScriptValue passOnException(QScriptContext *context, QScriptEngine *engine,
+                             const QScriptValue &result);
 
 // The line, from 1, on which the unit at `position` of the program stands, its lines ending
 // as the engine ends them: in LF, CRLF, a lone CR, U+2028 or U+2029.

@@ -21,7 +21,7 @@ void onSignal(int signal)
 
 } // namespace
 
-ScriptWatch::ScriptWatch()
+void ScriptWatch::catchSignals()
 {
     catchInterruptingSignals(onSignal);
 }

@@ -52,19 +52,6 @@ QString decode(const QTextCodec &codec, const char *bytes, int n)
     return codec.toUnicode(bytes, n, &state);
 }
 
-// The encoding that bytes without a byte-order mark look to be in when they begin with a NUL
-// byte or have one next to their first, which text in an ASCII-based encoding never has: in
-// UTF-16 every other byte of ASCII text is NUL, in UTF-32 three of four; null otherwise.
-const char *unmarkedWideEncoding(const QByteArray &bytes)
-{
-    const auto nul = [&](int i) { return i < bytes.size() && bytes[i] == '\0'; };
-    if (bytes.size() >= 4 && nul(1) && nul(2) && nul(0) != nul(3))
-        return "UTF-32";
-    if (bytes.size() >= 2 && nul(0) != nul(1))
-        return "UTF-16";
-    return nullptr;
-}
-
 // The declaration at the start of the text, and the encoding that it names (empty when it
 // names none); false without a declaration.
 bool readDeclaration(const QString &text, QString *declaration, QString *encoding)
@@ -360,4 +347,14 @@ bool findDocumentElement(QStringView text, int *begin, int *end, PassedOver *wit
 {
     PassedOver counted;
     return ElementFinder(text, within ? *within : counted).find(begin, end);
+}
+
+const char *unmarkedWideEncoding(const QByteArray &bytes)
+{
+    const auto nul = [&](int i) { return i < bytes.size() && bytes[i] == '\0'; };
+    if (bytes.size() >= 4 && nul(1) && nul(2) && nul(0) != nul(3))
+        return "UTF-32";
+    if (bytes.size() >= 2 && nul(0) != nul(1))
+        return "UTF-16";
+    return nullptr;
 }

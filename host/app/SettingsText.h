@@ -40,6 +40,11 @@ struct PassedOver
 // and in *size the bytes of the mark; empty, and 0, when they begin with none.
 QString byteOrderMark(const QByteArray &bytes, int *size = nullptr);
 
+// The encoding that bytes without a byte-order mark look to be in when they begin with a NUL
+// byte or have one next to their first, which text in an ASCII-based encoding never has: in
+// UTF-16 every other byte of ASCII text is NUL, in UTF-32 three of four; null otherwise.
+const char *unmarkedWideEncoding(const QByteArray &bytes);
+
 // Where the document element of a settings text lies: from the '<' of its start tag to past the
 // '>' of its end tag, or of its empty-element tag; in time linear in the text's length. For a
 // text that the XML reader has accepted: passed over are the declaration, comments, processing
