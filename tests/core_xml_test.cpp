@@ -428,8 +428,36 @@ TEST(XmlTest, WhatASettingsFileMayNotHoldIsRefusedWithItsReason)
         EXPECT_TRUE(XMLNode::parseString(QString::fromUtf8(c.xml), &error).isEmpty()) << c.xml;
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
-    // A long name is quoted in part, cut where a character begins.
+    // Each element holds the defaults that it takes, which add to the document as entities do:
+    // within the same bound, and past it refused at the element that would pass it, not after
+    // some gigabytes of copies. An attribute list declares its attributes in a time that grows
+    // with their number squared, and a settings element has a few. (The 63rd element would pass
+    // the bound.)
+    const QString oneMegabyte(1 << 20, QLatin1Char('y'));
+    const QString defaults = QStringLiteral("<!DOCTYPE A [<!ATTLIST x v CDATA '%1'>]><A>%2</A>");
     QString error;
+    EXPECT_FALSE(
+        XMLNode::parseString(defaults.arg(oneMegabyte, QStringLiteral("<x/>").repeated(62)), &error)
+            .isEmpty())
+        << error.toStdString();
+    EXPECT_TRUE(XMLNode::parseString(
+                    defaults.arg(oneMegabyte, QStringLiteral("<x/>").repeated(100000)), &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.contains(QLatin1String(
+        "column 1048866: the defaults of the attribute lists add more than 64 MiB, which a "
+        "settings file cannot hold")))
+        << error.toStdString();
+    QString declarations;
+    for (int i = 0; i < 1000000; ++i)
+        declarations += QStringLiteral(" d%1 CDATA '1'").arg(i);
+    EXPECT_TRUE(XMLNode::parseString(
+                    QStringLiteral("<!DOCTYPE A [<!ATTLIST A%1>]><A/>").arg(declarations), &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.contains(QLatin1String("the attribute lists declare more than 10000 "
+                                             "attributes, more than a settings file needs")))
+        << error.toStdString();
+
+    // A long name is quoted in part, cut where a character begins.
     XMLNode::parseString(
         QStringLiteral("<A a:%1='1' b:%1='2'/>").arg(QStringLiteral("\u00e9").repeated(100000)),
         &error);

@@ -277,6 +277,8 @@ TEST(HostProgramTest, BadActionsFailWithOneClearMessage)
     } cases[] = {
         {{"run", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
         {{"edit", "<NoSuchAction/>"}, "the action: unknown action 'NoSuchAction'"},
+        {{"run", "<" + QString(100000, QLatin1Char('N')) + "/>"},
+         "the action: unknown action '" + QString(40, QLatin1Char('N')) + "\u2026' (see"},
         {{"run", "<Broken"}, "the action: line 1"},
         {{"edit", "<Broken x='1'"}, "the action: line 1"},
         {{"run", missing}, missing + ": No such file or directory; an action is given as a file "},

@@ -105,7 +105,7 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
     ActionItem *prototype = plugin.prototype(node->name());
     if (!prototype)
         *error = QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
-                     .arg(quotedLine(source), quotedLine(node->name()));
+                     .arg(quotedLine(source), quotedExcerpt(node->name()));
     return prototype;
 }
 

@@ -42,7 +42,9 @@ template <typename Call> void deliver(void *data, Call call)
 
 void XMLCALL onStartElement(void *data, const XML_Char *name, const XML_Char **attributes)
 {
-    deliver(data, [&](ExpatParser::Events &e) { e.startElement(name, attributes); });
+    const int given =
+        XML_GetSpecifiedAttributeCount(static_cast<ExpatParser::Parser *>(data)->parser);
+    deliver(data, [&](ExpatParser::Events &e) { e.startElement(name, attributes, given); });
 }
 
 void XMLCALL onEndElement(void *data, const XML_Char *)
@@ -87,6 +89,12 @@ void XMLCALL onSkippedEntity(void *data, const XML_Char *name, int)
     deliver(data, [&](ExpatParser::Events &e) { e.skippedEntity(name); });
 }
 
+void XMLCALL onAttributeDeclared(void *data, const XML_Char *, const XML_Char *, const XML_Char *,
+                                 const XML_Char *, int)
+{
+    deliver(data, [&](ExpatParser::Events &e) { e.attributeDeclared(); });
+}
+
 } // namespace
 
 ExpatParser::ExpatParser(Events &events)
@@ -105,6 +113,7 @@ ExpatParser::ExpatParser(Events &events)
     XML_SetNotStandaloneHandler(parser, onNotStandalone);
     XML_SetExternalEntityRefHandler(parser, onExternalEntity);
     XML_SetSkippedEntityHandler(parser, onSkippedEntity);
+    XML_SetAttlistDeclHandler(parser, onAttributeDeclared);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     // The Events bound what entities add before any of them is expanded; the library's own
     // bound, which differs between its releases, is set beyond that.

@@ -16,9 +16,9 @@ public:
     {
     public:
         virtual ~Events() = default;
-        // attributes: name and value, in turn, ending in a null; those given in the tag
-        // first, then those that an attribute list declares a default for.
-        virtual void startElement(const char *name, const char **attributes) = 0;
+        // attributes: name and value, in turn, ending in a null; the first `given` entries
+        // those given in the tag, then those that an attribute list declares a default for.
+        virtual void startElement(const char *name, const char **attributes, int given) = 0;
         virtual void endElement() = 0;
         virtual void characters(const char *text, int n) = 0;
         virtual void endDoctype() = 0;
@@ -31,6 +31,8 @@ public:
         // A reference to an external entity, which the parse refuses: the Events say why.
         virtual void externalEntity(const char *systemId) = 0;
         virtual void skippedEntity(const char *name) = 0;
+        // An attribute of an element type is declared in an attribute list.
+        virtual void attributeDeclared() = 0;
     };
 
     // Why a parse failed.

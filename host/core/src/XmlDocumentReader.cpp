@@ -80,12 +80,28 @@ QString placeOf(QStringView text, qsizetype at)
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
+// The most attributes that the attribute lists of a document may declare: expat takes the time
+// of their number squared to declare them, and a settings element has a few.
+constexpr int kMaxDeclaredAttributes = 10000;
+
+// The characters of UTF-16 that the UTF-8 text makes: one for each byte that begins a
+// character, and one more for each character beyond U+FFFF.
+qint64 utf16Length(const char *utf8)
+{
+    qint64 n = 0;
+    for (const auto *s = reinterpret_cast<const unsigned char *>(utf8); *s; ++s)
+        n += ((*s & 0xC0) != 0x80) + (*s >= 0xF0);
+    return n;
+}
+
 // Builds the element tree from what expat reads, and refuses what a settings file may not
 // hold though expat takes it: elements nested deeper than maxDepth, entities that expand or
-// nest too far, parameter entities, references that only the declarations expat does not read
-// could declare, a name that begins with its colon, and two attributes whose names are one
-// without their prefixes. Names are taken without their prefixes, and held once for all the
-// elements and attributes that bear them, but for the names of a document of very many.
+// nest too far, defaults of attribute lists that add more than entities may, attribute lists
+// of more than kMaxDeclaredAttributes attributes, parameter entities, references that only the
+// declarations expat does not read could declare, a name that begins with its colon, and two
+// attributes whose names are one without their prefixes. Names are taken without their prefixes,
+// and held once for all the elements and attributes that bear them, but for the names of a document
+// of very many.
 class Reader : public ExpatParser::Events
 {
 public:
@@ -94,7 +110,7 @@ public:
     std::shared_ptr<XMLNode::Data> read(QString *error);
 
 private:
-    void startElement(const char *name, const char **attributes) override;
+    void startElement(const char *name, const char **attributes, int given) override;
     // Expat may still end the element whose start failed.
     void endElement() override
     {
@@ -108,6 +124,7 @@ private:
     void notStandalone() override;
     void externalEntity(const char *systemId) override;
     void skippedEntity(const char *name) override;
+    void attributeDeclared() override;
 
     void fail(const QString &why, qsizetype at = -1);
     bool failed() const { return !why_.isEmpty(); }
@@ -123,6 +140,8 @@ private:
     std::shared_ptr<XMLNode::Data> root_;
     std::vector<XMLNode::Data *> open_;
     bool unreadDeclarations_ = false;
+    qint64 defaulted_ = 0; // characters that the attribute lists' defaults have added
+    int declaredAttributes_ = 0;
     QHash<QString, QString> externals_; // the first external entity of each system identifier
     QHash<QString, QString> names_;     // a name as read, and without its prefix
     QString why_, place_;
@@ -201,12 +220,20 @@ QString Reader::localName(const QString &name)
     return local;
 }
 
-void Reader::startElement(const char *name, const char **attributes)
+void Reader::startElement(const char *name, const char **attributes, int given)
 {
     if (failed())
         return;
     if (open_.size() == std::size_t(XMLNode::maxDepth))
         return fail(QStringLiteral("elements nested deeper than %1 levels").arg(XMLNode::maxDepth));
+    // Each element holds a copy of the defaults that it takes: they add to the document as its
+    // entities do, and within the same bound.
+    for (const char **a = attributes + given; *a; a += 2)
+        defaulted_ += utf16Length(a[1]);
+    if (defaulted_ > XMLNode::maxExpandedLength - text_.size())
+        return fail(QStringLiteral("the defaults of the attribute lists add more than %1 MiB, "
+                                   "which a settings file cannot hold")
+                        .arg(XMLNode::maxExpandedLength >> 20));
     XMLNode::Data element;
     element.name = localName(fromUtf8(name));
     for (const char **a = attributes; *a && !failed(); a += 2) {
@@ -294,6 +321,14 @@ void Reader::externalEntity(const char *systemId)
 {
     fail(QStringLiteral("the entity '%1' is external, and is not read")
              .arg(excerpt(externals_.value(fromUtf8(systemId)))));
+}
+
+void Reader::attributeDeclared()
+{
+    if (!failed() && ++declaredAttributes_ > kMaxDeclaredAttributes)
+        fail(QStringLiteral("the attribute lists declare more than %1 attributes, more than a "
+                            "settings file needs")
+                 .arg(kMaxDeclaredAttributes));
 }
 
 void Reader::skippedEntity(const char *name)
