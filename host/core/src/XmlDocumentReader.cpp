@@ -4,6 +4,8 @@
 #include "ExpatParser.h"
 #include "XmlCharacters.h"
 
+#include <pelquora/MessageQuotes.h>
+
 #include <QHash>
 #include <vector>
 
@@ -38,23 +40,6 @@ QString fromUtf8(const char *utf8)
     QString text;
     appendUtf8(utf8, int(qstrlen(utf8)), &text);
     return text;
-}
-
-// A name as a message quotes it: whole, or its first 40 bytes in UTF-8, cut where a character
-// begins, and "…".
-QString excerpt(QStringView name)
-{
-    int bytes = 0;
-    for (qsizetype i = 0; i < name.size();) {
-        const bool pair = name[i].isHighSurrogate() && i + 1 < name.size();
-        const char16_t u = name[i].unicode();
-        const int n = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-        if (bytes + n > 40)
-            return name.left(i).toString() + QStringLiteral("…");
-        bytes += n;
-        i += pair ? 2 : 1;
-    }
-    return name.toString();
 }
 
 bool declaresNamespace(const QString &name)
@@ -184,7 +169,7 @@ QString Reader::expatFailure() const
             ++end;
         if (end > from && end < text_.size())
             return QStringLiteral("the attribute '%1' is given twice")
-                .arg(excerpt(text_.mid(from, end - from)));
+                .arg(quotedExcerpt(text_.mid(from, end - from)));
         break;
     }
     default:
@@ -211,7 +196,7 @@ QString Reader::localName(const QString &name)
         return *found;
     const int colon = name.indexOf(QLatin1Char(':'));
     if (colon == 0) {
-        fail(QStringLiteral("the name '%1' begins with a colon").arg(excerpt(name)));
+        fail(QStringLiteral("the name '%1' begins with a colon").arg(quotedExcerpt(name)));
         return QString();
     }
     const QString local = colon < 0 || colon + 1 == name.size() ? name : name.mid(colon + 1);
@@ -250,7 +235,8 @@ void Reader::startElement(const char *name, const char **attributes, int given)
         }
         XMLNode::Data::Attributes &held = *element.attributes;
         if (held.find(local) >= 0)
-            return fail(QStringLiteral("the attribute '%1' is given twice").arg(excerpt(local)));
+            return fail(
+                QStringLiteral("the attribute '%1' is given twice").arg(quotedExcerpt(local)));
         QString value;
         appendUtf8(a[1], int(qstrlen(a[1])), &value);
         held.append(local, value);
@@ -284,7 +270,7 @@ void Reader::entityDeclared(const char *name, bool parameter, const char *value,
     const QString entity = fromUtf8(name);
     if (parameter)
         return fail(QStringLiteral("the parameter entity '%1', which a settings file cannot use")
-                        .arg(excerpt(entity)));
+                        .arg(quotedExcerpt(entity)));
     if (!value) {
         const QString system = systemId ? fromUtf8(systemId) : QString();
         if (!externals_.contains(system))
@@ -313,14 +299,14 @@ void Reader::endDoctype()
     if (at >= 0)
         fail(QStringLiteral("the entity '%1' is not declared in the document, whose other "
                             "declarations are not read")
-                 .arg(excerpt(name)),
+                 .arg(quotedExcerpt(name)),
              at);
 }
 
 void Reader::externalEntity(const char *systemId)
 {
     fail(QStringLiteral("the entity '%1' is external, and is not read")
-             .arg(excerpt(externals_.value(fromUtf8(systemId)))));
+             .arg(quotedExcerpt(externals_.value(fromUtf8(systemId)))));
 }
 
 void Reader::attributeDeclared()
@@ -333,7 +319,7 @@ void Reader::attributeDeclared()
 
 void Reader::skippedEntity(const char *name)
 {
-    fail(QStringLiteral("the entity '%1' is not declared").arg(excerpt(fromUtf8(name))));
+    fail(QStringLiteral("the entity '%1' is not declared").arg(quotedExcerpt(fromUtf8(name))));
 }
 
 } // namespace
