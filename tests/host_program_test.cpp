@@ -82,7 +82,7 @@ TEST(HostProgramTest, HelpShowsAnExampleAndTheHelpPages)
     for (const char *option : {"--help", "--help-all"}) {
         Result r = run({option});
         EXPECT_EQ(r.code, 0) << option << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("Example:")) << option;
+        EXPECT_TRUE(r.out.contains("Examples, from the repository's root:")) << option;
         EXPECT_TRUE(r.out.contains("Each action's settings are described on its own page in "
                                    "docs/help/"))
             << option;

@@ -42,9 +42,12 @@ const char kDescription[] =
     "Each action's settings are described on its own page in docs/help/ (index.md\n"
     "lists the pages); the Help button of 'edit' shows the same page.\n"
     "\n"
-    "Example:\n"
-    "  pelquora-host run \"<PhoneticEncoding><c>name</c></PhoneticEncoding>\" names.csv\n"
-    "  pelquora-host run detect.xml pages.csv | pelquora-host run bag.xml -o words.csv";
+    "Examples, from the repository's root:\n"
+    "  build/pelquora-host run \"<PhoneticEncoding><c>name</c></PhoneticEncoding>\" \\\n"
+    "      examples/phonetic/names.csv\n"
+    "  build/pelquora-host run examples/detectlang/plain.xml \\\n"
+    "      examples/bagofword/reviews.csv |\n"
+    "      build/pelquora-host run examples/bagofword/bagofword.xml -o words.csv";
 
 // The commands and the arguments each takes.
 struct Command
@@ -82,7 +85,9 @@ const Option kOptions[] = {
      "rows of one value must stand together."},
     {"columns-only", nullptr, "run", "write only the header, the output's columns."},
     {"work-dir", "DIR", "run", "the folder of temporary files (default: the system's)."},
-    {"user-mode", "N", "edit", "the user mode (default 1)."},
+    {"user-mode", "N", "edit",
+     "the user mode (default 1). In any other mode, CorrectSpelling's String Duplicates is greyed "
+     "out."},
 };
 
 QString longName(const Option &option)
