@@ -645,7 +645,8 @@ TEST(XmlTest, SettingsReadsTellOfFlagsThatAreNotOneOrZero)
             c.warning ? QStringList{QStringLiteral("A: b='%1' is not a flag (1 or 0); %2")
                                         .arg(QLatin1String(c.value), QLatin1String(c.warning))}
                       : QStringList{};
-        EXPECT_EQ(reads.warnings(QStringLiteral("A"), node), expected);
+        EXPECT_EQ(reads.warnings(QStringLiteral("A"), node).join('\n').toStdString(),
+                  expected.join('\n').toStdString());
     }
 }
 
@@ -704,7 +705,8 @@ TEST(XmlTest, SettingsReadsTellOfNumbersOutsideTheirRange)
             xmltoi(node.getAttribute(whole), 5);
         for (const char *number : {"m", "b"})
             xmltof(node.getAttribute(number), 5);
-        EXPECT_EQ(reads.warnings(QStringLiteral("A"), node, ranges), c.warnings);
+        EXPECT_EQ(reads.warnings(QStringLiteral("A"), node, ranges).join('\n').toStdString(),
+                  c.warnings.join('\n').toStdString());
     }
 
     // Read by a converter of another kind than the range's, a value is not its setting's.
@@ -712,7 +714,7 @@ TEST(XmlTest, SettingsReadsTellOfNumbersOutsideTheirRange)
     SettingsReads reads;
     xmltof(node.getAttribute("i"), 5);
     xmltoi(node.getAttribute("b"), 5);
-    EXPECT_EQ(reads.warnings(QStringLiteral("A"), node, ranges), QStringList());
+    EXPECT_EQ(reads.warnings(QStringLiteral("A"), node, ranges).join('\n').toStdString(), "");
 }
 
 TEST(XmlTest, NumbersIgnoreTheLocale)
