@@ -6,10 +6,18 @@
 
 // The library's entry point: the host's loader creates one of these and asks it, through
 // PelquoraPluginInterface, for prototype actions and script constructors.
+//
+// Its metadata, settings.json, declares under "settings", by action type name and then by
+// attribute, the whole-number and number settings whose values are told to lie among some
+// items or within bounds, and what the action does with a value outside them, in words that
+// end a warning: {"kind": "whole number" or "number", "items": [...], "outside": "..."}, or
+// "least" and "below", "most" and "above" (inclusive bounds, either left open), and "nan" for
+// a number with bounds. A host may warn of such values from it without creating anything;
+// Pelquora ignores it.
 class MyPelquoraBagOfWordPlugin : public QObject, public PelquoraPluginInterface
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID PelquoraPluginInterface_iid)
+    Q_PLUGIN_METADATA(IID PelquoraPluginInterface_iid FILE "settings.json")
     Q_INTERFACES(PelquoraPluginInterface)
 
 public:

@@ -619,6 +619,104 @@ TEST(XmlTest, SettingsReadsTellWhatWasNeverReadAndWhatCouldNotBeRead)
     EXPECT_EQ(reads.warnings(QStringLiteral("B"), other).size(), 1);
 }
 
+// A flag is read as 1 or 0 whatever whole number or "true" or "false" it holds, and each value
+// other than 1 and 0 is told, with the flag it acts as.
+TEST(XmlTest, SettingsReadsTellOfFlagsThatAreNotOneOrZero)
+{
+    const struct
+    {
+        const char *value;
+        char flag;
+        const char *warning; // none: nothing to tell
+    } cases[] = {
+        {"1", 1, nullptr},           {" 0 ", 0, nullptr},
+        {"01", 1, nullptr},          {"2", 1, "it acts as 1"},
+        {"-1", 1, "it acts as 1"},   {"true", 1, "it acts as 1"},
+        {"TRUE", 1, "it acts as 1"}, {"False", 0, "it acts as 0"},
+        {"yes", 1, "1 is used"},     {"2147483648", 1, "1 is used"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const XMLNode node =
+            XMLNode::parseString(QStringLiteral("<A b='%1'/>").arg(QLatin1String(c.value)));
+        SettingsReads reads;
+        EXPECT_EQ(xmltob(node.getAttribute("b"), 1), c.flag);
+        const QStringList expected =
+            c.warning ? QStringList{QStringLiteral("A: b='%1' is not a flag (1 or 0); %2")
+                                        .arg(QLatin1String(c.value), QLatin1String(c.warning))}
+                      : QStringList{};
+        EXPECT_EQ(reads.warnings(QStringLiteral("A"), node).join('\n').toStdString(),
+                  expected.join('\n').toStdString());
+    }
+}
+
+// A number read outside the items or the bounds of its setting's range is told, with what the
+// range says the action does with it; one within it, one of another kind than the range's, and
+// one that could not be read are not.
+TEST(XmlTest, SettingsReadsTellOfNumbersOutsideTheirRange)
+{
+    SettingRange items;
+    items.items = {0, 1, 2};
+    items.outside = QStringLiteral("it acts as 0");
+    SettingRange least;
+    least.least = 1;
+    least.below = QStringLiteral("it acts as 1");
+    SettingRange most;
+    most.kind = SettingRange::Kind::Number;
+    most.most = 2.5;
+    most.above = QStringLiteral("it acts as 2.5");
+    most.notANumber = QStringLiteral("nothing happens");
+    SettingRange both = most;
+    both.least = 0;
+    both.below = QStringLiteral("it acts as 0");
+    const SettingRanges ranges = {{"i", items}, {"l", least}, {"m", most}, {"b", both}};
+
+    const auto told = [](const char *attribute, const char *what) {
+        return QStringLiteral("A: %1 %2").arg(QLatin1String(attribute), QLatin1String(what));
+    };
+    const struct
+    {
+        const char *attributes;
+        QStringList warnings;
+    } cases[] = {
+        {"i='0' l='1' m='2.5' b='0'", {}},
+        {"i='2' l='2147483647' m='-inf' b='1'", {}},
+        {"i='3'", {told("i='3'", "is not one of 0, 1 and 2; it acts as 0")}},
+        {"i=' -1 '", {told("i=' -1 '", "is not one of 0, 1 and 2; it acts as 0")}},
+        {"l='0' i='1'", {told("l='0'", "is below 1; it acts as 1")}},
+        {"l='-2147483648'", {told("l='-2147483648'", "is below 1; it acts as 1")}},
+        {"m='2.6'", {told("m='2.6'", "is above 2.5; it acts as 2.5")}},
+        {"m='NaN'", {told("m='NaN'", "is not 2.5 or less; nothing happens")}},
+        {"b='-1e-300' m='inf'",
+         {told("b='-1e-300'", "is not from 0 to 2.5; it acts as 0"),
+          told("m='inf'", "is above 2.5; it acts as 2.5")}},
+        {"b='1e300'", {told("b='1e300'", "is not from 0 to 2.5; it acts as 2.5")}},
+        {"b='nan'", {told("b='nan'", "is not from 0 to 2.5; nothing happens")}},
+        {"i='3x' l='0.5'",
+         {told("i='3x'", "is not a whole number; 5 is used"),
+          told("l='0.5'", "is not a whole number; 5 is used")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const XMLNode node =
+            XMLNode::parseString(QStringLiteral("<A %1/>").arg(QLatin1String(c.attributes)));
+        SettingsReads reads;
+        for (const char *whole : {"i", "l"})
+            xmltoi(node.getAttribute(whole), 5);
+        for (const char *number : {"m", "b"})
+            xmltof(node.getAttribute(number), 5);
+        EXPECT_EQ(reads.warnings(QStringLiteral("A"), node, ranges).join('\n').toStdString(),
+                  c.warnings.join('\n').toStdString());
+    }
+
+    // Read by a converter of another kind than the range's, a value is not its setting's.
+    const XMLNode node = XMLNode::parseString(QStringLiteral("<A i='3' b='-1'/>"));
+    SettingsReads reads;
+    xmltof(node.getAttribute("i"), 5);
+    xmltoi(node.getAttribute("b"), 5);
+    EXPECT_EQ(reads.warnings(QStringLiteral("A"), node, ranges).join('\n').toStdString(), "");
+}
+
 TEST(XmlTest, NumbersIgnoreTheLocale)
 {
     const QLocale saved;

@@ -424,10 +424,12 @@ TEST_F(HostEditTest, SaveWritesTheFileOfTheNamesBytes)
     ::unlink(lookAlike.c_str());
 }
 
-// The window shows, in one line of plain text, what the action did not read of its settings.
+// The window shows, in one line of plain text, what the action did not read of its settings,
+// and the values outside their settings' ranges, as the run's log does.
 TEST_F(HostEditTest, TheWindowTellsOfSettingsThatWereNotRead)
 {
-    edit("<CorrectSpelling similarityTreshold='0,99' lowcount='2'><c>x</c></CorrectSpelling>",
+    edit("<CorrectSpelling similarityTreshold='0,99' lowcount='2' duplicateAction='3' "
+         "checkSort='true' maxIter='-1'><c>x</c></CorrectSpelling>",
          [](QDialog &window) {
              auto *line = window.findChild<QLabel *>(QStringLiteral("settingWarnings"));
              ASSERT_NE(line, nullptr);
@@ -436,6 +438,10 @@ TEST_F(HostEditTest, TheWindowTellsOfSettingsThatWereNotRead)
              EXPECT_EQ(line->text().toStdString(),
                        "CorrectSpelling: similarityTreshold='0,99' is not a number; 0.93 is used\n"
                        "CorrectSpelling: 'lowcount' is not one of its settings; it is ignored\n"
+                       "CorrectSpelling: duplicateAction='3' is not one of 0, 1 and 2; it acts "
+                       "as 0\n"
+                       "CorrectSpelling: checkSort='true' is not a flag (1 or 0); it acts as 1\n"
+                       "CorrectSpelling: maxIter='-1' is below 1; it acts as 1\n"
                        "CorrectSpelling: <c> is not one of its settings; it is ignored");
          });
     edit(kElements[1], [](QDialog &window) {

@@ -881,6 +881,146 @@ TEST(HostProgramTest, UnknownSettingsAndUnreadableValuesAreWarnedOf)
     EXPECT_EQ(r.err, "");
 }
 
+// A value outside the items or the range that its setting's help page gives is told, with what
+// the action does with it; the run goes on so, as it does with the value that it acts as, or as
+// the warning says.
+TEST(HostProgramTest, ValuesOutsideTheirSettingsRangeAreWarnedOf)
+{
+    QTemporaryDir dir;
+    const QString phrases = writeFile(dir.filePath("phrases.csv"), "phrase\nnew-york\n");
+    const QByteArray spellings = "Text,count\nPARIS,5120\nPARRIS,12\nLONDON,4410\nLONDN,8\n";
+    const QByteArray duplicated = "Text,count\nPARIS,5120\nPARRIS,12\nPARIS,3\n";
+    const QByteArray names = "id,name\n1,Catherine\n2,Schmidt\n";
+    const QByteArray words = "id,text\n1,new-york rocks\n2,the new-york times\n";
+    const QByteArray nothingMerged = "VariableName,Before,After,Count,Similarity\n";
+    const QStringList counts = {"--type", "count=K"};
+    const struct
+    {
+        QString element;
+        QByteArray input;
+        QStringList options;
+        std::string warning;
+        QString actsAs = {};   // runs as this element does
+        QByteArray table = {}; // else writes this table
+        int code = 0;
+    } cases[] = {
+        {"<CorrectSpelling similarityType='3' similarityTreshold='0'/>",
+         spellings,
+         counts,
+         "similarityType='3' is not one of 0, 1 and 2; every pair scores 0",
+         {},
+         nothingMerged + "Text,PARRIS,LONDON,4430,0\nText,LONDN,LONDON,4430,0\n"},
+        {"<CorrectSpelling duplicateAction='3'/>", duplicated, counts,
+         "duplicateAction='3' is not one of 0, 1 and 2; it acts as 0",
+         "<CorrectSpelling duplicateAction='0'/>"},
+        {"<CorrectSpelling similarityTreshold='NaN'/>",
+         spellings,
+         counts,
+         "similarityTreshold='NaN' is not from 0 to 1; nothing is merged",
+         {},
+         nothingMerged},
+        {"<CorrectSpelling similarityTreshold='inf'/>",
+         spellings,
+         counts,
+         "similarityTreshold='inf' is not from 0 to 1; nothing is merged",
+         {},
+         nothingMerged},
+        {"<CorrectSpelling similarityTreshold='1.5'/>",
+         spellings,
+         counts,
+         "similarityTreshold='1.5' is not from 0 to 1; nothing is merged",
+         {},
+         nothingMerged},
+        {"<CorrectSpelling similarityTreshold='-1'/>", spellings, counts,
+         "similarityTreshold='-1' is not from 0 to 1; it acts as 0",
+         "<CorrectSpelling similarityTreshold='0'/>"},
+        {"<CorrectSpelling maxIter='0' minRegroup='1'/>", spellings, counts,
+         "maxIter='0' is below 1; it acts as 1", "<CorrectSpelling maxIter='1' minRegroup='1'/>"},
+        {"<CorrectSpelling minRegroup='-5' maxIter='3'/>", spellings, counts,
+         "minRegroup='-5' is below 1; it acts as 1",
+         "<CorrectSpelling minRegroup='1' maxIter='3'/>"},
+        {"<CorrectSpelling toCapitalLetters='false'/>", spellings, counts,
+         "toCapitalLetters='false' is not a flag (1 or 0); it acts as 0",
+         "<CorrectSpelling toCapitalLetters='0'/>"},
+        {"<Transliterate err='4'><c>name</c></Transliterate>",
+         "id,name\n1,\xf0\x9f\x98\x80 \xc3\xa9\n",
+         {},
+         "err='4' is not one of 0, 1, 2 and 3; it acts as 3",
+         "<Transliterate err='3'><c>name</c></Transliterate>"},
+        {"<Transliterate err='-1'><c>name</c></Transliterate>",
+         "id,name\n1,\xf0\x9f\x98\x80\n",
+         {},
+         "err='-1' is not one of 0, 1, 2 and 3; it acts as 3",
+         "<Transliterate err='3'><c>name</c></Transliterate>"},
+        {"<BagOfWord mode='3' minCount='1'/>",
+         words,
+         {},
+         "mode='3' is not one of 0, 1 and 2; it acts as 0",
+         "<BagOfWord mode='0' minCount='1'/>"},
+        {"<BagOfWord minCount='0'/>",
+         words,
+         {},
+         "minCount='0' is below 1; it acts as 1",
+         "<BagOfWord minCount='1'/>"},
+        {"<BagOfWord minCount='1' maxWordLen='0'/>",
+         words,
+         {"--pin1", phrases},
+         "maxWordLen='0' is below 1; no word is counted, but with a phrase list those cut from "
+         "text with breaks in it",
+         {},
+         "id,text,T_new-york\n1,new-york rocks,1\n2,the new-york times,1\n"},
+        {"<BagOfWord minCount='1' maxWordLen='-1'/>",
+         words,
+         {},
+         "maxWordLen='-1' is below 1; no word is counted, but with a phrase list those cut from "
+         "text with breaks in it",
+         {},
+         "",
+         1},
+        {"<BagOfWord tfidf='-1' minCount='1'/>",
+         words,
+         {},
+         "tfidf='-1' is not a flag (1 or 0); it acts as 1",
+         "<BagOfWord tfidf='1' minCount='1'/>"},
+        {"<PhoneticEncoding maxLength='0'><c>name</c></PhoneticEncoding>",
+         names,
+         {},
+         "maxLength='0' is below 1; it acts as 1",
+         "<PhoneticEncoding maxLength='1'><c>name</c></PhoneticEncoding>"},
+        {"<PhoneticEncoding outputAlt='2'><c>name</c></PhoneticEncoding>",
+         names,
+         {},
+         "outputAlt='2' is not a flag (1 or 0); it acts as 1",
+         "<PhoneticEncoding outputAlt='1'><c>name</c></PhoneticEncoding>"},
+        {"<PhoneticEncoding outputAlt='true'><c>name</c></PhoneticEncoding>",
+         names,
+         {},
+         "outputAlt='true' is not a flag (1 or 0); it acts as 1",
+         "<PhoneticEncoding outputAlt='1'><c>name</c></PhoneticEncoding>"},
+        {"<DetectLang isHTML='2' httpLanguage='' tldhint='' langTag=''/>",
+         "text\n<p>Le chat est sur la table</p>\n",
+         {},
+         "isHTML='2' is not a flag (1 or 0); it acts as 1",
+         "<DetectLang isHTML='1' httpLanguage='' tldhint='' langTag=''/>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.element.toStdString());
+        const Result r = run(QStringList{"run", c.element} + c.options, c.input);
+        const QString type = c.element.mid(1, c.element.indexOf(' ') - 1);
+        EXPECT_TRUE(r.err.split('\n').contains(type + ": " + QString::fromStdString(c.warning)))
+            << r.err.toStdString();
+        if (c.actsAs.isEmpty()) {
+            EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+            EXPECT_EQ(r.out.toStdString(), c.table.toStdString());
+            continue;
+        }
+        const Result as = run(QStringList{"run", c.actsAs} + c.options, c.input);
+        EXPECT_FALSE(as.err.contains(" is not ")) << as.err.toStdString();
+        EXPECT_EQ(r.code, as.code) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), as.out.toStdString());
+    }
+}
+
 // A U+FEFF is a character wherever it is not the mark at the start of a file: in a cell, in the
 // first column's name after the table's mark, in a setting's value and text, and in the warning
 // or the error that quotes them.

@@ -89,7 +89,9 @@ constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
 ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error,
                        QByteArray *content = nullptr);
 
-// The action that the prototype builds from the element, and in *warnings, one a line, what
-// it never read of the element and the values it could not read, with the defaults it took.
-ActionItem *buildAction(ActionItem &prototype, const XMLNode &node, GlobalParameters *context,
-                        QStringList *warnings);
+// The action that the prototype, one of the plug-in's, builds from the element, and in
+// *warnings, one a line, what it never read of the element, the values it could not read, with
+// the defaults it took, and the values outside what the plug-in declares that the setting
+// takes, with what the action does with them (SettingsReads::warnings).
+ActionItem *buildAction(const Plugin &plugin, ActionItem &prototype, const XMLNode &node,
+                        GlobalParameters *context, QStringList *warnings);

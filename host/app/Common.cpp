@@ -109,11 +109,12 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
     return prototype;
 }
 
-ActionItem *buildAction(ActionItem &prototype, const XMLNode &node, GlobalParameters *context,
-                        QStringList *warnings)
+ActionItem *buildAction(const Plugin &plugin, ActionItem &prototype, const XMLNode &node,
+                        GlobalParameters *context, QStringList *warnings)
 {
     SettingsReads reads;
     ActionItem *action = prototype.createFromXML(node, context);
-    *warnings = reads.warnings(QString::fromLatin1(prototype.getTypeName()), node);
+    const QString type = QString::fromLatin1(prototype.getTypeName());
+    *warnings = reads.warnings(type, node, plugin.settingRanges(type));
     return action;
 }

@@ -191,7 +191,8 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
     MainUI::setDocumentModified(false);
 
     QStringList settingWarnings;
-    std::unique_ptr<ActionItem> action(buildAction(*prototype, node, nullptr, &settingWarnings));
+    std::unique_ptr<ActionItem> action(
+        buildAction(plugin, *prototype, node, nullptr, &settingWarnings));
     // First, so that it is shown however many settings were not taken.
     settingWarnings =
         notKeptBySave(file, loaded, QLatin1String(action->getTypeName())) + settingWarnings;

@@ -370,7 +370,8 @@ int runAction(const Plugin &plugin, const RunOptions &options)
 
     GlobalParameters context(options.workDir.isEmpty() ? QDir::tempPath() : options.workDir);
     QStringList settingWarnings;
-    std::unique_ptr<ActionItem> action(buildAction(*prototype, node, &context, &settingWarnings));
+    std::unique_ptr<ActionItem> action(
+        buildAction(plugin, *prototype, node, &context, &settingWarnings));
     if (!options.pin1.isEmpty() && action->inputPinCount < 2)
         return reportUsageError(QStringLiteral("%1 takes no table on input pin 1 (--pin1)")
                                     .arg(QLatin1String(action->getTypeName())));

@@ -1,11 +1,12 @@
 #include "pelquora/SettingsReads.h"
 
+#include "NumberText.h"
 #include "SettingsReadsHooks.h"
 #include "XMLNodeData.h"
 #include "pelquora/MessageQuotes.h"
 
-#include <QHash>
 #include <QSet>
+#include <cmath>
 #include <vector>
 
 struct SettingsReads::Reads
@@ -16,21 +17,32 @@ struct SettingsReads::Reads
         QString name;
         const char16_t *value;
     };
-    struct UnreadValue
+    // What a converter made of a value.
+    struct Conversion
     {
-        QString value; // as the warning quotes it
+        enum Outcome
+        {
+            Unread,    // defaultText was used instead
+            Read,      // number was read
+            LooseFlag, // a flag that is not 1 or 0 acts as number
+        };
+        Outcome outcome;
         SettingKind kind;
+        QString value; // as the warning quotes it
         QString defaultText;
+        double number;
     };
     std::vector<Attribute> attributes;
     std::vector<std::pair<const void *, QString>> children;
-    // By node, then by attribute name: the first value of the name that was not read.
-    QHash<const void *, QHash<QString, UnreadValue>> unreadValues;
+    // By node, then by attribute name: what the first conversion of the name's value made.
+    QHash<const void *, QHash<QString, Conversion>> conversions;
 };
 
 namespace {
 
-thread_local SettingsReads::Reads *current = nullptr;
+using Reads = SettingsReads::Reads;
+
+thread_local Reads *current = nullptr;
 
 QString whatItIsNot(SettingKind kind)
 {
@@ -43,6 +55,75 @@ QString whatItIsNot(SettingKind kind)
         break;
     }
     return QStringLiteral("is not a flag (1 or 0)");
+}
+
+QString numberText(double number)
+{
+    return NumberText::formatDouble(number, 0);
+}
+
+// "0", "0 and 1", "0, 1 and 2".
+QString listed(const QVector<double> &items)
+{
+    QString list;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == items.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        list += numberText(items[i]);
+    }
+    return list;
+}
+
+bool convertedAs(SettingKind kind, SettingRange::Kind declared)
+{
+    return declared == SettingRange::Kind::WholeNumber ? kind == SettingKind::WholeNumber
+                                                       : kind == SettingKind::Number;
+}
+
+// What number is not, as the warning says it ("is not one of 0, 1 and 2"), and in *treatment
+// what the action does with it; empty when the range holds it.
+QString outsideOf(const SettingRange &range, double number, QString *treatment)
+{
+    if (!range.items.isEmpty()) {
+        if (range.items.contains(number))
+            return {};
+        *treatment = range.outside;
+        return QStringLiteral("is not one of %1").arg(listed(range.items));
+    }
+    const bool nan = std::isnan(number);
+    const bool below = range.least && (nan || number < *range.least);
+    const bool above = range.most && (nan || number > *range.most);
+    if (!below && !above)
+        return {};
+    *treatment = nan ? range.notANumber : below ? range.below : range.above;
+    if (range.least && range.most)
+        return QStringLiteral("is not from %1 to %2")
+            .arg(numberText(*range.least), numberText(*range.most));
+    if (below)
+        return QString::fromLatin1(nan ? "is not %1 or more" : "is below %1")
+            .arg(numberText(*range.least));
+    return QString::fromLatin1(nan ? "is not %1 or less" : "is above %1")
+        .arg(numberText(*range.most));
+}
+
+// The warning of a conversion, without "action: name='value' "; empty when there is none.
+QString whatIsWrong(const Reads::Conversion &c, const SettingRange *range)
+{
+    switch (c.outcome) {
+    case Reads::Conversion::Unread:
+        return QStringLiteral("%1; %2 is used").arg(whatItIsNot(c.kind), c.defaultText);
+    case Reads::Conversion::LooseFlag:
+        return QStringLiteral("%1; it acts as %2").arg(whatItIsNot(c.kind), numberText(c.number));
+    case Reads::Conversion::Read:
+        break;
+    }
+    if (!range || !convertedAs(c.kind, range->kind))
+        return {};
+    QString treatment;
+    const QString outside = outsideOf(*range, c.number, &treatment);
+    if (outside.isEmpty() || treatment.isEmpty())
+        return outside;
+    return QStringLiteral("%1; %2").arg(outside, treatment);
 }
 
 } // namespace
@@ -59,7 +140,10 @@ void noteChildrenRead(const void *node, const QString &name)
         current->children.emplace_back(node, name);
 }
 
-void noteUnreadValue(const char16_t *value, SettingKind kind, const QString &defaultText)
+namespace {
+
+void noteConversion(const char16_t *value, Reads::Conversion::Outcome outcome, SettingKind kind,
+                    const QString &defaultText, double number)
 {
     if (!current || !value)
         return;
@@ -68,12 +152,30 @@ void noteUnreadValue(const char16_t *value, SettingKind kind, const QString &def
     const auto &attributes = current->attributes;
     for (auto a = attributes.rbegin(); a != attributes.rend(); ++a) {
         if (a->value == value) {
-            auto &unread = current->unreadValues[a->node];
-            if (!unread.contains(a->name))
-                unread.insert(a->name, {quotedExcerpt(QStringView(value)), kind, defaultText});
+            auto &conversions = current->conversions[a->node];
+            if (!conversions.contains(a->name))
+                conversions.insert(a->name, {outcome, kind, quotedExcerpt(QStringView(value)),
+                                             defaultText, number});
             return;
         }
     }
+}
+
+} // namespace
+
+void noteUnreadValue(const char16_t *value, SettingKind kind, const QString &defaultText)
+{
+    noteConversion(value, Reads::Conversion::Unread, kind, defaultText, 0);
+}
+
+void noteNumberRead(const char16_t *value, SettingKind kind, double number)
+{
+    noteConversion(value, Reads::Conversion::Read, kind, QString(), number);
+}
+
+void noteLooseFlag(const char16_t *value, char actsAs)
+{
+    noteConversion(value, Reads::Conversion::LooseFlag, SettingKind::Flag, QString(), actsAs);
 }
 
 SettingsReads::SettingsReads() : reads_(std::make_unique<Reads>()), outer_(current)
@@ -86,7 +188,8 @@ SettingsReads::~SettingsReads()
     current = outer_;
 }
 
-QStringList SettingsReads::warnings(const QString &action, const XMLNode &element) const
+QStringList SettingsReads::warnings(const QString &action, const XMLNode &element,
+                                    const SettingRanges &ranges) const
 {
     const XMLNode::Data *node = XMLNodeAccess::data(element);
     if (!node)
@@ -100,7 +203,7 @@ QStringList SettingsReads::warnings(const QString &action, const XMLNode &elemen
         if (childrenOf == node)
             childrenRead.insert(name);
     }
-    const QHash<QString, Reads::UnreadValue> unread = reads_->unreadValues.value(node);
+    const QHash<QString, Reads::Conversion> conversions = reads_->conversions.value(node);
 
     QStringList warnings;
     const auto ignored = [&](const QString &what) {
@@ -108,13 +211,19 @@ QStringList SettingsReads::warnings(const QString &action, const XMLNode &elemen
             QStringLiteral("%1: %2 is not one of its settings; it is ignored").arg(action, what));
     };
     for (const auto &[name, value] : node->attributeList()) {
-        const auto u = unread.constFind(name);
-        if (!attributesRead.contains(name))
+        if (!attributesRead.contains(name)) {
             ignored(QStringLiteral("'%1'").arg(quotedExcerpt(name)));
-        else if (u != unread.constEnd())
-            warnings.append(QStringLiteral("%1: %2='%3' %4; %5 is used")
-                                .arg(action, quotedExcerpt(name), u->value, whatItIsNot(u->kind),
-                                     u->defaultText));
+            continue;
+        }
+        const auto c = conversions.constFind(name);
+        if (c == conversions.constEnd())
+            continue;
+        const auto range = ranges.constFind(name);
+        const QString wrong =
+            whatIsWrong(*c, range == ranges.constEnd() ? nullptr : &range.value());
+        if (!wrong.isEmpty())
+            warnings.append(
+                QStringLiteral("%1: %2='%3' %4").arg(action, quotedExcerpt(name), c->value, wrong));
     }
     QSet<QString> told;
     for (const XMLNode::Data &child : node->childList()) {

@@ -20,3 +20,8 @@ enum class SettingKind
 
 // A converter could not read value, which getAttribute gave, and used defaultText instead.
 void noteUnreadValue(const char16_t *value, SettingKind kind, const QString &defaultText);
+// A converter read number from value, which getAttribute gave (xmltoi and xmltof).
+void noteNumberRead(const char16_t *value, SettingKind kind, double number);
+// xmltob read value, which is neither 0 nor 1 ("true", "false" or another whole number), as
+// the flag actsAs.
+void noteLooseFlag(const char16_t *value, char actsAs);

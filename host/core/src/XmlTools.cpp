@@ -25,8 +25,10 @@ int xmltoi(const char16_t *value, int defaultValue)
         return defaultValue;
     bool ok = false;
     int v = view(value).trimmed().toInt(&ok);
-    if (ok)
+    if (ok) {
+        noteNumberRead(value, SettingKind::WholeNumber, v);
         return v;
+    }
     noteUnreadValue(value, SettingKind::WholeNumber, QString::number(defaultValue));
     return defaultValue;
 }
@@ -35,17 +37,23 @@ char xmltob(const char16_t *value, char defaultValue)
 {
     if (!value)
         return defaultValue;
-    QStringView v = view(value).trimmed();
-    if (v.compare(u"true", Qt::CaseInsensitive) == 0)
-        return 1;
-    if (v.compare(u"false", Qt::CaseInsensitive) == 0)
-        return 0;
+    const QStringView v = view(value).trimmed();
     bool ok = false;
-    int n = v.toInt(&ok);
-    if (ok)
-        return char(n != 0);
-    noteUnreadValue(value, SettingKind::Flag, QString::number(int(defaultValue)));
-    return defaultValue;
+    const int n = v.toInt(&ok);
+    if (ok && (n == 0 || n == 1))
+        return char(n);
+    // Read as a flag all the same, and noted: any other whole number is set.
+    char flag;
+    if (ok || v.compare(u"true", Qt::CaseInsensitive) == 0) {
+        flag = 1;
+    } else if (v.compare(u"false", Qt::CaseInsensitive) == 0) {
+        flag = 0;
+    } else {
+        noteUnreadValue(value, SettingKind::Flag, QString::number(int(defaultValue)));
+        return defaultValue;
+    }
+    noteLooseFlag(value, flag);
+    return flag;
 }
 
 double xmltof(const char16_t *value, double defaultValue)
@@ -54,8 +62,10 @@ double xmltof(const char16_t *value, double defaultValue)
         return defaultValue;
     bool ok = false;
     double v = NumberText::parseDouble(view(value), &ok);
-    if (ok)
+    if (ok) {
+        noteNumberRead(value, SettingKind::Number, v);
         return v;
+    }
     noteUnreadValue(value, SettingKind::Number, NumberText::formatDouble(defaultValue, 0));
     return defaultValue;
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 // Attribute conversions: each gives the default when the value is null (absent), and also
-// when a number cannot be read from it, which a SettingsReads record notes.
+// when a number cannot be read from it, which a SettingsReads record notes. xmltob reads 1 and
+// 0, "true" and "false" in any case, and any other whole number as 1; a record notes a flag
+// that is not 1 or 0, and the numbers that xmltoi and xmltof read.
 PELQUORACORE_EXPORT QString xmltoa(const char16_t *value, const QString &defaultValue);
 PELQUORACORE_EXPORT int xmltoi(const char16_t *value, int defaultValue);
 PELQUORACORE_EXPORT char xmltob(const char16_t *value, char defaultValue);
