@@ -2113,3 +2113,73 @@ TEST(HostProgramTest, APathNamesTheFileOfTheBytesGiven)
 }
 
 } // namespace
+
+namespace {
+
+// The header that the host writes it reads back: one of the reader's bound, 16 MiB with its
+// line end, is written and read; one byte more fails the run before any of the table is
+// written, as the reader fails it. The header is counted as it is written, its quotes and their
+// doubling included.
+TEST(HostProgramTest, AHeaderPastTheReadersBoundIsNotWritten)
+{
+    constexpr int kBound = 16 << 20;
+    // PhoneticEncoding on Text adds ",Text_metaphone3" to the input's header.
+    const QByteArray named = "Text,count,\"x,\"\"y\",";
+    const auto table = [&](int outputHeader) {
+        const int filler = outputHeader - named.size() - int(strlen(",Text_metaphone3\n"));
+        return named + QByteArray(filler, 'f') + "\nPARIS,5,1,2\n";
+    };
+    const QString phonetic = "<PhoneticEncoding><c>Text</c></PhoneticEncoding>";
+    QTemporaryDir dir;
+    writeFile(dir.filePath("in.csv"), table(kBound));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    Result r = run(p, {"run", phonetic, "in.csv", "-o", "out.csv"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile written(dir.filePath("out.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readLine().size(), kBound);
+    written.close();
+    QProcess back;
+    back.setWorkingDirectory(dir.path());
+    r = run(back, {"run", "<CorrectSpelling/>", "out.csv", "--type", "count=K"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "VariableName,Before,After,Count,Similarity\n");
+
+    const QByteArray old = "old,output\n1,2\n";
+    const QString tooLong = "the header is longer than 16 MiB\n";
+    writeFile(dir.filePath("in.csv"), table(kBound + 1));
+    const struct
+    {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"-o", "out.csv"}, "pelquora-host: cannot write out.csv: " + tooLong},
+        {{}, "pelquora-host: cannot write the output: " + tooLong},
+        {{"--columns-only"}, "pelquora-host: cannot write the output: " + tooLong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        writeFile(dir.filePath("out.csv"), old);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        r = run(p, QStringList{"run", phonetic, "in.csv"} + c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+        QFile kept(dir.filePath("out.csv"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  "in.csv out.csv");
+    }
+    // The reader refuses the same header.
+    QProcess read;
+    read.setWorkingDirectory(dir.path());
+    writeFile(dir.filePath("in.csv"), named + QByteArray(kBound - named.size(), 'f') + "\n");
+    r = run(read, {"run", phonetic, "in.csv"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.toStdString(), ("pelquora-host: in.csv:1: " + tooLong).toStdString());
+}
+
+} // namespace

@@ -355,14 +355,42 @@ void CsvSink::writeCell(const OneRow &row, int i)
         writer_.missing();
 }
 
+namespace {
+
+// The bytes of the header that the row's names make, its separators and line end included, as
+// the reader counts them; once they pass kMaxHeaderBytes, some number past it.
+std::size_t headerSize(const OneRow &row)
+{
+    const int n = row.getNumberOfColumns();
+    std::size_t size = 1 + std::size_t(qMax(n - 1, 0));
+    for (int i = 0; i < n && size <= kMaxHeaderBytes; ++i) {
+        const QByteArray name = row.colName(i).toUtf8();
+        size += CsvWriter::fieldSize(name.constData(), std::size_t(name.size()), true);
+    }
+    return size;
+}
+
+} // namespace
+
 void CsvSink::writeHeader(const OneRow &row)
 {
+    headerDone_ = true;
+    if (headerSize(row) > kMaxHeaderBytes) {
+        fail(headerTooLongText());
+        return;
+    }
     for (int i = 0; i < row.getNumberOfColumns(); ++i) {
         QByteArray name = row.colName(i).toUtf8();
         writer_.field(name.constData(), std::size_t(name.size()), true);
     }
     writer_.endRecord();
-    headerDone_ = true;
+}
+
+void CsvSink::fail(const QString &why)
+{
+    error_ = why;
+    if (context_)
+        context_->runState = GlobalParameters::Failed;
 }
 
 void CsvSink::writeHeaderOnly(const OneRow &columns)
@@ -377,9 +405,7 @@ void CsvSink::writeRow(const OneRow &row)
     try {
         write(row);
     } catch (const std::bad_alloc &) {
-        error_ = QStringLiteral("out of memory");
-        if (context_)
-            context_->runState = GlobalParameters::Failed;
+        fail(QStringLiteral("out of memory"));
     }
 }
 
@@ -388,12 +414,12 @@ void CsvSink::write(const OneRow &row)
     // Rows that come after a failure, such as an input error, are not part of a result.
     if (context_ && context_->runState != GlobalParameters::Running)
         return;
-    if (writer_.failed())
+    if (writer_.failed() || !error_.isEmpty())
         return;
     const int n = row.getNumberOfColumns();
     if (!headerDone_)
         writeHeader(row);
-    if (dropRows_)
+    if (dropRows_ || !error_.isEmpty())
         return;
     for (int i = 0; i < n; ++i)
         writeCell(row, i);
