@@ -2116,6 +2116,89 @@ TEST(HostProgramTest, APathNamesTheFileOfTheBytesGiven)
 
 namespace {
 
+// A header that names a column more than once is written as it is, and the log warns of each
+// name that it repeats, with its columns from 1: a table read from the output finds the first.
+TEST(HostProgramTest, AnOutputHeaderThatRepeatsANameIsWarnedOf)
+{
+    const auto warning = [](const QString &name, const QString &times) {
+        return "pelquora-host: warning: the output's header names '" + name + "' " + times +
+               "; an action that reads it finds the first\n";
+    };
+    QByteArray many, manyPairs;
+    for (int i = 0; i < 25; ++i)
+        manyPairs += "c" + QByteArray::number(i) + ",";
+    manyPairs = manyPairs + manyPairs.chopped(1) + "\n" + QByteArray(49, ',') + "\n";
+    QString manyPairsWarned;
+    for (int i = 0; i < 20; ++i)
+        manyPairsWarned +=
+            warning("c" + QString::number(i),
+                    QStringLiteral("2 times (columns %1 and %2)").arg(i + 1).arg(i + 26));
+    manyPairsWarned += "pelquora-host: warning: the output's header repeats 5 more names\n";
+    const QByteArray million =
+        QByteArray("x,").repeated(999999) + "x\n" + QByteArray(",").repeated(999999) + "\n";
+    const QString twiceNamed = QString(50, 'n') + "\u202E";
+    const struct
+    {
+        QStringList args;
+        QByteArray input, out; // out: its header, when the table is long
+        QString err;
+    } cases[] = {
+        {{"<Transliterate prefix=''><c>name</c></Transliterate>"},
+         "id,name\n1,Crème\n",
+         "id,name,name\n1,Crème,Creme\n",
+         warning("name", "2 times (columns 2 and 3)")},
+        {{"<Transliterate prefix=''><c>name</c></Transliterate>", "--columns-only"},
+         "id,name\n1,Crème\n",
+         "id,name,name\n",
+         warning("name", "2 times (columns 2 and 3)")},
+        {{"<BagOfWord mode='0' minCount='1' prefix=''/>"},
+         "id,text\n1,text id\n",
+         "id,text,text,id\n1,text id,1,1\n",
+         "keeping 2 out of 2 columns (minUsrParam=1)\n" +
+             warning("id", "2 times (columns 1 and 4)") +
+             warning("text", "2 times (columns 2 and 3)")},
+        {{"<PhoneticEncoding><c>a</c><c>a</c><c>a</c><c>a</c></PhoneticEncoding>"},
+         "a\nab\n",
+         "a,a_metaphone3,a_metaphone3,a_metaphone3,a_metaphone3\nab,AP,AP,AP,AP\n",
+         warning("a_metaphone3", "4 times (columns 2, 3, 4 and 5)")},
+        {{"<PhoneticEncoding><c>a</c><c>a</c><c>a</c><c>a</c><c>a</c></PhoneticEncoding>"},
+         "a\nab\n",
+         "a,a_metaphone3,a_metaphone3,a_metaphone3,a_metaphone3,a_metaphone3\nab,AP,AP,AP,AP,AP\n",
+         warning("a_metaphone3", "5 times (columns 2, 3, 4 and 2 more)")},
+        // the name quoted in part, and escaped
+        {{"<Transliterate prefix=''><c>" + twiceNamed + "</c></Transliterate>"},
+         (twiceNamed + "\nab\n").toUtf8(),
+         (twiceNamed + "," + twiceNamed + "\nab,ab\n").toUtf8(),
+         warning(QString(40, 'n') + "\u2026", "2 times (columns 1 and 2)")},
+        {{"<PhoneticEncoding><c>c0</c></PhoneticEncoding>"},
+         manyPairs,
+         manyPairs.left(manyPairs.indexOf('\n')) + ",c0_metaphone3\n",
+         manyPairsWarned},
+        {{"<PhoneticEncoding><c>x</c></PhoneticEncoding>"},
+         million,
+         million.left(million.indexOf('\n')) + ",x_metaphone3\n",
+         warning("x", "1000000 times (columns 1, 2, 3 and 999997 more)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = run(QStringList{"run"} + c.args, c.input);
+        EXPECT_EQ(r.code, 0);
+        const QString out = c.out.count('\n') > 1 ? r.out : r.out.left(r.out.indexOf('\n') + 1);
+        EXPECT_EQ(out.toStdString(), QString::fromUtf8(c.out).toStdString());
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
+
+    // DetectLang run on its own output adds its columns again.
+    const QStringList detect = {"run", "<DetectLang httpLanguage='' tldhint='' langTag=''/>"};
+    const Result once = run(detect, "text\nhello world\n");
+    ASSERT_EQ(once.code, 0) << once.err.toStdString();
+    const Result twice = run(detect, once.out.toUtf8());
+    EXPECT_EQ(twice.code, 0);
+    EXPECT_EQ(twice.err.count("pelquora-host: warning:"), 11) << twice.err.toStdString();
+    EXPECT_TRUE(twice.err.startsWith(warning("Language1", "2 times (columns 2 and 13)")))
+        << twice.err.toStdString();
+}
+
 // The header that the host writes it reads back: one of the reader's bound, 16 MiB with its
 // line end, is written and read; one byte more fails the run before any of the table is
 // written, as the reader fails it. The header is counted as it is written, its quotes and their

@@ -114,7 +114,8 @@ private:
 
 // The output pin's rows written as CSV: a header from the first row's names, then one
 // record per row. Doubles are written in the shortest form that reads back equal. A header
-// that the reader would refuse as too long fails the run before any of it is written.
+// that the reader would refuse as too long fails the run before any of it is written; one
+// that names a column twice is written, with a warning on the log for each name it repeats.
 class CsvSink : public RowSink
 {
 public:
