@@ -1560,6 +1560,70 @@ TEST(HostProgramTest, OnATerminalAnInterruptionClearsTheProgress)
         << end.toStdString();
 }
 
+// A line of an action's message that would take more than 400 bytes is cut where a character,
+// or the code of an escaped one, begins, and the log says how many bytes of the line, as shown,
+// it left out; what the message quotes of a line end is part of its line. DetectLang's message
+// puts the column's name between 20 bytes and 11: "Cannot find column '" and "' on pin 0.".
+TEST(HostProgramTest, ALongLineOfAnActionsMessageIsCutWhereACharacterBegins)
+{
+    const QString more = QStringLiteral("\u2026 (%1 more bytes)");
+    const struct
+    {
+        QString column; // as the element gives it
+        QString shown;  // the column's part of the line, and what is left out
+    } cases[] = {
+        {QString(369, 'a'), QString(369, 'a') + "' on pin 0."}, // 400 bytes, whole
+        {QString(370, 'a'), QString(370, 'a') + "' on pin 0\u2026 (1 more byte)"},
+        {QString(379, 'a') + "\u00e9", QString(379, 'a') + more.arg(13)},
+        {QString(377, 'a') + "\U0001F600", QString(377, 'a') + more.arg(15)},
+        // an escaped character's code is cut whole, or kept whole
+        {QString(377, 'a') + "&#x85;", QString(377, 'a') + more.arg(15)},
+        {QString(376, 'a') + "&#x202E;", QString(376, 'a') + more.arg(17)},
+        {QString(373, 'a') + "&#x202E;", QString(373, 'a') + "\\u202E'" + more.arg(10)},
+        {QString(378, 'a') + "&#10;", QString(378, 'a') + "\\n" + more.arg(11)},
+        {QString(500000, QChar(0xE9)), QString(190, QChar(0xE9)) + more.arg(999631)},
+    };
+    // An argument may not be so long: the element is a file's.
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("detect.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.left(400).toStdString());
+        writeFile(settings,
+                  ("<DetectLang httpLanguage='' tldhint='' langTag='' col='" + c.column + "'/>")
+                      .toUtf8());
+        const Result r = run({"run", settings}, "text\nhello\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.left(1000).toStdString(),
+                  ("Cannot find column '" + c.shown + "\n").toStdString());
+    }
+
+    // Each line of a message is cut on its own: PhoneticEncoding's ends in a line of its own.
+    Result r =
+        run({"run", "<PhoneticEncoding><c>" + QString(1000, 'b') + "</c></PhoneticEncoding>"},
+            "a\n1\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              ("ERROR: column '" + QString(385, 'b') + more.arg(627) + "\n\n").toStdString());
+
+    // A warning that comes again is shown cut each time into a pipe, and on a terminal once, and
+    // counted as one message at the end: Transliterate warns of each column listed that is a
+    // number's.
+    const QString name(1000, 'n');
+    const QStringList args = {
+        "run", "<Transliterate><c>" + name + "</c><c>" + name + "</c></Transliterate>", "--type",
+        name + "=F"};
+    const QByteArray table = name.toUtf8() + ",b\n1,x\n";
+    const QByteArray warning =
+        "Warning: Column '" + QByteArray(383, 'n') + more.arg(666).toUtf8() + "\n";
+    r = run(args, table);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), (warning + warning).toStdString());
+    OnATerminal terminal;
+    EXPECT_EQ(terminal.run(args, table).toStdString(),
+              (warning + "(this warning came 2 times) " + warning).toStdString());
+    EXPECT_EQ(terminal.exitCode(), 0);
+}
+
 } // namespace
 
 namespace {
