@@ -8,7 +8,6 @@
 
 #include <QTextCodec>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -421,25 +420,25 @@ void warnOfRepeatedNames(const OneRow &row)
         ++name.count;
     }
     // In the order of their first columns.
-    std::sort(repeats.begin(), repeats.end(), [](const RepeatedName &a, const RepeatedName &b) {
-        return a.columns[0] < b.columns[0];
-    });
-    const int warned = qMin(int(repeats.size()), kNamesWarnedOf);
-    for (int i = 0; i < warned; ++i) {
-        const RepeatedName &name = repeats[std::size_t(i)];
+    int warned = 0;
+    for (std::size_t first = 0; first < repeatOf.size() && warned < kNamesWarnedOf; ++first) {
+        if (repeatOf[first] < 0)
+            continue;
+        const RepeatedName &name = repeats[std::size_t(repeatOf[first])];
         MainUI::addLog(MainUI::LogWarning,
                        QStringLiteral("pelquora-host: warning: the output's header names '%1' %2 "
                                       "times (columns %3); an action that reads it finds the "
                                       "first")
-                           .arg(quotedExcerpt(row.colName(name.columns[0])))
+                           .arg(quotedExcerpt(row.colName(int(first))))
                            .arg(name.count)
                            .arg(columnList(name)));
+        ++warned;
     }
     if (int(repeats.size()) > warned)
         MainUI::addLog(MainUI::LogWarning,
                        QStringLiteral("pelquora-host: warning: the output's header repeats %1 more "
                                       "names")
-                           .arg(repeats.size() - std::size_t(warned)));
+                           .arg(int(repeats.size()) - warned));
 }
 
 } // namespace
