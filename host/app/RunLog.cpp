@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
+#include <limits>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -103,16 +104,25 @@ Shown shownAt(const QString &text, int i)
 // maxLineBytes bytes when that is not 0.
 bool shownAsItIs(const QString &text, int maxLineBytes)
 {
+    const qint64 most = maxLineBytes > 0 ? maxLineBytes : std::numeric_limits<qint64>::max();
     qint64 lineBytes = 0;
     for (int i = 0; i < text.size();) {
-        if (text.at(i) == QLatin1Char('\n')) {
+        const char16_t unit = text.at(i).unicode();
+        // Most messages are printable ASCII, a byte each.
+        if (unit >= 0x20 && unit < 0x7f) {
+            if (++lineBytes > most)
+                return false;
+            ++i;
+            continue;
+        }
+        if (unit == u'\n') {
             lineBytes = 0;
             ++i;
             continue;
         }
         const Shown c = shownAt(text, i);
         lineBytes += c.bytes;
-        if (c.coded || (maxLineBytes > 0 && lineBytes > maxLineBytes))
+        if (c.coded || lineBytes > most)
             return false;
         i += c.units;
     }
