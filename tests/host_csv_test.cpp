@@ -252,6 +252,28 @@ TEST(CsvTest, AHeaderHasABoundOfItsOwn)
     EXPECT_EQ(roundTrip(longest + "x\n1\n"), "in.csv:1: the header is longer than 16 MiB");
 }
 
+// The writer counts a field as it writes it, so that it knows a header's size before writing
+// it: quotes around a field that needs them, doubled quotes, "" for an empty text.
+TEST(CsvTest, AFieldIsCountedAsItIsWritten)
+{
+    const std::string names[] = {"",     "name",   "a,b", "\"",          "say \"hi\"",
+                                 "x\ny", "x\r\ny", "\r",  "K\xc3\xb6ln", std::string(40, '"')};
+    for (bool emptyText : {true, false}) {
+        for (const std::string &name : names) {
+            SCOPED_TRACE(name);
+            QTemporaryFile out;
+            ASSERT_TRUE(out.open());
+            {
+                CsvWriter writer(out.handle());
+                writer.field(name.data(), name.size(), emptyText);
+                ASSERT_TRUE(writer.flush());
+            }
+            EXPECT_EQ(std::size_t(out.size()),
+                      CsvWriter::fieldSize(name.data(), name.size(), emptyText));
+        }
+    }
+}
+
 TEST(CsvTest, NoMemoryForACellIsNamed)
 {
     for (char type : {'T', 'F'}) {

@@ -1700,6 +1700,70 @@ TEST(HostProgramTest, OnATerminalAnInterruptionClearsTheProgress)
         << end.toStdString();
 }
 
+// A line of an action's message that would take more than 400 bytes is cut where a character,
+// or the code of an escaped one, begins, and the log says how many bytes of the line, as shown,
+// it left out; what the message quotes of a line end is part of its line. DetectLang's message
+// puts the column's name between 20 bytes and 11: "Cannot find column '" and "' on pin 0.".
+TEST(HostProgramTest, ALongLineOfAnActionsMessageIsCutWhereACharacterBegins)
+{
+    const QString more = QStringLiteral("\u2026 (%1 more bytes)");
+    const struct
+    {
+        QString column; // as the element gives it
+        QString shown;  // the column's part of the line, and what is left out
+    } cases[] = {
+        {QString(369, 'a'), QString(369, 'a') + "' on pin 0."}, // 400 bytes, whole
+        {QString(370, 'a'), QString(370, 'a') + "' on pin 0\u2026 (1 more byte)"},
+        {QString(379, 'a') + "\u00e9", QString(379, 'a') + more.arg(13)},
+        {QString(377, 'a') + "\U0001F600", QString(377, 'a') + more.arg(15)},
+        // an escaped character's code is cut whole, or kept whole
+        {QString(377, 'a') + "&#x85;", QString(377, 'a') + more.arg(15)},
+        {QString(376, 'a') + "&#x202E;", QString(376, 'a') + more.arg(17)},
+        {QString(373, 'a') + "&#x202E;", QString(373, 'a') + "\\u202E'" + more.arg(10)},
+        {QString(378, 'a') + "&#10;", QString(378, 'a') + "\\n" + more.arg(11)},
+        {QString(500000, QChar(0xE9)), QString(190, QChar(0xE9)) + more.arg(999631)},
+    };
+    // An argument may not be so long: the element is a file's.
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("detect.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.left(400).toStdString());
+        writeFile(settings,
+                  ("<DetectLang httpLanguage='' tldhint='' langTag='' col='" + c.column + "'/>")
+                      .toUtf8());
+        const Result r = run({"run", settings}, "text\nhello\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.left(1000).toStdString(),
+                  ("Cannot find column '" + c.shown + "\n").toStdString());
+    }
+
+    // Each line of a message is cut on its own: PhoneticEncoding's ends in a line of its own.
+    Result r =
+        run({"run", "<PhoneticEncoding><c>" + QString(1000, 'b') + "</c></PhoneticEncoding>"},
+            "a\n1\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              ("ERROR: column '" + QString(385, 'b') + more.arg(627) + "\n\n").toStdString());
+
+    // A warning that comes again is shown cut each time into a pipe, and on a terminal once, and
+    // counted as one message at the end: Transliterate warns of each column listed that is a
+    // number's.
+    const QString name(1000, 'n');
+    const QStringList args = {
+        "run", "<Transliterate><c>" + name + "</c><c>" + name + "</c></Transliterate>", "--type",
+        name + "=F"};
+    const QByteArray table = name.toUtf8() + ",b\n1,x\n";
+    const QByteArray warning =
+        "Warning: Column '" + QByteArray(383, 'n') + more.arg(666).toUtf8() + "\n";
+    r = run(args, table);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), (warning + warning).toStdString());
+    OnATerminal terminal;
+    EXPECT_EQ(terminal.run(args, table).toStdString(),
+              (warning + "(this warning came 2 times) " + warning).toStdString());
+    EXPECT_EQ(terminal.exitCode(), 0);
+}
+
 } // namespace
 
 namespace {
@@ -2250,6 +2314,159 @@ TEST(HostProgramTest, APathNamesTheFileOfTheBytesGiven)
         EXPECT_EQ(filesIn(folder), expected);
         empty(folder);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A header that names a column more than once is written as it is, and the log warns of each
+// name that it repeats, with its columns from 1: a table read from the output finds the first.
+TEST(HostProgramTest, AnOutputHeaderThatRepeatsANameIsWarnedOf)
+{
+    const auto warning = [](const QString &name, const QString &times) {
+        return "pelquora-host: warning: the output's header names '" + name + "' " + times +
+               "; an action that reads it finds the first\n";
+    };
+    QByteArray many, manyPairs;
+    for (int i = 0; i < 25; ++i)
+        manyPairs += "c" + QByteArray::number(i) + ",";
+    manyPairs = manyPairs + manyPairs.chopped(1) + "\n" + QByteArray(49, ',') + "\n";
+    QString manyPairsWarned;
+    for (int i = 0; i < 20; ++i)
+        manyPairsWarned +=
+            warning("c" + QString::number(i),
+                    QStringLiteral("2 times (columns %1 and %2)").arg(i + 1).arg(i + 26));
+    manyPairsWarned += "pelquora-host: warning: the output's header repeats 5 more names\n";
+    const QByteArray million =
+        QByteArray("x,").repeated(999999) + "x\n" + QByteArray(",").repeated(999999) + "\n";
+    const QString twiceNamed = QString(50, 'n') + "\u202E";
+    const struct
+    {
+        QStringList args;
+        QByteArray input, out; // out: its header, when the table is long
+        QString err;
+    } cases[] = {
+        {{"<Transliterate prefix=''><c>name</c></Transliterate>"},
+         "id,name\n1,Crème\n",
+         "id,name,name\n1,Crème,Creme\n",
+         warning("name", "2 times (columns 2 and 3)")},
+        {{"<Transliterate prefix=''><c>name</c></Transliterate>", "--columns-only"},
+         "id,name\n1,Crème\n",
+         "id,name,name\n",
+         warning("name", "2 times (columns 2 and 3)")},
+        {{"<BagOfWord mode='0' minCount='1' prefix=''/>"},
+         "id,text\n1,text id\n",
+         "id,text,text,id\n1,text id,1,1\n",
+         "keeping 2 out of 2 columns (minUsrParam=1)\n" +
+             warning("id", "2 times (columns 1 and 4)") +
+             warning("text", "2 times (columns 2 and 3)")},
+        {{"<PhoneticEncoding><c>a</c><c>a</c><c>a</c><c>a</c></PhoneticEncoding>"},
+         "a\nab\n",
+         "a,a_metaphone3,a_metaphone3,a_metaphone3,a_metaphone3\nab,AP,AP,AP,AP\n",
+         warning("a_metaphone3", "4 times (columns 2, 3, 4 and 5)")},
+        {{"<PhoneticEncoding><c>a</c><c>a</c><c>a</c><c>a</c><c>a</c></PhoneticEncoding>"},
+         "a\nab\n",
+         "a,a_metaphone3,a_metaphone3,a_metaphone3,a_metaphone3,a_metaphone3\nab,AP,AP,AP,AP,AP\n",
+         warning("a_metaphone3", "5 times (columns 2, 3, 4 and 2 more)")},
+        // the name quoted in part, and escaped
+        {{"<Transliterate prefix=''><c>" + twiceNamed + "</c></Transliterate>"},
+         (twiceNamed + "\nab\n").toUtf8(),
+         (twiceNamed + "," + twiceNamed + "\nab,ab\n").toUtf8(),
+         warning(QString(40, 'n') + "\u2026", "2 times (columns 1 and 2)")},
+        {{"<PhoneticEncoding><c>c0</c></PhoneticEncoding>"},
+         manyPairs,
+         manyPairs.left(manyPairs.indexOf('\n')) + ",c0_metaphone3\n",
+         manyPairsWarned},
+        {{"<PhoneticEncoding><c>x</c></PhoneticEncoding>"},
+         million,
+         million.left(million.indexOf('\n')) + ",x_metaphone3\n",
+         warning("x", "1000000 times (columns 1, 2, 3 and 999997 more)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = run(QStringList{"run"} + c.args, c.input);
+        EXPECT_EQ(r.code, 0);
+        const QString out = c.out.count('\n') > 1 ? r.out : r.out.left(r.out.indexOf('\n') + 1);
+        EXPECT_EQ(out.toStdString(), QString::fromUtf8(c.out).toStdString());
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
+
+    // DetectLang run on its own output adds its columns again.
+    const QStringList detect = {"run", "<DetectLang httpLanguage='' tldhint='' langTag=''/>"};
+    const Result once = run(detect, "text\nhello world\n");
+    ASSERT_EQ(once.code, 0) << once.err.toStdString();
+    const Result twice = run(detect, once.out.toUtf8());
+    EXPECT_EQ(twice.code, 0);
+    EXPECT_EQ(twice.err.count("pelquora-host: warning:"), 11) << twice.err.toStdString();
+    EXPECT_TRUE(twice.err.startsWith(warning("Language1", "2 times (columns 2 and 13)")))
+        << twice.err.toStdString();
+}
+
+// The header that the host writes it reads back: one of the reader's bound, 16 MiB with its
+// line end, is written and read; one byte more fails the run before any of the table is
+// written, as the reader fails it. The header is counted as it is written, its quotes and their
+// doubling included.
+TEST(HostProgramTest, AHeaderPastTheReadersBoundIsNotWritten)
+{
+    constexpr int kBound = 16 << 20;
+    // PhoneticEncoding on Text adds ",Text_metaphone3" to the input's header.
+    const QByteArray named = "Text,count,\"x,\"\"y\",";
+    const auto table = [&](int outputHeader) {
+        const int filler = outputHeader - named.size() - int(strlen(",Text_metaphone3\n"));
+        return named + QByteArray(filler, 'f') + "\nPARIS,5,1,2\n";
+    };
+    const QString phonetic = "<PhoneticEncoding><c>Text</c></PhoneticEncoding>";
+    QTemporaryDir dir;
+    writeFile(dir.filePath("in.csv"), table(kBound));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    Result r = run(p, {"run", phonetic, "in.csv", "-o", "out.csv"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile written(dir.filePath("out.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readLine().size(), kBound);
+    written.close();
+    QProcess back;
+    back.setWorkingDirectory(dir.path());
+    r = run(back, {"run", "<CorrectSpelling/>", "out.csv", "--type", "count=K"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "VariableName,Before,After,Count,Similarity\n");
+
+    const QByteArray old = "old,output\n1,2\n";
+    const QString tooLong = "the header is longer than 16 MiB\n";
+    writeFile(dir.filePath("in.csv"), table(kBound + 1));
+    const struct
+    {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"-o", "out.csv"}, "pelquora-host: cannot write out.csv: " + tooLong},
+        {{}, "pelquora-host: cannot write the output: " + tooLong},
+        {{"--columns-only"}, "pelquora-host: cannot write the output: " + tooLong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        writeFile(dir.filePath("out.csv"), old);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        r = run(p, QStringList{"run", phonetic, "in.csv"} + c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+        QFile kept(dir.filePath("out.csv"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  "in.csv out.csv");
+    }
+    // The reader refuses the same header.
+    QProcess read;
+    read.setWorkingDirectory(dir.path());
+    writeFile(dir.filePath("in.csv"), named + QByteArray(kBound - named.size(), 'f') + "\n");
+    r = run(read, {"run", phonetic, "in.csv"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.toStdString(), ("pelquora-host: in.csv:1: " + tooLong).toStdString());
 }
 
 } // namespace

@@ -72,6 +72,32 @@ TEST(RunLogTest, ALineIsCutToTheColumnsItsCharactersTake)
     }
 }
 
+// The run log shows at most 400 bytes of a line, each line of a message on its own, and cuts
+// the rest before a whole character: a surrogate pair, or the code of one that it escapes.
+TEST(RunLogTest, ALongLineIsCutBeforeAWholeCharacter)
+{
+    const QString a399(399, 'a');
+    const struct
+    {
+        QString text, shown;
+    } cases[] = {
+        {QString(400, 'a'), QString(400, 'a')},
+        {QString(401, 'a'), QString(400, 'a') + "… (1 more byte)"},
+        {"x\n" + QString(500, 'a') + "\ny\n",
+         "x\n" + QString(400, 'a') + "… (100 more bytes)\ny\n"},
+        {a399 + QChar(0xD800), a399 + "… (6 more bytes)"}, // a lone surrogate, as \uD800
+        {QString(396, 'a') + QChar(0xDCFE), QString(396, 'a') + "\\xFE"}, // a name's byte FE
+        {QString(397, 'a') + QChar(0xDCFE), QString(397, 'a') + "… (4 more bytes)"},
+        {QString(398, 'a') + "\U0001F600", QString(398, 'a') + "… (4 more bytes)"},
+        {QString(396, 'a') + "\U0001F600", QString(396, 'a') + "\U0001F600"},
+    };
+    keepFileNameBytes();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        EXPECT_EQ(shownLines(c.text).toStdString(), c.shown.toStdString());
+    }
+}
+
 // A name's bytes that are not UTF-8 are kept through the text that the program makes of them,
 // and a message shows each as \xHH; valid UTF-8 reads as it is, a look-alike of the bytes
 // (U+FFFD) included, and a character whose second half lies among the kept bytes' units stays

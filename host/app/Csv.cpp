@@ -53,6 +53,11 @@ bool anyNeedsQuotes(const char *bytes, std::size_t n)
 
 } // namespace
 
+QString headerTooLongText()
+{
+    return QStringLiteral("the header is longer than %1 MiB").arg(kMaxHeaderBytes >> 20);
+}
+
 CsvReader::CsvReader(int fd, QString name)
     : fd_(fd), name_(quotedLine(name)), buffer_(new char[kReadSize])
 {
@@ -124,7 +129,7 @@ bool CsvReader::available()
 }
 
 static_assert(CsvReader::kMaxField <= std::size_t(INT_MAX), "a field's size is an int");
-static_assert(CsvReader::kMaxHeader + kReadSize < CsvReader::kMaxField,
+static_assert(kMaxHeaderBytes + kReadSize < CsvReader::kMaxField,
               "the header fails at its own bound before any of its fields is too long");
 
 CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
@@ -136,9 +141,9 @@ CsvReader::Status CsvReader::fail(const QString &why, qint64 line)
 
 bool CsvReader::headerWithinBound()
 {
-    if (!inHeader_ || position() - recordStart_ <= qint64(kMaxHeader))
+    if (!inHeader_ || position() - recordStart_ <= qint64(kMaxHeaderBytes))
         return true;
-    fail(QStringLiteral("the header is longer than %1 MiB").arg(kMaxHeader >> 20), recordLine_);
+    fail(headerTooLongText(), recordLine_);
     return false;
 }
 
@@ -389,6 +394,15 @@ void CsvWriter::field(const char *utf8, std::size_t n, bool emptyText)
         quoted(utf8, n);
     else
         raw(utf8, n);
+}
+
+std::size_t CsvWriter::fieldSize(const char *utf8, std::size_t n, bool emptyText)
+{
+    if (n == 0)
+        return emptyText ? 2 : 0;
+    if (!anyNeedsQuotes(utf8, n))
+        return n;
+    return n + 2 + std::size_t(std::count(utf8, utf8 + n, '"'));
 }
 
 void CsvWriter::quoted(const char *utf8, std::size_t n)

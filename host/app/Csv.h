@@ -11,6 +11,15 @@
 #include <string>
 #include <vector>
 
+// A table's header takes at most this many bytes, its line end included: the reader refuses a
+// longer one, and the writer writes none, so that every table that the host writes it reads
+// back. Column names are few and short: 16 MiB is far past any table's header (a million
+// columns of words), yet keeps a first line that never ends from filling memory.
+constexpr std::size_t kMaxHeaderBytes = 16 << 20;
+
+// Why a header past kMaxHeaderBytes is refused, by the reader and the writer alike.
+QString headerTooLongText();
+
 // Reads CSV (RFC 4180) from a file descriptor, one record at a time, without holding more
 // than a record in memory. A byte-order mark at the start is skipped; a record ends in LF,
 // CRLF or a lone CR. Each of the three is one line end to the line numbers, inside quoted
@@ -18,7 +27,7 @@
 // removed, with a flag that tells a quoted field from an unquoted one.
 //
 // The first record is the header, and whatever the input, a record stays bounded: the
-// header takes at most kMaxHeader bytes, a later record no more fields than the header, and
+// header takes at most kMaxHeaderBytes, a later record no more fields than the header, and
 // no field more than kMaxField bytes. A record fails as soon as it breaks a bound.
 class CsvReader
 {
@@ -38,10 +47,6 @@ public:
     // most three bytes a unit (a four-byte letter makes two): a field of more bytes than
     // three times that can become no cell, and an int holds its size.
     static constexpr std::size_t kMaxField = 3 * std::size_t(TextCell::kMaxValue - 1);
-    // Column names are few and short: 16 MiB, line end included, is far past any table's
-    // header (a million columns of words), yet keeps a first line that never ends from
-    // filling memory.
-    static constexpr std::size_t kMaxHeader = 16 << 20;
 
     CsvReader(int fd, QString name);
 
@@ -81,7 +86,7 @@ private:
     //
     // Sets the failure, which names the line.
     Status fail(const QString &why, qint64 line);
-    // True while the record is not a header that has taken more than kMaxHeader bytes; false,
+    // True while the record is not a header that has taken more than kMaxHeaderBytes; false,
     // with the failure set, once it has.
     bool headerWithinBound();
     // After a field's bytes have grown: true, with the failure set, once they pass kMaxField.
@@ -131,6 +136,9 @@ public:
     void stopWhen(StopFlag stop) { stop_ = stop; }
 
     void field(const char *utf8, std::size_t n, bool emptyText);
+    // The bytes that field() writes for the same text, its separator left out, quotes and their
+    // doubling included: those that the reader takes for the field.
+    static std::size_t fieldSize(const char *utf8, std::size_t n, bool emptyText);
     // A text field given as n little-endian UTF-16 units, encoded straight into the buffer
     // (a lone surrogate becomes U+FFFD); the same bytes as field() on their UTF-8.
     void textField(const unsigned char *units, std::size_t n);

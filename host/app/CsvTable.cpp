@@ -3,6 +3,7 @@
 #include "Utf8.h"
 
 #include <pelquora/Cells.h>
+#include <pelquora/MainUI.h>
 #include <pelquora/MessageQuotes.h>
 
 #include <QTextCodec>
@@ -355,14 +356,113 @@ void CsvSink::writeCell(const OneRow &row, int i)
         writer_.missing();
 }
 
+namespace {
+
+// The bytes of the header that the row's names make, its separators and line end included, as
+// the reader counts them; once they pass kMaxHeaderBytes, some number past it.
+std::size_t headerSize(const OneRow &row)
+{
+    const int n = row.getNumberOfColumns();
+    std::size_t size = 1 + std::size_t(qMax(n - 1, 0));
+    for (int i = 0; i < n && size <= kMaxHeaderBytes; ++i) {
+        const QByteArray name = row.colName(i).toUtf8();
+        size += CsvWriter::fieldSize(name.constData(), std::size_t(name.size()), true);
+    }
+    return size;
+}
+
+// The most columns of a name that are listed: of more, one fewer, and how many more.
+constexpr int kListedColumns = 4;
+// The most names that are warned of one by one; the others are counted.
+constexpr int kNamesWarnedOf = 20;
+
+// A name that the header gives to more than one column: how many, and the first of them.
+struct RepeatedName
+{
+    int count;
+    int columns[kListedColumns]; // from 0, the first min(count, kListedColumns)
+};
+
+// The columns of a repeated name, from 1: "2 and 3", "2, 3, 5 and 8", "1, 2, 3 and 7 more".
+QString columnList(const RepeatedName &name)
+{
+    const bool all = name.count <= kListedColumns;
+    QStringList numbers;
+    for (int i = 0; i < (all ? name.count : kListedColumns - 1); ++i)
+        numbers.append(QString::number(name.columns[i] + 1));
+    const QString last =
+        all ? numbers.takeLast() : QStringLiteral("%1 more").arg(name.count - kListedColumns + 1);
+    return QStringLiteral("%1 and %2").arg(numbers.join(QStringLiteral(", ")), last);
+}
+
+// Warns of each name that the row gives more than one column, in the order of their first
+// columns: a table read from the output finds only the first. The row's index of its names
+// gives each name its first column, so a column that is not its name's first repeats it.
+void warnOfRepeatedNames(const OneRow &row)
+{
+    const int n = row.getNumberOfColumns();
+    std::vector<int> repeatOf; // of each column, its place in `repeats` when it is a name's first
+    std::vector<RepeatedName> repeats;
+    for (int i = 0; i < n; ++i) {
+        const int first = row.getIndexOfColumn(row.colName(i));
+        if (first == i)
+            continue;
+        if (repeatOf.empty())
+            repeatOf.assign(std::size_t(n), -1);
+        int &at = repeatOf[std::size_t(first)];
+        if (at < 0) {
+            at = int(repeats.size());
+            repeats.push_back({1, {first}});
+        }
+        RepeatedName &name = repeats[std::size_t(at)];
+        if (name.count < kListedColumns)
+            name.columns[name.count] = i;
+        ++name.count;
+    }
+    // In the order of their first columns.
+    int warned = 0;
+    for (std::size_t first = 0; first < repeatOf.size() && warned < kNamesWarnedOf; ++first) {
+        if (repeatOf[first] < 0)
+            continue;
+        const RepeatedName &name = repeats[std::size_t(repeatOf[first])];
+        MainUI::addLog(MainUI::LogWarning,
+                       QStringLiteral("pelquora-host: warning: the output's header names '%1' %2 "
+                                      "times (columns %3); an action that reads it finds the "
+                                      "first")
+                           .arg(quotedExcerpt(row.colName(int(first))))
+                           .arg(name.count)
+                           .arg(columnList(name)));
+        ++warned;
+    }
+    if (int(repeats.size()) > warned)
+        MainUI::addLog(MainUI::LogWarning,
+                       QStringLiteral("pelquora-host: warning: the output's header repeats %1 more "
+                                      "names")
+                           .arg(int(repeats.size()) - warned));
+}
+
+} // namespace
+
 void CsvSink::writeHeader(const OneRow &row)
 {
+    headerDone_ = true;
+    if (headerSize(row) > kMaxHeaderBytes) {
+        fail(headerTooLongText());
+        return;
+    }
+    warnOfRepeatedNames(row);
     for (int i = 0; i < row.getNumberOfColumns(); ++i) {
         QByteArray name = row.colName(i).toUtf8();
         writer_.field(name.constData(), std::size_t(name.size()), true);
     }
     writer_.endRecord();
-    headerDone_ = true;
+}
+
+void CsvSink::fail(const QString &why)
+{
+    error_ = why;
+    if (context_)
+        context_->runState = GlobalParameters::Failed;
 }
 
 void CsvSink::writeHeaderOnly(const OneRow &columns)
@@ -377,9 +477,7 @@ void CsvSink::writeRow(const OneRow &row)
     try {
         write(row);
     } catch (const std::bad_alloc &) {
-        error_ = QStringLiteral("out of memory");
-        if (context_)
-            context_->runState = GlobalParameters::Failed;
+        fail(QStringLiteral("out of memory"));
     }
 }
 
@@ -388,12 +486,12 @@ void CsvSink::write(const OneRow &row)
     // Rows that come after a failure, such as an input error, are not part of a result.
     if (context_ && context_->runState != GlobalParameters::Running)
         return;
-    if (writer_.failed())
+    if (writer_.failed() || !error_.isEmpty())
         return;
     const int n = row.getNumberOfColumns();
     if (!headerDone_)
         writeHeader(row);
-    if (dropRows_)
+    if (dropRows_ || !error_.isEmpty())
         return;
     for (int i = 0; i < n; ++i)
         writeCell(row, i);

@@ -113,7 +113,9 @@ private:
 };
 
 // The output pin's rows written as CSV: a header from the first row's names, then one
-// record per row. Doubles are written in the shortest form that reads back equal.
+// record per row. Doubles are written in the shortest form that reads back equal. A header
+// that the reader would refuse as too long fails the run before any of it is written; one
+// that names a column twice is written, with a warning on the log for each name it repeats.
 class CsvSink : public RowSink
 {
 public:
@@ -152,6 +154,8 @@ private:
         writer_.plainField(digits, std::size_t(r.ptr - digits));
     }
     void writeHeader(const OneRow &row);
+    // Fails the run with the sink's own failure: no write has failed.
+    void fail(const QString &why);
 
     CsvWriter writer_;
     GlobalParameters *context_;

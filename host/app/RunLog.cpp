@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
+#include <limits>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -70,29 +71,112 @@ bool isKeptByteAt(const QString &text, int i)
     return isKeptByte(text.at(i)) && (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 
+// The code by which text[i], a unit that is escaped, is shown.
+QString codeOf(const QString &text, int i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (isKeptByteAt(text, i))
+        return QStringLiteral("\\x") + QString::number(c & 0xFF, 16).toUpper();
+    if (c <= 0xff)
+        return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1").arg(QString::number(c, 16).toUpper());
+}
+
+// How the character at text[i] is shown: by its code when it is escaped, else as it is.
+struct Shown
+{
+    int units;  // of the text, two for a surrogate pair
+    int bytes;  // of UTF-8, as it is shown
+    bool coded; // shown by its code
+};
+
+Shown shownAt(const QString &text, int i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (isEscaped(text, i))
+        return {1, c <= 0xff || isKeptByteAt(text, i) ? 4 : 6, true}; // \xHH, \uHHHH
+    if (QChar::isHighSurrogate(c))
+        return {2, 4, false};
+    return {1, c < 0x80 ? 1 : c < 0x800 ? 2 : 3, false};
+}
+
+// Whether the text is shown as it is: it has nothing to escape, and no line of more than
+// maxLineBytes bytes when that is not 0.
+bool shownAsItIs(const QString &text, int maxLineBytes)
+{
+    const qint64 most = maxLineBytes > 0 ? maxLineBytes : std::numeric_limits<qint64>::max();
+    qint64 lineBytes = 0;
+    for (int i = 0; i < text.size();) {
+        const char16_t unit = text.at(i).unicode();
+        // Most messages are printable ASCII, a byte each.
+        if (unit >= 0x20 && unit < 0x7f) {
+            if (++lineBytes > most)
+                return false;
+            ++i;
+            continue;
+        }
+        if (unit == u'\n') {
+            lineBytes = 0;
+            ++i;
+            continue;
+        }
+        const Shown c = shownAt(text, i);
+        lineBytes += c.bytes;
+        if (c.coded || lineBytes > most)
+            return false;
+        i += c.units;
+    }
+    return true;
+}
+
+// What stands for the bytes of a line that are not shown.
+QString leftOut(qint64 bytes)
+{
+    return bytes == 1 ? QStringLiteral("\u2026 (1 more byte)")
+                      : QStringLiteral("\u2026 (%1 more bytes)").arg(bytes);
+}
+
+// The text as escapeControls shows it, each line cut at maxLineBytes; whole when it is 0.
+QString shown(const QString &text, int maxLineBytes)
+{
+    if (shownAsItIs(text, maxLineBytes))
+        return text;
+    QString lines;
+    lines.reserve(maxLineBytes > 0 ? qMin(text.size(), 2 * maxLineBytes) : text.size() + 8);
+    qint64 lineBytes = 0, notShown = 0;
+    for (int i = 0; i <= text.size();) {
+        if (i == text.size() || text.at(i) == QLatin1Char('\n')) {
+            if (notShown > 0)
+                lines += leftOut(notShown);
+            if (i < text.size())
+                lines += QLatin1Char('\n');
+            lineBytes = notShown = 0;
+            ++i;
+            continue;
+        }
+        const Shown c = shownAt(text, i);
+        if (notShown > 0 || (maxLineBytes > 0 && lineBytes + c.bytes > maxLineBytes))
+            notShown += c.bytes;
+        else if (c.coded)
+            lines += codeOf(text, i);
+        else
+            lines += text.midRef(i, c.units);
+        lineBytes += c.bytes;
+        i += c.units;
+    }
+    return lines;
+}
+
 } // namespace
 
 QString escapeControls(const QString &text)
 {
-    int i = 0;
-    while (i < text.size() && !isEscaped(text, i))
-        ++i;
-    if (i == text.size())
-        return text;
-    QString escaped = text.left(i);
-    escaped.reserve(text.size() + 8);
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (!isEscaped(text, i))
-            escaped += QChar(c);
-        else if (isKeptByteAt(text, i))
-            escaped += QStringLiteral("\\x") + QString::number(c & 0xFF, 16).toUpper();
-        else if (c <= 0xff)
-            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-        else
-            escaped += QStringLiteral("\\u%1").arg(QString::number(c, 16).toUpper());
-    }
-    return escaped;
+    return shown(text, 0);
+}
+
+QString shownLines(const QString &text)
+{
+    return shown(text, kMaxShownLineBytes);
 }
 
 QByteArray fitToColumns(const QString &text, int columns)
@@ -155,7 +239,7 @@ void RunLog::progress(float completion, quint64 rowsRead, quint64 rowsWritten)
 void RunLog::message(int level, const QString &text)
 {
     if (!terminal_) {
-        std::fprintf(stderr, "%s\n", escapeControls(text).toUtf8().constData());
+        std::fprintf(stderr, "%s\n", shownLines(text).toUtf8().constData());
         return;
     }
     if (level == MainUI::LogInfo && sharesLine_) {
@@ -172,7 +256,7 @@ void RunLog::message(int level, const QString &text)
         return;
     if (level == MainUI::LogWarning)
         warnings_.append(text);
-    std::fprintf(stderr, "%s\n", escapeControls(text).toUtf8().constData());
+    std::fprintf(stderr, "%s\n", shownLines(text).toUtf8().constData());
 }
 
 void RunLog::finish(bool interrupted)
@@ -187,7 +271,7 @@ void RunLog::finish(bool interrupted)
         const int count = warningCounts_.value(warning);
         if (count > 1)
             std::fprintf(stderr, "(this warning came %d times) %s\n", count,
-                         escapeControls(warning.trimmed()).toUtf8().constData());
+                         shownLines(warning.trimmed()).toUtf8().constData());
     }
     warnings_.clear();
     warningCounts_.clear();
@@ -199,7 +283,7 @@ void RunLog::showLine(const QString &text, Line shown)
 {
     const int columns = terminalColumns();
     std::fprintf(stderr, "%s%s", kClearLine,
-                 fitToColumns(escapeControls(text), columns - 1).constData());
+                 fitToColumns(shownLines(text), columns - 1).constData());
     line_ = shown;
 }
 

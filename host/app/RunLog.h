@@ -65,6 +65,16 @@ private:
 // warnings through it.
 QString escapeControls(const QString &text);
 
+// The most bytes of UTF-8 that the run log shows of one line of a message.
+constexpr int kMaxShownLineBytes = 400;
+
+// The text as escapeControls shows it, each of its lines cut on its own: of a line that would
+// take more than kMaxShownLineBytes bytes of UTF-8, as many characters as take no more, then
+// "… (N more bytes)", N the bytes of the rest of the line as it would be shown. The cut is
+// never inside a character, a surrogate pair or the code that shows an escaped one. The run
+// log shows every message so.
+QString shownLines(const QString &text);
+
 // As much of the text as takes at most `columns` columns of a terminal, cut between
 // characters; wide characters take two columns and combining marks none. The whole text when
 // columns is 0.
