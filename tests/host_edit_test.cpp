@@ -99,9 +99,18 @@ protected:
             if (window->isVisible())
                 window->reject();
         });
-        const int code = editAction(plugin, argument, QString(), 1);
+        const int code = editAction(argument, QString(), 1);
         EXPECT_TRUE(looked);
         return code;
+    }
+
+    // 'edit' of the action argument, offering the input's columns when one is given.
+    int editAction(const QString &argument, const QString &input, int userMode)
+    {
+        EditFiles files;
+        QString error;
+        EXPECT_TRUE(readEditFiles(argument, input, &files, &error)) << error.toStdString();
+        return ::editAction(plugin, files, userMode);
     }
 
     QByteArray saved() const
@@ -1018,7 +1027,7 @@ TEST_F(HostEditTest, SaveRefusesASettingThatXmlCannotHoldAndKeepsTheFile)
         column = 2;
     });
     user.start(20);
-    EXPECT_EQ(editAction(plugin, file, input, MainUI::UserStandard), ExitOk);
+    EXPECT_EQ(editAction(file, input, MainUI::UserStandard), ExitOk);
     MainUI::setColumnChoosers(nullptr, nullptr);
 
     EXPECT_TRUE(refusal.contains(QStringLiteral("XML cannot hold is in columns")))

@@ -169,27 +169,36 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
 
 } // namespace
 
-int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode)
+bool readEditFiles(const QString &action, const QString &input, EditFiles *files, QString *error)
+{
+    files->action = action;
+    if (!readActionElement(action, &files->node, &files->source, error, &files->content))
+        return false;
+    files->hasInput = !input.isEmpty();
+    if (files->hasInput) {
+        files->columns = columnsOf(input, error);
+        if (!error->isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int editAction(const Plugin &plugin, const EditFiles &files, int userMode)
 {
     QString error;
-    XMLNode node;
-    QByteArray loaded;
-    ActionItem *prototype = loadAction(plugin, file, &node, &error, &loaded);
+    ActionItem *prototype = findPrototype(plugin, files.node, files.source, &error);
     if (!prototype) {
         reportError(error);
         return ExitFailed;
     }
-    if (!input.isEmpty()) {
-        const QStringList columns = columnsOf(input, &error);
-        if (!error.isEmpty()) {
-            reportError(error);
-            return ExitFailed;
-        }
-        MainUI::setAvailableColumns(columns);
-    }
+    if (files.hasInput)
+        MainUI::setAvailableColumns(files.columns);
     MainUI::setUserMode(MainUI::GlobalUserMode(userMode));
     MainUI::setDocumentModified(false);
 
+    const QString &file = files.action;
+    const XMLNode &node = files.node;
+    QByteArray loaded = files.content;
     QStringList settingWarnings;
     std::unique_ptr<ActionItem> action(buildAction(*prototype, node, nullptr, &settingWarnings));
     // First, so that it is shown however many settings were not taken.

@@ -261,27 +261,51 @@ QString readRunOptions(const QCommandLineParser &parser, const QStringList &args
     return QString();
 }
 
-// What Qt says while the settings window's application starts is held back. Without a display
-// Qt can start no platform plug-in, says so in a few lines and ends the program with an abort:
-// 'edit' then says in one line that it needs a display, and fails. Once the application has
-// started, Qt's lines follow as they came.
+// Whether the environment names a display, or the platform, that the window is to be shown on.
+bool displayNamed()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
+
+// What Qt says while the settings window's application starts is held back. When it cannot
+// start, Qt says why in a few lines and ends the program with an abort: 'edit' then says in one
+// line that it needs a display when none is named, and otherwise what Qt said of the cause.
+// Once the application has started, Qt's lines follow as they came.
 QtMessageHandler qtMessageHandler = nullptr;
 struct HeldMessage
 {
     QtMsgType type;
-    QByteArray category;
+    QByteArray category; // null when the message had none
     QString text;
 };
 std::vector<HeldMessage> heldMessages;
 
+QString whyTheWindowCannotStart(const QString &fatal)
+{
+    if (!displayNamed())
+        return QStringLiteral("'edit' needs a display, and none could be opened");
+    QStringList said;
+    for (const HeldMessage &m : heldMessages) {
+        if (m.type != QtDebugMsg)
+            said.append(quotedLine(m.text));
+    }
+    if (said.isEmpty())
+        said.append(quotedLine(fatal.section(QLatin1Char('\n'), 0, 0)));
+    return QStringLiteral("'edit' cannot open its window: %1").arg(said.join(QStringLiteral("; ")));
+}
+
 void holdQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        reportError(QStringLiteral("'edit' needs a display, and none could be opened"));
+        reportError(whyTheWindowCannotStart(text));
         std::fflush(stderr);
         std::_Exit(ExitFailed);
     }
-    heldMessages.push_back({type, context.category, text});
+    heldMessages.push_back({type, QByteArray(context.category), text});
 }
 
 std::unique_ptr<QCoreApplication> startWindowApplication(int &argc, char **argv)
@@ -290,7 +314,9 @@ std::unique_ptr<QCoreApplication> startWindowApplication(int &argc, char **argv)
     std::unique_ptr<QCoreApplication> app(new QApplication(argc, argv));
     qInstallMessageHandler(qtMessageHandler);
     for (const HeldMessage &m : heldMessages)
-        qtMessageHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()),
+        qtMessageHandler(m.type,
+                         QMessageLogContext(nullptr, 0, nullptr,
+                                            m.category.isNull() ? nullptr : m.category.constData()),
                          m.text);
     heldMessages.clear();
     return app;
@@ -379,9 +405,17 @@ int runCommandLine(int argc, char **argv)
     if (!wrong.isEmpty())
         return reportUsageError(wrong);
 
+    // The files that 'edit' reads are read before its application starts, so that one that
+    // cannot be read is named whether a display can be opened or not.
+    const bool edit = command == QLatin1String("edit");
+    EditFiles editFiles;
+    if (edit && !readEditFiles(args.value(1), args.value(2), &editFiles, &wrong)) {
+        reportError(wrong);
+        return ExitFailed;
+    }
+
     // The application is given the program's name alone: Qt would take the arguments that look
     // like its own options ("-platform"), even after "--", where they are files.
-    const bool edit = command == QLatin1String("edit");
     int applicationArgc = 1;
     const std::unique_ptr<QCoreApplication> app =
         edit ? startWindowApplication(applicationArgc, argv)
@@ -398,7 +432,7 @@ int runCommandLine(int argc, char **argv)
     if (command == QLatin1String("run"))
         return runAction(plugin, run);
     if (edit)
-        return editAction(plugin, args.value(1), args.value(2), mode);
+        return editAction(plugin, editFiles, mode);
     return runScript(plugin, args.value(1));
 }
 
