@@ -66,6 +66,15 @@ struct ScriptOutOfMemory : std::bad_alloc
     int line;
 };
 
+// Ends the program once memory has run out, wherever it ran out: with one message, "out of
+// memory" (after the script's line when it is a ScriptOutOfMemory), unless a failure has been
+// reported already, and exit 1. What unwinding has closed and removed is gone and what was
+// buffered for standard output is delivered; nothing else is taken apart, the window's
+// application included, whose destruction could wait for Qt's threads forever.
+[[noreturn]] void endOutOfMemory(const std::bad_alloc &e);
+// Takes the memory that endOutOfMemory frees for its message and the way out: call at the start.
+void keepMemoryForTheEnd();
+
 // Reports an error on standard error, "pelquora-host: text", its control characters escaped
 // (see escapeControls).
 void reportError(const QString &text);

@@ -10,13 +10,44 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
 bool aFailureWasReported = false;
 
+// Memory taken at the start and freed once memory has run out, so that the message and the
+// way out find some.
+constexpr std::size_t kReserveBytes = 256 * 1024;
+void *reserve = nullptr;
+
+// "out of memory", after the place where it ran out when the program knows one.
+QString outOfMemoryText(const std::bad_alloc &e)
+{
+    const auto *script = dynamic_cast<const ScriptOutOfMemory *>(&e);
+    if (!script || script->line <= 0)
+        return QStringLiteral("out of memory");
+    return QStringLiteral("%1:%2: out of memory").arg(quotedLine(script->file)).arg(script->line);
+}
+
 } // namespace
+
+void keepMemoryForTheEnd()
+{
+    reserve = std::malloc(kReserveBytes);
+}
+
+void endOutOfMemory(const std::bad_alloc &e)
+{
+    std::free(reserve);
+    reserve = nullptr;
+    if (!failureReported())
+        reportError(outOfMemoryText(e));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(ExitFailed);
+}
 
 void reportError(const QString &text)
 {

@@ -207,50 +207,57 @@ int editAction(const Plugin &plugin, const EditFiles &files, int userMode)
     const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()),
                                                         escapeControls(quotedLine(file)));
 
+    // Once memory has run out in Qt, its objects are in no state to be taken apart: then the
+    // program ends with the window as it is.
     QDialog window;
-    window.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&window);
-    auto *head = new QHBoxLayout;
-    auto *icon = new QLabel(&window);
-    if (QPixmap *pixmap = action->getIcon(48))
-        icon->setPixmap(*pixmap);
-    head->addWidget(icon);
-    auto *description = new QLabel(
-        QStringLiteral("<b>%1</b><br>%2")
-            .arg(QLatin1String(action->getTypeName()), action->getDescription().toHtmlEscaped()),
-        &window);
-    description->setWordWrap(true);
-    head->addWidget(description, 1);
-    layout->addLayout(head);
-    if (!settingWarnings.isEmpty())
-        layout->addWidget(newWarningsLine(window, settingWarnings));
+    try {
+        window.setWindowTitle(title);
+        auto *layout = new QVBoxLayout(&window);
+        auto *head = new QHBoxLayout;
+        auto *icon = new QLabel(&window);
+        if (QPixmap *pixmap = action->getIcon(48))
+            icon->setPixmap(*pixmap);
+        head->addWidget(icon);
+        auto *description = new QLabel(QStringLiteral("<b>%1</b><br>%2")
+                                           .arg(QLatin1String(action->getTypeName()),
+                                                action->getDescription().toHtmlEscaped()),
+                                       &window);
+        description->setWordWrap(true);
+        head->addWidget(description, 1);
+        layout->addLayout(head);
+        if (!settingWarnings.isEmpty())
+            layout->addWidget(newWarningsLine(window, settingWarnings));
 
-    UpdateClassWidget *settings = action->createPropertiesWidget(&window);
-    if (settings) {
-        settings->setChangeListener([&] { MainUI::setDocumentModified(true); });
-        layout->addWidget(newFormArea(window, settings), 1);
-    } else {
-        layout->addWidget(new QLabel(QObject::tr("This action has no settings form."), &window), 1);
-    }
-
-    auto *buttons = new QDialogButtonBox(
-        QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
-                     [&] { showActionHelp(*action); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
-        if (settings)
-            settings->commitPendingEdits();
-        QString why;
-        if (!save(*action, file, node.name(), &loaded, &why)) {
-            QMessageBox::critical(&window, title,
-                                  QObject::tr("Cannot save: %1").arg(escapeControls(why)));
-            return;
+        UpdateClassWidget *settings = action->createPropertiesWidget(&window);
+        if (settings) {
+            settings->setChangeListener([&] { MainUI::setDocumentModified(true); });
+            layout->addWidget(newFormArea(window, settings), 1);
+        } else {
+            layout->addWidget(new QLabel(QObject::tr("This action has no settings form."), &window),
+                              1);
         }
-        window.accept();
-    });
-    pressNoButtonOnReturn(window);
-    window.exec();
+
+        auto *buttons = new QDialogButtonBox(
+            QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
+                         [&] { showActionHelp(*action); });
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
+            if (settings)
+                settings->commitPendingEdits();
+            QString why;
+            if (!save(*action, file, node.name(), &loaded, &why)) {
+                QMessageBox::critical(&window, title,
+                                      QObject::tr("Cannot save: %1").arg(escapeControls(why)));
+                return;
+            }
+            window.accept();
+        });
+        pressNoButtonOnReturn(window);
+        window.exec();
+    } catch (const std::bad_alloc &e) {
+        endOutOfMemory(e);
+    }
     return ExitOk;
 }

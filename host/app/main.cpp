@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include <malloc.h>
 #include <memory>
 #include <new>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -261,6 +264,36 @@ QString readRunOptions(const QCommandLineParser &parser, const QStringList &args
     return QString();
 }
 
+// Qt's messages that tell of memory that ran out where Qt does not throw: a thread that could
+// not be started, for want of memory for its stack, which Qt would wait for all the same (the
+// X connection's reader, the accessibility bus); an X connection that its library closed for
+// want of memory, after which Qt would end the program in a few lines of its own; and the
+// memory shared with the X server for the window's image, without which Qt would paint into
+// none and crash.
+bool tellsOfMemoryRunOut(const QString &text)
+{
+    return text.startsWith(QLatin1String("QThread::start: Thread creation error")) ||
+           text.startsWith(QLatin1String("The X11 connection broke: Out of memory")) ||
+           text.startsWith(QStringLiteral("failed to mmap segment from X server (%1:").arg(ENOMEM));
+}
+
+// The settings window's application. Memory that runs out in an event's handler (Save, the
+// column chooser, the form) ends the program there, since an exception that went on through
+// Qt's event loop would be reported by Qt and then leave the application in no fit state.
+class WindowApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc &e) {
+            endOutOfMemory(e);
+        }
+    }
+};
+
 // Whether the environment names a display, or the platform, that the window is to be shown on.
 bool displayNamed()
 {
@@ -271,10 +304,37 @@ bool displayNamed()
     return false;
 }
 
+// The address space that the window takes until it shows: some 19 MB of the platform's plug-in,
+// the libraries that it loads and what they allocate, with room to spare, and the stacks of two
+// threads, the X connection's reader and the accessibility bus's. With less, memory runs out in
+// Qt's own code, which may then wait for one of those threads forever, or crash.
+std::size_t windowStartBytes()
+{
+    std::size_t stack = 8 << 20;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+    }
+    return (24 << 20) + 2 * stack;
+}
+
+// Whether so many bytes more of address space can be had, within the limit on it.
+bool addressSpaceHasRoom(std::size_t bytes)
+{
+    void *room =
+        ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    ::munmap(room, bytes);
+    return true;
+}
+
 // What Qt says while the settings window's application starts is held back. When it cannot
 // start, Qt says why in a few lines and ends the program with an abort: 'edit' then says in one
 // line that it needs a display when none is named, and otherwise what Qt said of the cause.
-// Once the application has started, Qt's lines follow as they came.
+// Once the application has started, Qt's lines follow as they came. Memory that Qt tells has
+// run out ends the program, then or later.
 QtMessageHandler qtMessageHandler = nullptr;
 struct HeldMessage
 {
@@ -300,6 +360,8 @@ QString whyTheWindowCannotStart(const QString &fatal)
 
 void holdQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (tellsOfMemoryRunOut(text))
+        endOutOfMemory(std::bad_alloc());
     if (type == QtFatalMsg) {
         reportError(whyTheWindowCannotStart(text));
         std::fflush(stderr);
@@ -308,11 +370,20 @@ void holdQtMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     heldMessages.push_back({type, QByteArray(context.category), text});
 }
 
+void watchQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (tellsOfMemoryRunOut(text))
+        endOutOfMemory(std::bad_alloc());
+    qtMessageHandler(type, context, text);
+}
+
 std::unique_ptr<QCoreApplication> startWindowApplication(int &argc, char **argv)
 {
+    if (!addressSpaceHasRoom(windowStartBytes()))
+        throw std::bad_alloc();
     qtMessageHandler = qInstallMessageHandler(holdQtMessage);
-    std::unique_ptr<QCoreApplication> app(new QApplication(argc, argv));
-    qInstallMessageHandler(qtMessageHandler);
+    std::unique_ptr<QCoreApplication> app(new WindowApplication(argc, argv));
+    qInstallMessageHandler(watchQtMessage);
     for (const HeldMessage &m : heldMessages)
         qtMessageHandler(m.type,
                          QMessageLogContext(nullptr, 0, nullptr,
@@ -331,20 +402,6 @@ void keepFreedMemory()
 {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-}
-
-// Memory taken at the start and freed once memory has run out, so that the message and the
-// way out find some.
-constexpr std::size_t kReserveBytes = 256 * 1024;
-void *reserve = nullptr;
-
-// "out of memory", after the place where it ran out when the program knows one.
-QString outOfMemoryText(const std::bad_alloc &e)
-{
-    const auto *script = dynamic_cast<const ScriptOutOfMemory *>(&e);
-    if (!script || script->line <= 0)
-        return QStringLiteral("out of memory");
-    return QStringLiteral("%1:%2: out of memory").arg(quotedLine(script->file)).arg(script->line);
 }
 
 // At the exit: the buffered standard output is written, or the program fails saying why.
@@ -415,36 +472,46 @@ int runCommandLine(int argc, char **argv)
     }
 
     // The application is given the program's name alone: Qt would take the arguments that look
-    // like its own options ("-platform"), even after "--", where they are files.
+    // like its own options ("-platform"), even after "--", where they are files. Its threads
+    // wait for their events with Qt's own loop rather than GLib's, which ends the program with
+    // an abort when it cannot have a few bytes. Memory that runs out while the application lives
+    // ends the program without taking it apart.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     int applicationArgc = 1;
-    const std::unique_ptr<QCoreApplication> app =
-        edit ? startWindowApplication(applicationArgc, argv)
-             : std::make_unique<QCoreApplication>(applicationArgc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
+    try {
+        const std::unique_ptr<QCoreApplication> app =
+            edit ? startWindowApplication(applicationArgc, argv)
+                 : std::make_unique<QCoreApplication>(applicationArgc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
 
-    Plugin plugin;
-    if (!plugin.load()) {
-        reportError(plugin.error());
-        return ExitFailed;
+        Plugin plugin;
+        if (!plugin.load()) {
+            reportError(plugin.error());
+            return ExitFailed;
+        }
+        if (command == QLatin1String("list"))
+            return listActions(plugin);
+        if (command == QLatin1String("run"))
+            return runAction(plugin, run);
+        if (edit)
+            return editAction(plugin, editFiles, mode);
+        return runScript(plugin, args.value(1));
+    } catch (const std::bad_alloc &e) {
+        endOutOfMemory(e);
     }
-    if (command == QLatin1String("list"))
-        return listActions(plugin);
-    if (command == QLatin1String("run"))
-        return runAction(plugin, run);
-    if (edit)
-        return editAction(plugin, editFiles, mode);
-    return runScript(plugin, args.value(1));
 }
 
 } // namespace
 
 // Memory that cannot be had anywhere in the host ends the program with one message, after
-// unwinding has closed and removed what it had opened and made: the temporary files among them.
+// unwinding has closed and removed what it had opened and made: the temporary files among them
+// (see endOutOfMemory).
 int main(int argc, char **argv)
 {
     ignoreWriteSignals();
     keepFreedMemory();
-    reserve = std::malloc(kReserveBytes);
+    keepMemoryForTheEnd();
     try {
         // The descriptors are noted before anything opens a file.
         recordStartingDescriptors();
@@ -452,10 +519,6 @@ int main(int argc, char **argv)
         keepFileNameBytes();
         return runCommandLine(argc, argv);
     } catch (const std::bad_alloc &e) {
-        std::free(reserve);
-        reserve = nullptr;
-        if (!failureReported())
-            reportError(outOfMemoryText(e));
-        return ExitFailed;
+        endOutOfMemory(e);
     }
 }
