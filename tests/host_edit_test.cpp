@@ -39,11 +39,23 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #ifndef PELQUORA_PLUGIN
 #error "PELQUORA_PLUGIN names the plug-in module"
 #endif
+
+// While it is set, the disk's sync in Save's commit finds no memory, as any step between the
+// new file's making and its taking the old one's place may.
+static bool syncFindsNoMemory = false;
+
+extern "C" int fsync(int fd)
+{
+    if (syncFindsNoMemory)
+        throw std::bad_alloc();
+    return int(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -314,6 +326,25 @@ TEST_F(HostEditTest, SaveWritesTheFileInItsOwnEncoding)
         EXPECT_TRUE(window.isVisible());
     });
     EXPECT_EQ(saved().toStdString(), euro.toStdString());
+}
+
+// Memory that runs out while Save writes the new file ends the program with one message, and the
+// file keeps its old content, with no new file left beside it.
+TEST_F(HostEditTest, MemoryThatRunsOutInSaveLeavesTheFileAsItWas)
+{
+    const QByteArray element = "<PhoneticEncoding outputAlt='1'><c>name</c></PhoneticEncoding>";
+    EXPECT_EXIT(
+        {
+            edit(element, [](QDialog &window) {
+                syncFindsNoMemory = true;
+                pressSave(window);
+            });
+        },
+        testing::ExitedWithCode(ExitFailed), "pelquora-host: out of memory\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              "action.xml");
+    file = dir.filePath("action.xml");
+    EXPECT_EQ(saved().toStdString(), element.toStdString());
 }
 
 // A file that another program has written since the window loaded it, whatever it holds now,
