@@ -7,7 +7,7 @@ packages=(
     build-essential cmake clang-format
     qtbase5-dev qtscript5-dev libqt5svg5-dev
     libstemmer-dev libcld2-dev python3 python3-unidecode
-    libgtest-dev libbenchmark-dev libexpat1-dev acl
+    libgtest-dev libbenchmark-dev libexpat1-dev acl xvfb x11-utils
     fonts-dejavu-core
 )
 

@@ -39,11 +39,23 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #ifndef PELQUORA_PLUGIN
 #error "PELQUORA_PLUGIN names the plug-in module"
 #endif
+
+// While it is set, the disk's sync in Save's commit finds no memory, as any step between the
+// new file's making and its taking the old one's place may.
+static bool syncFindsNoMemory = false;
+
+extern "C" int fsync(int fd)
+{
+    if (syncFindsNoMemory)
+        throw std::bad_alloc();
+    return int(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -99,9 +111,18 @@ protected:
             if (window->isVisible())
                 window->reject();
         });
-        const int code = editAction(plugin, argument, QString(), 1);
+        const int code = editAction(argument, QString(), 1);
         EXPECT_TRUE(looked);
         return code;
+    }
+
+    // 'edit' of the action argument, offering the input's columns when one is given.
+    int editAction(const QString &argument, const QString &input, int userMode)
+    {
+        EditFiles files;
+        QString error;
+        EXPECT_TRUE(readEditFiles(argument, input, &files, &error)) << error.toStdString();
+        return ::editAction(plugin, files, userMode);
     }
 
     QByteArray saved() const
@@ -305,6 +326,25 @@ TEST_F(HostEditTest, SaveWritesTheFileInItsOwnEncoding)
         EXPECT_TRUE(window.isVisible());
     });
     EXPECT_EQ(saved().toStdString(), euro.toStdString());
+}
+
+// Memory that runs out while Save writes the new file ends the program with one message, and the
+// file keeps its old content, with no new file left beside it.
+TEST_F(HostEditTest, MemoryThatRunsOutInSaveLeavesTheFileAsItWas)
+{
+    const QByteArray element = "<PhoneticEncoding outputAlt='1'><c>name</c></PhoneticEncoding>";
+    EXPECT_EXIT(
+        {
+            edit(element, [](QDialog &window) {
+                syncFindsNoMemory = true;
+                pressSave(window);
+            });
+        },
+        testing::ExitedWithCode(ExitFailed), "pelquora-host: out of memory\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              "action.xml");
+    file = dir.filePath("action.xml");
+    EXPECT_EQ(saved().toStdString(), element.toStdString());
 }
 
 // A file that another program has written since the window loaded it, whatever it holds now,
@@ -1024,7 +1064,7 @@ TEST_F(HostEditTest, SaveRefusesASettingThatXmlCannotHoldAndKeepsTheFile)
         column = 2;
     });
     user.start(20);
-    EXPECT_EQ(editAction(plugin, file, input, MainUI::UserStandard), ExitOk);
+    EXPECT_EQ(editAction(file, input, MainUI::UserStandard), ExitOk);
     MainUI::setColumnChoosers(nullptr, nullptr);
 
     EXPECT_TRUE(refusal.contains(QStringLiteral("XML cannot hold is in columns")))

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -466,6 +467,161 @@ TEST(HostFaultsTest, ASettingsFileReadWithTooLittleMemoryFailsWithOneMessage)
         p.start({"run", settings, scene.input, "-o", scene.output, "--work-dir", scene.workDir});
         expectSuccessOrOneMessage(p, scene);
         writeFile(scene.output, kOldOutput);
+    }
+}
+
+// --- The settings window under a memory limit, on an X display ------------------------------
+
+// An X server of the test's own, on a display that the server picks, so that the window's
+// application starts as it does on a desktop: with the thread that reads the X connection, which
+// the offscreen platform does not have.
+class XServer
+{
+public:
+    XServer()
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty()) {
+            missing = "an X server of its own needs Xvfb (xvfb) and xwininfo (x11-utils)";
+            return;
+        }
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp"});
+        if (!waitUntil([&] { return server_.waitForReadyRead(100) || server_.canReadLine(); },
+                       10000)) {
+            missing = "Xvfb did not start";
+            return;
+        }
+        display = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+    }
+    ~XServer()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+        server_.waitForFinished();
+    }
+
+    // Whether a window whose title begins with `title` is shown.
+    bool shows(const QString &title) const
+    {
+        QProcess list;
+        list.start("xwininfo", {"-display", display, "-root", "-tree"});
+        list.waitForFinished();
+        return list.readAllStandardOutput().contains("\"" + title.toUtf8());
+    }
+
+    QString display;
+    std::string missing; // why there is no server, when there is none
+private:
+    QProcess server_;
+};
+
+// 'edit' on the server's display, under the limit on its address space.
+void startEdit(HostProcess &p, const XServer &x, rlim_t limit, const QStringList &args)
+{
+    QProcessEnvironment environment = p.processEnvironment();
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("DISPLAY", x.display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(environment);
+    p.addressSpaceLimit = limit;
+    p.start(QStringList{"edit"} + args);
+}
+
+// Ends as 'edit' must when memory runs out: promptly, with one message of the host's, "out of
+// memory", and exit 1 (Qt's own warnings may come before it, of what it did without); or it
+// shows its window, with the memory that it had. Never does it wait for ever.
+void expectOutOfMemoryOrTheWindow(HostProcess &p, const XServer &x, const QString &title)
+{
+    constexpr int kWindowMs = 20000;
+    bool shown = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.waitForFinished(200) && !(shown = x.shows(title)) && clock.elapsed() < kWindowMs) {
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        EXPECT_TRUE(shown) << "neither ended nor showed its window in " << clock.elapsed()
+                           << " ms: " << logOf(p);
+        return;
+    }
+    const std::string err = logOf(p);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(p.exitCode(), 1) << err;
+    const std::string message = "pelquora-host: out of memory\n";
+    EXPECT_TRUE(err.size() >= message.size() &&
+                err.compare(err.size() - message.size(), message.size(), message) == 0)
+        << err;
+    std::size_t hosts = 0;
+    for (std::size_t at = err.find("pelquora-host:"); at != std::string::npos;
+         at = err.find("pelquora-host:", at + 1))
+        ++hosts;
+    EXPECT_EQ(hosts, 1u) << err;
+}
+
+// 'edit' under limits on its address space, on the display of an X server of the test's own.
+class HostEditMemoryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (kSanitized)
+            GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+        if (!x.missing.empty())
+            GTEST_SKIP() << x.missing;
+    }
+
+    const XServer x;
+    QTemporaryDir dir;
+};
+
+// Memory runs out while the table's header of 10 MiB is read, or while the window starts with
+// its columns held, for each action: neither Qt's threads nor the state Qt is left in keep the
+// program from ending.
+TEST_F(HostEditMemoryTest, RunningOutWithALargeHeaderEndsWithOneMessage)
+{
+    // 262,144 columns of 40 bytes: a header of 10 MiB.
+    QByteArray header;
+    for (int c = 0; c < (1 << 18); ++c)
+        header += "c" + QByteArray::number(c).rightJustified(9, '0') + QByteArray(29, 'x') + ",";
+    header.back() = '\n';
+    const QString table = writeFile(dir.filePath("wide.csv"), header);
+    const struct
+    {
+        const char *action;
+        QByteArray element;
+    } actions[] = {
+        {"BagOfWord", "<BagOfWord/>"},
+        {"CorrectSpelling", "<CorrectSpelling/>"},
+        {"DetectLang", "<DetectLang/>"},
+        {"PhoneticEncoding", "<PhoneticEncoding><c>name</c></PhoneticEncoding>"},
+        {"Transliterate", "<Transliterate><c>name</c></Transliterate>"},
+    };
+    for (const auto &a : actions) {
+        const QString settings = writeFile(dir.filePath(QString(a.action) + ".xml"), a.element);
+        for (const rlim_t mb : {150, 175, 180}) {
+            SCOPED_TRACE(std::string(a.action) + ", " + std::to_string(mb) + " MiB");
+            HostProcess p;
+            startEdit(p, x, mb << 20, {settings, table});
+            expectOutOfMemoryOrTheWindow(p, x, QString(a.action) + " - ");
+        }
+    }
+}
+
+// From too little memory to start the window's application to enough to show the window: Qt
+// gives up on its platform, fails to start a thread or to share the window's image with the
+// server, at one limit or another.
+TEST_F(HostEditMemoryTest, StartingWithLittleMemoryEndsWithOneMessage)
+{
+    const QString settings =
+        writeFile(dir.filePath("phonetic.xml"), "<PhoneticEncoding><c>name</c></PhoneticEncoding>");
+    for (rlim_t mb = 76; mb <= 124; mb += 2) {
+        SCOPED_TRACE(std::to_string(mb) + " MiB");
+        HostProcess p;
+        startEdit(p, x, mb << 20, {settings});
+        expectOutOfMemoryOrTheWindow(p, x, "PhoneticEncoding - ");
     }
 }
 

@@ -164,9 +164,13 @@ QProcessEnvironment withoutADisplay()
 }
 
 // Without a display Qt cannot start the settings window: a plain failure in one line, not an
-// abort. A wrong command line is a usage error all the same.
+// abort. A wrong command line is a usage error all the same, and a file that cannot be read is
+// named before any display is needed.
 TEST(HostProgramTest, EditWithoutADisplayFails)
 {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("-platform"), "<PhoneticEncoding/>");
+    writeFile(dir.filePath("offscreen"), "name\nSmith\n");
     const struct
     {
         QStringList args;
@@ -187,11 +191,24 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
         {{"edit", "--", "-platform", "offscreen"},
          1,
          "pelquora-host: 'edit' needs a display, and none could be opened\n"},
+        {{"edit", "missing.xml"},
+         1,
+         "pelquora-host: missing.xml: No such file or directory; an action is given as a file "
+         "that holds its XML element, or as the element itself, such as "
+         "'<PhoneticEncoding><c>name</c></PhoneticEncoding>', and docs/help/ describes the "
+         "settings of each\n"},
+        {{"edit", "<PhoneticEncoding", "missing.csv"},
+         1,
+         "pelquora-host: the action: line 1, column 1: unclosed token\n"},
+        {{"edit", "<PhoneticEncoding/>", "missing.csv"},
+         1,
+         "pelquora-host: missing.csv: No such file or directory\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
         p.setProcessEnvironment(withoutADisplay());
+        p.setWorkingDirectory(dir.path());
         const Result r = run(p, c.args);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(r.code, c.code);
@@ -200,6 +217,35 @@ TEST(HostProgramTest, EditWithoutADisplayFails)
             EXPECT_EQ(err, c.err + "Try 'pelquora-host --help'.\n");
         else
             EXPECT_EQ(err, c.err);
+    }
+}
+
+// A display, or a platform, that is named but that Qt cannot open: the host says what Qt said of
+// the cause, in one line.
+TEST(HostProgramTest, EditOnADisplayThatCannotBeOpenedSaysWhy)
+{
+    const struct
+    {
+        const char *variable, *value;
+        std::string err;
+    } cases[] = {
+        {"DISPLAY", ":32767",
+         "pelquora-host: 'edit' cannot open its window: could not connect to display :32767; "
+         "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.\n"},
+        {"QT_QPA_PLATFORM", "nosuchplatform",
+         "pelquora-host: 'edit' cannot open its window: Could not find the Qt platform plugin "
+         "\"nosuchplatform\" in \"\"\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variable);
+        QProcess p;
+        QProcessEnvironment environment = withoutADisplay();
+        environment.insert(c.variable, c.value);
+        p.setProcessEnvironment(environment);
+        const Result r = run(p, {"edit", "<PhoneticEncoding/>"});
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.toStdString(), c.err);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pelquora/XMLNode.h>
+
 #include <QByteArray>
 #include <QPair>
 #include <QString>
@@ -11,7 +13,6 @@
 class ActionItem;
 class GlobalParameters;
 class Plugin;
-class XMLNode;
 
 // Exit codes of the program.
 enum ExitCode
@@ -37,7 +38,23 @@ struct RunOptions
 
 int listActions(const Plugin &plugin);
 int runAction(const Plugin &plugin, const RunOptions &options);
-int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode);
+
+// What 'edit' reads before its window's application starts, so that a file that cannot be read
+// is named whether a display can be opened or not: the action's element and the bytes of its
+// file, and the columns of the INPUT table when one is given.
+struct EditFiles
+{
+    QString action; // the argument: a file, or the element itself
+    QString source; // how messages name the action (see readActionElement)
+    XMLNode node;
+    QByteArray content; // the file's bytes as they were read; none for an element
+    bool hasInput = false;
+    QStringList columns; // the INPUT table's header
+};
+// False, with a message that names the file, when the action's file or the table cannot be read
+// or the element cannot be parsed.
+bool readEditFiles(const QString &action, const QString &input, EditFiles *files, QString *error);
+int editAction(const Plugin &plugin, const EditFiles &files, int userMode);
 int runScript(const Plugin &plugin, const QString &file);
 
 // Memory that ran out while a script ran, at its line `line` of `file` when the engine gives one
@@ -48,6 +65,15 @@ struct ScriptOutOfMemory : std::bad_alloc
     QString file;
     int line;
 };
+
+// Ends the program once memory has run out, wherever it ran out: with one message, "out of
+// memory" (after the script's line when it is a ScriptOutOfMemory), unless a failure has been
+// reported already, and exit 1. What unwinding has closed and removed is gone and what was
+// buffered for standard output is delivered; nothing else is taken apart, the window's
+// application included, whose destruction could wait for Qt's threads forever.
+[[noreturn]] void endOutOfMemory(const std::bad_alloc &e);
+// Takes the memory that endOutOfMemory frees for its message and the way out: call at the start.
+void keepMemoryForTheEnd();
 
 // Reports an error on standard error, "pelquora-host: text", its control characters escaped
 // (see escapeControls).
@@ -81,13 +107,22 @@ bool isActionElement(const QString &actionArgument);
 // The most that a script or a settings file may hold.
 constexpr qint64 kMaxScriptOrSettingsBytes = qint64(64) << 20;
 
-// The action that the argument gives: its element (the argument itself when it begins with
-// '<', else the content of the file it names) parsed, and the plug-in's prototype of that
-// name. Null, with a message that names the source (the file, or "the action"), when the
-// element cannot be read or parsed or names no action of the plug-in. With `content`, the
-// file's bytes as they were read go there (none for an element).
-ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error,
+// The element that the action argument gives, parsed: the argument itself when it begins with
+// '<', else the content of the file it names, whose bytes as they were read go to `content`
+// when it is given. In *source, how messages name it: the file, or "the action". False, with a
+// message that names the source, when the file cannot be read or the element cannot be parsed.
+bool readActionElement(const QString &argument, XMLNode *node, QString *source, QString *error,
                        QByteArray *content = nullptr);
+
+// The plug-in's prototype of the element's action; null, with a message that names the source,
+// when the plug-in has no action of that name.
+ActionItem *findPrototype(const Plugin &plugin, const XMLNode &node, const QString &source,
+                          QString *error);
+
+// The two steps at once: the element that the argument gives, and the plug-in's prototype of
+// its action; null, with the message of the step that failed.
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node,
+                       QString *error);
 
 // The action that the prototype, one of the plug-in's, builds from the element, and in
 // *warnings, one a line, what it never read of the element, the values it could not read, with

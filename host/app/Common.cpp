@@ -10,13 +10,44 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
 bool aFailureWasReported = false;
 
+// Memory taken at the start and freed once memory has run out, so that the message and the
+// way out find some.
+constexpr std::size_t kReserveBytes = 256 * 1024;
+void *reserve = nullptr;
+
+// "out of memory", after the place where it ran out when the program knows one.
+QString outOfMemoryText(const std::bad_alloc &e)
+{
+    const auto *script = dynamic_cast<const ScriptOutOfMemory *>(&e);
+    if (!script || script->line <= 0)
+        return QStringLiteral("out of memory");
+    return QStringLiteral("%1:%2: out of memory").arg(quotedLine(script->file)).arg(script->line);
+}
+
 } // namespace
+
+void keepMemoryForTheEnd()
+{
+    reserve = std::malloc(kReserveBytes);
+}
+
+void endOutOfMemory(const std::bad_alloc &e)
+{
+    std::free(reserve);
+    reserve = nullptr;
+    if (!failureReported())
+        reportError(outOfMemoryText(e));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(ExitFailed);
+}
 
 void reportError(const QString &text)
 {
@@ -70,13 +101,13 @@ bool isActionElement(const QString &actionArgument)
     return actionArgument.trimmed().startsWith(QLatin1Char('<'));
 }
 
-ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error,
+bool readActionElement(const QString &argument, XMLNode *node, QString *source, QString *error,
                        QByteArray *content)
 {
-    QString xml, source;
+    QString xml;
     if (isActionElement(argument)) {
         xml = argument;
-        source = QStringLiteral("the action");
+        *source = QStringLiteral("the action");
     } else {
         QByteArray bytes;
         if (!readBoundedFile(argument, kMaxScriptOrSettingsBytes, &bytes, error)) {
@@ -86,27 +117,41 @@ ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *n
                     "; an action is given as a file that holds its XML element, or as the element "
                     "itself, such as '<PhoneticEncoding><c>name</c></PhoneticEncoding>', and "
                     "docs/help/ describes the settings of each");
-            return nullptr;
+            return false;
         }
         SettingsText settings;
         if (!decodeSettings(bytes, argument, &settings, error))
-            return nullptr;
+            return false;
         xml = settings.text;
-        source = argument;
+        *source = argument;
         if (content)
             *content = bytes;
     }
     QString why;
     *node = XMLNode::parseString(xml, &why);
     if (node->isEmpty()) {
-        *error = QStringLiteral("%1: %2").arg(quotedLine(source), why);
-        return nullptr;
+        *error = QStringLiteral("%1: %2").arg(quotedLine(*source), why);
+        return false;
     }
-    ActionItem *prototype = plugin.prototype(node->name());
+    return true;
+}
+
+ActionItem *findPrototype(const Plugin &plugin, const XMLNode &node, const QString &source,
+                          QString *error)
+{
+    ActionItem *prototype = plugin.prototype(node.name());
     if (!prototype)
         *error = QStringLiteral("%1: unknown action '%2' (see 'pelquora-host list')")
-                     .arg(quotedLine(source), quotedExcerpt(node->name()));
+                     .arg(quotedLine(source), quotedExcerpt(node.name()));
     return prototype;
+}
+
+ActionItem *loadAction(const Plugin &plugin, const QString &argument, XMLNode *node, QString *error)
+{
+    QString source;
+    if (!readActionElement(argument, node, &source, error))
+        return nullptr;
+    return findPrototype(plugin, *node, source, error);
 }
 
 ActionItem *buildAction(const Plugin &plugin, ActionItem &prototype, const XMLNode &node,

@@ -169,27 +169,36 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
 
 } // namespace
 
-int editAction(const Plugin &plugin, const QString &file, const QString &input, int userMode)
+bool readEditFiles(const QString &action, const QString &input, EditFiles *files, QString *error)
+{
+    files->action = action;
+    if (!readActionElement(action, &files->node, &files->source, error, &files->content))
+        return false;
+    files->hasInput = !input.isEmpty();
+    if (files->hasInput) {
+        files->columns = columnsOf(input, error);
+        if (!error->isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int editAction(const Plugin &plugin, const EditFiles &files, int userMode)
 {
     QString error;
-    XMLNode node;
-    QByteArray loaded;
-    ActionItem *prototype = loadAction(plugin, file, &node, &error, &loaded);
+    ActionItem *prototype = findPrototype(plugin, files.node, files.source, &error);
     if (!prototype) {
         reportError(error);
         return ExitFailed;
     }
-    if (!input.isEmpty()) {
-        const QStringList columns = columnsOf(input, &error);
-        if (!error.isEmpty()) {
-            reportError(error);
-            return ExitFailed;
-        }
-        MainUI::setAvailableColumns(columns);
-    }
+    if (files.hasInput)
+        MainUI::setAvailableColumns(files.columns);
     MainUI::setUserMode(MainUI::GlobalUserMode(userMode));
     MainUI::setDocumentModified(false);
 
+    const QString &file = files.action;
+    const XMLNode &node = files.node;
+    QByteArray loaded = files.content;
     QStringList settingWarnings;
     std::unique_ptr<ActionItem> action(
         buildAction(plugin, *prototype, node, nullptr, &settingWarnings));
@@ -199,50 +208,57 @@ int editAction(const Plugin &plugin, const QString &file, const QString &input, 
     const QString title = QStringLiteral("%1 - %2").arg(QLatin1String(action->getTypeName()),
                                                         escapeControls(quotedLine(file)));
 
+    // Once memory has run out in Qt, its objects are in no state to be taken apart: then the
+    // program ends with the window as it is.
     QDialog window;
-    window.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&window);
-    auto *head = new QHBoxLayout;
-    auto *icon = new QLabel(&window);
-    if (QPixmap *pixmap = action->getIcon(48))
-        icon->setPixmap(*pixmap);
-    head->addWidget(icon);
-    auto *description = new QLabel(
-        QStringLiteral("<b>%1</b><br>%2")
-            .arg(QLatin1String(action->getTypeName()), action->getDescription().toHtmlEscaped()),
-        &window);
-    description->setWordWrap(true);
-    head->addWidget(description, 1);
-    layout->addLayout(head);
-    if (!settingWarnings.isEmpty())
-        layout->addWidget(newWarningsLine(window, settingWarnings));
+    try {
+        window.setWindowTitle(title);
+        auto *layout = new QVBoxLayout(&window);
+        auto *head = new QHBoxLayout;
+        auto *icon = new QLabel(&window);
+        if (QPixmap *pixmap = action->getIcon(48))
+            icon->setPixmap(*pixmap);
+        head->addWidget(icon);
+        auto *description = new QLabel(QStringLiteral("<b>%1</b><br>%2")
+                                           .arg(QLatin1String(action->getTypeName()),
+                                                action->getDescription().toHtmlEscaped()),
+                                       &window);
+        description->setWordWrap(true);
+        head->addWidget(description, 1);
+        layout->addLayout(head);
+        if (!settingWarnings.isEmpty())
+            layout->addWidget(newWarningsLine(window, settingWarnings));
 
-    UpdateClassWidget *settings = action->createPropertiesWidget(&window);
-    if (settings) {
-        settings->setChangeListener([&] { MainUI::setDocumentModified(true); });
-        layout->addWidget(newFormArea(window, settings), 1);
-    } else {
-        layout->addWidget(new QLabel(QObject::tr("This action has no settings form."), &window), 1);
-    }
-
-    auto *buttons = new QDialogButtonBox(
-        QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
-                     [&] { showActionHelp(*action); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
-        if (settings)
-            settings->commitPendingEdits();
-        QString why;
-        if (!save(*action, file, node.name(), &loaded, &why)) {
-            QMessageBox::critical(&window, title,
-                                  QObject::tr("Cannot save: %1").arg(escapeControls(why)));
-            return;
+        UpdateClassWidget *settings = action->createPropertiesWidget(&window);
+        if (settings) {
+            settings->setChangeListener([&] { MainUI::setDocumentModified(true); });
+            layout->addWidget(newFormArea(window, settings), 1);
+        } else {
+            layout->addWidget(new QLabel(QObject::tr("This action has no settings form."), &window),
+                              1);
         }
-        window.accept();
-    });
-    pressNoButtonOnReturn(window);
-    window.exec();
+
+        auto *buttons = new QDialogButtonBox(
+            QDialogButtonBox::Help | QDialogButtonBox::Save | QDialogButtonBox::Cancel, &window);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::helpRequested, &window,
+                         [&] { showActionHelp(*action); });
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
+            if (settings)
+                settings->commitPendingEdits();
+            QString why;
+            if (!save(*action, file, node.name(), &loaded, &why)) {
+                QMessageBox::critical(&window, title,
+                                      QObject::tr("Cannot save: %1").arg(escapeControls(why)));
+                return;
+            }
+            window.accept();
+        });
+        pressNoButtonOnReturn(window);
+        window.exec();
+    } catch (const std::bad_alloc &e) {
+        endOutOfMemory(e);
+    }
     return ExitOk;
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include <malloc.h>
 #include <memory>
 #include <new>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -266,36 +269,130 @@ QString readRunOptions(const QCommandLineParser &parser, const QStringList &args
     return QString();
 }
 
-// What Qt says while the settings window's application starts is held back. Without a display
-// Qt can start no platform plug-in, says so in a few lines and ends the program with an abort:
-// 'edit' then says in one line that it needs a display, and fails. Once the application has
-// started, Qt's lines follow as they came.
+// Qt's messages that tell of memory that ran out where Qt does not throw: a thread that could
+// not be started, for want of memory for its stack, which Qt would wait for all the same (the
+// X connection's reader, the accessibility bus); an X connection that its library closed for
+// want of memory, after which Qt would end the program in a few lines of its own; and the
+// memory shared with the X server for the window's image, without which Qt would paint into
+// none and crash.
+bool tellsOfMemoryRunOut(const QString &text)
+{
+    return text.startsWith(QLatin1String("QThread::start: Thread creation error")) ||
+           text.startsWith(QLatin1String("The X11 connection broke: Out of memory")) ||
+           text.startsWith(QStringLiteral("failed to mmap segment from X server (%1:").arg(ENOMEM));
+}
+
+// The settings window's application. Memory that runs out in an event's handler (Save, the
+// column chooser, the form) ends the program there, since an exception that went on through
+// Qt's event loop would be reported by Qt and then leave the application in no fit state.
+class WindowApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc &e) {
+            endOutOfMemory(e);
+        }
+    }
+};
+
+// Whether the environment names a display, or the platform, that the window is to be shown on.
+bool displayNamed()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
+
+// The address space that the window takes until it shows: some 19 MB of the platform's plug-in,
+// the libraries that it loads and what they allocate, with room to spare, and the stacks of two
+// threads, the X connection's reader and the accessibility bus's. With less, memory runs out in
+// Qt's own code, which may then wait for one of those threads forever, or crash.
+std::size_t windowStartBytes()
+{
+    std::size_t stack = 8 << 20;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+    }
+    return (24 << 20) + 2 * stack;
+}
+
+// Whether so many bytes more of address space can be had, within the limit on it.
+bool addressSpaceHasRoom(std::size_t bytes)
+{
+    void *room =
+        ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    ::munmap(room, bytes);
+    return true;
+}
+
+// What Qt says while the settings window's application starts is held back. When it cannot
+// start, Qt says why in a few lines and ends the program with an abort: 'edit' then says in one
+// line that it needs a display when none is named, and otherwise what Qt said of the cause.
+// Once the application has started, Qt's lines follow as they came. Memory that Qt tells has
+// run out ends the program, then or later.
 QtMessageHandler qtMessageHandler = nullptr;
 struct HeldMessage
 {
     QtMsgType type;
-    QByteArray category;
+    QByteArray category; // null when the message had none
     QString text;
 };
 std::vector<HeldMessage> heldMessages;
 
+QString whyTheWindowCannotStart(const QString &fatal)
+{
+    if (!displayNamed())
+        return QStringLiteral("'edit' needs a display, and none could be opened");
+    QStringList said;
+    for (const HeldMessage &m : heldMessages) {
+        if (m.type != QtDebugMsg)
+            said.append(quotedLine(m.text));
+    }
+    if (said.isEmpty())
+        said.append(quotedLine(fatal.section(QLatin1Char('\n'), 0, 0)));
+    return QStringLiteral("'edit' cannot open its window: %1").arg(said.join(QStringLiteral("; ")));
+}
+
 void holdQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (tellsOfMemoryRunOut(text))
+        endOutOfMemory(std::bad_alloc());
     if (type == QtFatalMsg) {
-        reportError(QStringLiteral("'edit' needs a display, and none could be opened"));
+        reportError(whyTheWindowCannotStart(text));
         std::fflush(stderr);
         std::_Exit(ExitFailed);
     }
-    heldMessages.push_back({type, context.category, text});
+    heldMessages.push_back({type, QByteArray(context.category), text});
+}
+
+void watchQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (tellsOfMemoryRunOut(text))
+        endOutOfMemory(std::bad_alloc());
+    qtMessageHandler(type, context, text);
 }
 
 std::unique_ptr<QCoreApplication> startWindowApplication(int &argc, char **argv)
 {
+    if (!addressSpaceHasRoom(windowStartBytes()))
+        throw std::bad_alloc();
     qtMessageHandler = qInstallMessageHandler(holdQtMessage);
-    std::unique_ptr<QCoreApplication> app(new QApplication(argc, argv));
-    qInstallMessageHandler(qtMessageHandler);
+    std::unique_ptr<QCoreApplication> app(new WindowApplication(argc, argv));
+    qInstallMessageHandler(watchQtMessage);
     for (const HeldMessage &m : heldMessages)
-        qtMessageHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()),
+        qtMessageHandler(m.type,
+                         QMessageLogContext(nullptr, 0, nullptr,
+                                            m.category.isNull() ? nullptr : m.category.constData()),
                          m.text);
     heldMessages.clear();
     return app;
@@ -310,20 +407,6 @@ void keepFreedMemory()
 {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-}
-
-// Memory taken at the start and freed once memory has run out, so that the message and the
-// way out find some.
-constexpr std::size_t kReserveBytes = 256 * 1024;
-void *reserve = nullptr;
-
-// "out of memory", after the place where it ran out when the program knows one.
-QString outOfMemoryText(const std::bad_alloc &e)
-{
-    const auto *script = dynamic_cast<const ScriptOutOfMemory *>(&e);
-    if (!script || script->line <= 0)
-        return QStringLiteral("out of memory");
-    return QStringLiteral("%1:%2: out of memory").arg(quotedLine(script->file)).arg(script->line);
 }
 
 // At the exit: the buffered standard output is written, or the program fails saying why.
@@ -384,38 +467,56 @@ int runCommandLine(int argc, char **argv)
     if (!wrong.isEmpty())
         return reportUsageError(wrong);
 
-    // The application is given the program's name alone: Qt would take the arguments that look
-    // like its own options ("-platform"), even after "--", where they are files.
+    // The files that 'edit' reads are read before its application starts, so that one that
+    // cannot be read is named whether a display can be opened or not.
     const bool edit = command == QLatin1String("edit");
-    int applicationArgc = 1;
-    const std::unique_ptr<QCoreApplication> app =
-        edit ? startWindowApplication(applicationArgc, argv)
-             : std::make_unique<QCoreApplication>(applicationArgc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
-
-    Plugin plugin;
-    if (!plugin.load()) {
-        reportError(plugin.error());
+    EditFiles editFiles;
+    if (edit && !readEditFiles(args.value(1), args.value(2), &editFiles, &wrong)) {
+        reportError(wrong);
         return ExitFailed;
     }
-    if (command == QLatin1String("list"))
-        return listActions(plugin);
-    if (command == QLatin1String("run"))
-        return runAction(plugin, run);
-    if (edit)
-        return editAction(plugin, args.value(1), args.value(2), mode);
-    return runScript(plugin, args.value(1));
+
+    // The application is given the program's name alone: Qt would take the arguments that look
+    // like its own options ("-platform"), even after "--", where they are files. Its threads
+    // wait for their events with Qt's own loop rather than GLib's, which ends the program with
+    // an abort when it cannot have a few bytes. Memory that runs out while the application lives
+    // ends the program without taking it apart.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+    int applicationArgc = 1;
+    try {
+        const std::unique_ptr<QCoreApplication> app =
+            edit ? startWindowApplication(applicationArgc, argv)
+                 : std::make_unique<QCoreApplication>(applicationArgc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
+
+        Plugin plugin;
+        if (!plugin.load()) {
+            reportError(plugin.error());
+            return ExitFailed;
+        }
+        if (command == QLatin1String("list"))
+            return listActions(plugin);
+        if (command == QLatin1String("run"))
+            return runAction(plugin, run);
+        if (edit)
+            return editAction(plugin, editFiles, mode);
+        return runScript(plugin, args.value(1));
+    } catch (const std::bad_alloc &e) {
+        endOutOfMemory(e);
+    }
 }
 
 } // namespace
 
 // Memory that cannot be had anywhere in the host ends the program with one message, after
-// unwinding has closed and removed what it had opened and made: the temporary files among them.
+// unwinding has closed and removed what it had opened and made: the temporary files among them
+// (see endOutOfMemory).
 int main(int argc, char **argv)
 {
     ignoreWriteSignals();
     keepFreedMemory();
-    reserve = std::malloc(kReserveBytes);
+    keepMemoryForTheEnd();
     try {
         // The descriptors are noted before anything opens a file.
         recordStartingDescriptors();
@@ -423,10 +524,6 @@ int main(int argc, char **argv)
         keepFileNameBytes();
         return runCommandLine(argc, argv);
     } catch (const std::bad_alloc &e) {
-        std::free(reserve);
-        reserve = nullptr;
-        if (!failureReported())
-            reportError(outOfMemoryText(e));
-        return ExitFailed;
+        endOutOfMemory(e);
     }
 }
