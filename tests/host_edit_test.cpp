@@ -10,6 +10,7 @@
 #include <pelquora/Utilities.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -34,6 +35,7 @@
 #include <QTextCodec>
 #include <QTextDocument>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -49,11 +51,15 @@
 // While it is set, the disk's sync in Save's commit finds no memory, as any step between the
 // new file's making and its taking the old one's place may.
 static bool syncFindsNoMemory = false;
+// While it is set, the sync is interrupted by this signal.
+static int syncIsInterruptedBy = 0;
 
 extern "C" int fsync(int fd)
 {
     if (syncFindsNoMemory)
         throw std::bad_alloc();
+    if (syncIsInterruptedBy)
+        ::kill(::getpid(), syncIsInterruptedBy);
     return int(::syscall(SYS_fsync, fd));
 }
 
@@ -130,6 +136,12 @@ protected:
         QFile f(file);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
+    }
+
+    // The names of the files in the test's folder, hidden ones included, joined with blanks.
+    std::string filesInTheFolder() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
     }
 
     // A file of the test's folder holding `content`.
@@ -341,10 +353,32 @@ TEST_F(HostEditTest, MemoryThatRunsOutInSaveLeavesTheFileAsItWas)
             });
         },
         testing::ExitedWithCode(ExitFailed), "pelquora-host: out of memory\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
-              "action.xml");
+    EXPECT_EQ(filesInTheFolder(), "action.xml");
     file = dir.filePath("action.xml");
     EXPECT_EQ(saved().toStdString(), element.toStdString());
+}
+
+// A signal that comes while Save replaces the file ends the program once the file is replaced
+// whole, with no new file left beside it.
+TEST_F(HostEditTest, ASignalInSaveEndsTheProgramOnceTheFileIsReplaced)
+{
+    const QByteArray element = "<PhoneticEncoding><c>name</c></PhoneticEncoding>";
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                edit(element, [signal](QDialog &window) {
+                    window.findChild<QCheckBox *>(QStringLiteral("cbAlt"))->click();
+                    syncIsInterruptedBy = signal;
+                    pressSave(window);
+                });
+            },
+            testing::KilledBySignal(signal), "");
+        EXPECT_EQ(filesInTheFolder(), "action.xml");
+        file = dir.filePath("action.xml");
+        EXPECT_TRUE(saved().contains("outputAlt='1'")) << saved().toStdString();
+        fileWith("action.xml", element);
+    }
 }
 
 // A file that another program has written since the window loaded it, whatever it holds now,

@@ -20,10 +20,47 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QVBoxLayout>
+#include <atomic>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
 namespace {
+
+// A signal that ends the program waits while Save replaces the file, so that the file is
+// replaced whole or left as it was, with no new file beside it; at any other moment it ends
+// the program as it would without a handler. Any of Qt's threads may take the signal.
+std::atomic<int> saving{0};
+std::atomic<int> heldSignal{0};
+
+void endAsByDefault(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void holdWhileSaving(int signal)
+{
+    if (saving.load())
+        heldSignal.store(signal);
+    else
+        endAsByDefault(signal);
+}
+
+// While one lives, Save is replacing the file; at its end, a signal that came meanwhile ends
+// the program.
+struct SavingFile
+{
+    SavingFile() { saving.store(1); }
+    ~SavingFile()
+    {
+        saving.store(0);
+        if (const int signal = heldSignal.exchange(0))
+            endAsByDefault(signal);
+    }
+    SavingFile(const SavingFile &) = delete;
+    SavingFile &operator=(const SavingFile &) = delete;
+};
 
 // The header of a CSV file: the columns the chooser offers.
 QStringList columnsOf(const QString &path, QString *error)
@@ -152,6 +189,8 @@ bool save(ActionItem &action, const QString &file, const QString &name, QByteArr
         return false;
     }
     content.replace(begin, end - begin, bytes);
+    // Ends after the replacement, which removes its new file unless it has taken FILE's place.
+    const SavingFile held;
     FileReplacement replacement(file);
     if (!replacement.open(error))
         return false;
@@ -185,6 +224,7 @@ bool readEditFiles(const QString &action, const QString &input, EditFiles *files
 
 int editAction(const Plugin &plugin, const EditFiles &files, int userMode)
 {
+    catchInterruptingSignals(holdWhileSaving, true);
     QString error;
     ActionItem *prototype = findPrototype(plugin, files.node, files.source, &error);
     if (!prototype) {

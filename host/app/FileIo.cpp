@@ -122,12 +122,13 @@ std::size_t writeUntilStopped(int fd, const char *bytes, std::size_t n, StopFlag
     return done;
 }
 
-void catchInterruptingSignals(void (*handler)(int))
+void catchInterruptingSignals(void (*handler)(int), bool restart)
 {
     constexpr int kInterruptingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
                                             SIGUSR1, SIGUSR2, SIGALRM};
     struct sigaction sa = {};
     sa.sa_handler = handler;
+    sa.sa_flags = restart ? SA_RESTART : 0;
     sigemptyset(&sa.sa_mask);
     for (int signal : kInterruptingSignals)
         sigaddset(&sa.sa_mask, signal);

@@ -29,8 +29,9 @@ std::size_t writeUntilStopped(int fd, const char *bytes, std::size_t n, StopFlag
 // The signals that end a program that does not handle them, and that a user, a closed terminal
 // or a timer send to stop it (HUP, INT, QUIT, TERM, USR1, USR2, ALRM), go to the handler from
 // now on, each blocking the others while it runs. A signal that the program was started with
-// ignored, as nohup leaves SIGHUP, stays ignored.
-void catchInterruptingSignals(void (*handler)(int));
+// ignored, as nohup leaves SIGHUP, stays ignored. With `restart`, a call of the system that the
+// signal interrupts goes on once the handler has returned.
+void catchInterruptingSignals(void (*handler)(int), bool restart = false);
 
 // A write to a closed pipe, or past the limit on a file's size, then fails (EPIPE, EFBIG)
 // instead of ending the program at once: the program cleans up after itself before it ends.
