@@ -484,10 +484,11 @@ int runCommandLine(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
     int applicationArgc = 1;
+    // Outside the try: unwinding to its handler must not take the application apart.
+    std::unique_ptr<QCoreApplication> app;
     try {
-        const std::unique_ptr<QCoreApplication> app =
-            edit ? startWindowApplication(applicationArgc, argv)
-                 : std::make_unique<QCoreApplication>(applicationArgc, argv);
+        app = edit ? startWindowApplication(applicationArgc, argv)
+                   : std::make_unique<QCoreApplication>(applicationArgc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("pelquora-host"));
 
         Plugin plugin;
