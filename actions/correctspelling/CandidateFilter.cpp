@@ -148,13 +148,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     linkGroups(groups, slotOfName);
     buildMinimumCommon(keyUsed, search);
     buildKeys(keyUsed);
-    // The postings serve only the keys whose names are read through.
-    bool scans = false;
-    for (int a = 0; a <= kMaxKey && !scans; ++a)
-        for (int b : reachableKeys[size_t(a)])
-            scans = scans || planOf(a, b).scan;
-    if (scans)
-        buildPostings(int(classIds.size()));
+    buildPostings(int(classIds.size()));
 }
 
 // Lists the slots of each group's names, in the group's order of names.
@@ -543,42 +537,73 @@ void CandidateFilter::rankItems(int slot)
 void CandidateFilter::addReachable(int slot, int limit)
 {
     const int keyA = slotKey[size_t(slot)];
-    const char16_t lead = slotLead[size_t(slot)];
-    bool ranked = false;
+    ranked = false;
     levels.clear();
     for (int keyB : reachableKeys[size_t(keyA)]) {
         const Plan &plan = planOf(keyA, keyB);
-        if (!plan.scan) {
-            if (plan.prefix > 0)
-                visitSharingPrefix(slot, keyB, plan.prefix, limit);
-            if (plan.shared >= 0 &&
-                std::find(levels.begin(), levels.end(), plan.shared) == levels.end())
-                levels.push_back(plan.shared);
+        if (plan.scan) {
+            scanKey(slot, keyB, limit);
             continue;
         }
-        if (!ranked) {
-            rankItems(slot);
-            ranked = true;
-        }
-        const int lo = bucketStart[size_t(keyB)];
-        const int hi = bucketStart[size_t(keyB) + 1];
-        const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
-        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
-        if (type != SimilarityType::JaroWinkler) {
-            visitSharing(visit, need[0], keyB, lo, hi, nullptr);
-            continue;
-        }
-        // Names with A's first unit, the only ones with a common prefix, need at least the least
-        // that a prefix needs; the others must reach the floor without a prefix.
-        const auto first = slotLead.begin();
-        const auto same = std::equal_range(first + lo, first + hi, lead);
-        const int least = *std::min_element(need, need + visit.mostPrefix + 1);
-        visitSharing(visit, least, keyB, int(same.first - first), int(same.second - first),
-                     nullptr);
-        visitSharing(visit, need[0], keyB, lo, hi, &lead);
+        if (plan.prefix > 0)
+            visitSharingPrefix(slot, keyB, plan.prefix, limit);
+        if (plan.shared >= 0 &&
+            std::find(levels.begin(), levels.end(), plan.shared) == levels.end())
+            levels.push_back(plan.shared);
     }
     for (int shared : levels)
         visitSharingMultiset(slot, shared, limit);
+}
+
+// Visits the names of keyB that may share enough units (or pairs) with A's name, read through or
+// by the postings of its rarest items.
+void CandidateFilter::scanKey(int slot, int keyB, int limit)
+{
+    if (!ranked) {
+        rankItems(slot);
+        ranked = true;
+    }
+    const int keyA = slotKey[size_t(slot)];
+    const int lo = bucketStart[size_t(keyB)];
+    const int hi = bucketStart[size_t(keyB) + 1];
+    const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
+    Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
+    if (type != SimilarityType::JaroWinkler) {
+        visitSharing(visit, need[0], keyB, lo, hi, nullptr);
+        return;
+    }
+    // Names with A's first unit, the only ones with a common prefix, need at least the least
+    // that a prefix needs; the others must reach the floor without a prefix.
+    const char16_t lead = slotLead[size_t(slot)];
+    const auto first = slotLead.begin();
+    const auto same = std::equal_range(first + lo, first + hi, lead);
+    const int least = *std::min_element(need, need + visit.mostPrefix + 1);
+    visitSharing(visit, least, keyB, int(same.first - first), int(same.second - first), nullptr);
+    visitSharing(visit, need[0], keyB, lo, hi, &lead);
+}
+
+// About how many names a scan of keyB would read for A's name: the rarest items' postings within
+// the key that every name sharing enough must hold one of, or the whole key.
+long long CandidateFilter::scanCost(int slot, int keyB)
+{
+    if (!ranked) {
+        rankItems(slot);
+        ranked = true;
+    }
+    const int keyA = slotKey[size_t(slot)];
+    const int whole = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    int total = 0;
+    for (int item : rarest)
+        total += itemCount[size_t(item)];
+    const int mayMiss = total - minimumCommon(keyA, keyB, 0);
+    long long cost = 0;
+    int held = 0;
+    for (size_t k = 0; k < rarest.size() && held <= mayMiss && cost < whole; ++k) {
+        held += itemCount[size_t(rarest[k])];
+        const auto [begin, end] = postingOfKey(itemClass[size_t(rarest[k])], keyB);
+        cost += end - begin;
+    }
+    return held > mayMiss ? std::min<long long>(cost, whole) : whole;
 }
 
 // Visits the names of keyB whose first `prefix` units are A's.
@@ -594,16 +619,38 @@ void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int lim
         visitFound(slot, int(q - slotHead.begin()), limit);
 }
 
-// Visits the names filed under a multiset of `shared` items left of A's.
+// Visits the names filed under a multiset of `shared` items left of A's, or, where that would
+// read more names, scans the keys that look these multisets up.
 void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
 {
     if (keySlots.empty())
         return;
+    hashes.clear();
+    long long keyCost = 0;
     forEachKey(slot, shared, [&](std::uint64_t hash) {
         const size_t bucket = size_t(hash >> keyShift);
+        hashes.push_back(bucket);
+        keyCost += 1 + keyStart[bucket + 1] - keyStart[bucket];
+    });
+    const int keyA = slotKey[size_t(slot)];
+    // A scan reads names one after the other, a key's names lie anywhere: a read costs less.
+    constexpr long long kScanReadsPerKeyRead = 4;
+    long long scans = 0;
+    for (int keyB : reachableKeys[size_t(keyA)]) {
+        if (planOf(keyA, keyB).shared == shared)
+            scans += scanCost(slot, keyB);
+        if (scans >= keyCost * kScanReadsPerKeyRead)
+            break;
+    }
+    if (scans < keyCost * kScanReadsPerKeyRead) {
+        for (int keyB : reachableKeys[size_t(keyA)])
+            if (planOf(keyA, keyB).shared == shared)
+                scanKey(slot, keyB, limit);
+        return;
+    }
+    for (size_t bucket : hashes)
         for (int k = keyStart[bucket]; k < keyStart[bucket + 1]; ++k)
             visitFound(slot, keySlots[size_t(k)], limit);
-    });
 }
 
 // Adds the group of the name in slot q when the bound lets it reach the floor against A's name.

@@ -45,8 +45,9 @@ enum class CandidateSearch
 // own. Where that would take too many items out, Jaro-Winkler's prefix helps: names that share
 // their first units need fewer shared items, and are found among the names sorted by their first
 // units; the others need more, and are found by their multisets. Where neither serves, the names
-// of the key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan).
-// Every name found is then checked against the bound.
+// of the key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan);
+// so are they where a light name's multisets would lead to more names than that, as they do for
+// short names of common letters. Every name found is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
@@ -133,6 +134,8 @@ private:
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
     void rankItems(int slot);
+    void scanKey(int slot, int keyB, int limit);
+    long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
     void visitSharingMultiset(int slot, int shared, int limit);
     void visitFound(int slot, int q, int limit);
@@ -185,7 +188,9 @@ private:
     std::vector<int> keyStart;
     std::vector<int> keySlots;
     int keyShift = 64;
-    std::vector<int> levels; // the light name's multiset sizes to look up
+    std::vector<int> levels;    // the light name's multiset sizes to look up
+    std::vector<size_t> hashes; // the buckets of one size's multisets
+    bool ranked = false;        // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;
