@@ -303,6 +303,8 @@ int main(int argc, char **argv)
     addRandomWords(50000);
     addRandomWords(200000);
     addLargeTable(60000, 940000, false);
+    if (std::getenv("PROBE"))
+        addLargeTable(60000, 340000, false);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

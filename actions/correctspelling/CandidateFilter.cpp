@@ -503,7 +503,47 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
             addCandidate(pos);
     }
     std::sort(found.begin(), found.end());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [this, position](int h) { return !meanMayReach(position, h); }),
+                found.end());
     return found;
+}
+
+// A score is the mean of its pairs' similarities, so it is at most the mean of their bounds:
+// computed in doubles, that mean stands within the room for rounding of the exact one, as the
+// score does of its own. Bounds are never negative, so once the pairs seen reach the floor on
+// their own the rest need not be seen.
+bool CandidateFilter::meanMayReach(int light, int candidate) const
+{
+    long long pairs = 0;
+    for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)])
+        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slotNext[size_t(b)]) {
+            ++pairs;
+            if (referenceOnly)
+                break;
+        }
+    const double needed = floor * double(pairs);
+    double sum = 0.0;
+    for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)]) {
+        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slotNext[size_t(b)]) {
+            const int keyA = slotKey[size_t(a)];
+            const int keyB = slotKey[size_t(b)];
+            if (keyA == kUnbounded || keyB == kUnbounded)
+                return true;
+            const int prefix =
+                type == SimilarityType::JaroWinkler
+                    ? commonPrefix(slots[size_t(a)].firstUnits, slots[size_t(b)].firstUnits,
+                                   std::min({keyA, keyB, 4}))
+                    : 0;
+            sum += upperBound(keyA, keyB,
+                              sharedCount(slots[size_t(a)].count, slots[size_t(b)].count), prefix);
+            if (sum >= needed)
+                return true;
+            if (referenceOnly)
+                break;
+        }
+    }
+    return sum / double(pairs) >= floor;
 }
 
 void CandidateFilter::addEverything(int limit)

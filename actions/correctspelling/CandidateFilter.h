@@ -120,6 +120,7 @@ private:
         return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
     }
     void addEverything(int limit);
+    bool meanMayReach(int light, int candidate) const;
     // Checks one slot against the light name `slot` and adds its group when it may reach the floor.
     struct Visit
     {
