@@ -122,7 +122,7 @@ enum Search
 std::map<std::string, std::map<int, double>> secondsOf;
 // A fingerprint of each reference result, by the same name: results are compared by it, so
 // that a reference kept for comparison takes no memory from the run that follows.
-std::map<std::string, QByteArray> referenceResults;
+std::map<std::string, std::map<int, QByteArray>> referenceResults;
 
 QByteArray fingerprint(const QVector<ModalityGroup *> &groups)
 {
@@ -189,11 +189,14 @@ void regroupTable(benchmark::State &state, const std::string &table, int measure
         peak = std::max(peak, peakResidentMB());
         left = int(groups.size());
         if (search != Fast) {
-            referenceResults[table] = fingerprint(groups);
+            referenceResults[table][search] = fingerprint(groups);
         } else {
-            const auto expected = referenceResults.find(table);
-            if (expected != referenceResults.end() && expected->second != fingerprint(groups))
-                state.SkipWithError("the fast regrouping disagrees with the reference");
+            const QByteArray result = fingerprint(groups);
+            for (const auto &[reference, expected] : referenceResults[table])
+                if (expected != result)
+                    state.SkipWithError(reference == Plain
+                                            ? "the fast regrouping disagrees with the plain one"
+                                            : "the fast regrouping disagrees with the reference");
         }
         qDeleteAll(groups);
         groups.clear();
@@ -261,12 +264,14 @@ void add(const char *name, void (*run)(benchmark::State &), std::vector<int64_t>
         b->Iterations(1)->Unit(benchmark::kSecond);
 }
 
-// The benchmark's names: heavy words and light typos of them, for the three measures.
+// The benchmark's names: heavy words and light typos of them, for the three measures, checked
+// against the plain pass where `withPlain`.
 void addTable(int heavy, int light, int words, bool withPlain)
 {
     for (int measure = 0; measure < 3; ++measure) {
         if (withPlain)
             add("regroup", regroup, {measure, heavy, light, words}, Plain);
+        add("regroup", regroup, {measure, heavy, light, words}, Scanned);
         add("regroup", regroup, {measure, heavy, light, words}, Fast);
     }
 }
@@ -303,8 +308,6 @@ int main(int argc, char **argv)
     addRandomWords(50000);
     addRandomWords(200000);
     addLargeTable(60000, 940000, false);
-    if (std::getenv("PROBE"))
-        addLargeTable(60000, 340000, false);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -99,6 +99,11 @@ for m, label in measures.items():
         r = seconds(plain) / seconds(fast)
         row("CorrectSpelling", f"one pass, {label}, 20,000 names", f"{seconds(fast) * 1000:.0f} ms",
             "the plain all-pairs pass", r, "at least 100", r >= 100)
+    scanned = spelling.get(f"regroup/{m}/6000/14000/1/2/iterations:1")
+    if fast and scanned:
+        row("CorrectSpelling", f"one pass, {label}, 20,000 names", f"{seconds(fast) * 1000:.0f} ms",
+            "the filter reading each length through", seconds(scanned) / seconds(fast), "reported",
+            None)
     big = spelling.get(f"regroup/{m}/60000/140000/1/0")
     scanned = spelling.get(f"regroup/{m}/60000/140000/1/2/iterations:1")
     if big:

@@ -674,7 +674,7 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
     });
     const int keyA = slotKey[size_t(slot)];
     // A scan reads names one after the other, a key's names lie anywhere: a read costs less.
-    constexpr long long kScanReadsPerKeyRead = 4;
+    constexpr long long kScanReadsPerKeyRead = 16;
     long long scans = 0;
     for (int keyB : reachableKeys[size_t(keyA)]) {
         if (planOf(keyA, keyB).shared == shared)
