@@ -371,8 +371,11 @@ CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
     const int longestPrefix = type == SimilarityType::JaroWinkler ? std::min(most, 4) : 0;
     // A prefix of one unit narrows the names too little to be worth reading through.
     const int shortestPrefix = type == SimilarityType::JaroWinkler ? 2 : 1;
-    const auto feasible = [](int length, int shared) {
-        return length - shared <= kMostDeletions &&
+    // Pairs of units are far more varied than units: taking one out already leaves multisets
+    // that few names share, and files a name under fewer of them.
+    const int mostDeletions = type == SimilarityType::Dice ? 1 : kMostDeletions;
+    const auto feasible = [mostDeletions](int length, int shared) {
+        return length - shared <= mostDeletions &&
                SubMultisets::choose(length, length - shared, kMostKeys + 1) <= kMostKeys;
     };
     for (int prefix = longestPrefix + 1; prefix >= shortestPrefix; --prefix) {

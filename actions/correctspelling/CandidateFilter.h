@@ -74,7 +74,8 @@ private:
     static constexpr int kMaxKey = 256;    // longest name, or most pairs, that a bound covers
     static constexpr int kUnbounded = 257; // key of the names no bound covers
     static constexpr int kPrefixes = 5;    // common prefix lengths 0 to 4
-    // The most items taken out of a name for its keys, and the most keys of a name at one size.
+    // The most items taken out of a name for its keys (one for Dice), and the most keys of a
+    // name at one size.
     static constexpr int kMostDeletions = 2;
     static constexpr int kMostKeys = 100;
 
