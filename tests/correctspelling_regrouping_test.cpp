@@ -507,12 +507,12 @@ Table nearNamesTable(unsigned seed)
 
 TEST(RegroupingAgreement, FastMatchesPlainWhereTheKeysChangePath)
 {
-    static const double thresholds[] = {0.5, 0.7, 0.8, 0.85, 0.9, 0.93, 0.96, 0.99};
+    static const double thresholds[] = {0.5, 0.7, 0.8, 0.85, 0.9, 0.93, 0.96, 0.99, 1.5};
     for (unsigned seed = 1; seed <= 48; ++seed) {
         const Table table = nearNamesTable(seed);
         RegroupSettings settings;
         settings.similarityType = int(seed % 3 == 0 ? (seed / 3) % 3 : seed % 3);
-        settings.similarityTreshold = thresholds[(seed * 5) % 8];
+        settings.similarityTreshold = thresholds[(seed * 5) % 9];
         settings.matchAgainstMostRepresentedModality = (seed / 2) % 2;
         settings.regroupWithHeavyOnly = (seed / 4) % 2;
         settings.maxIter = 2;
