@@ -112,11 +112,11 @@ for m, label in measures.items():
             "the filter reading each length through" if scanned else "-",
             seconds(scanned) / seconds(big) if scanned else None,
             "under 30 s and 200 MB", seconds(big) < 30 and big["peak_rss_MB"] < 200)
-    small, large = (spelling.get(f"randomWords/{m}/{rows}/0") for rows in (50000, 200000))
-    for rows, fast in ((50000, small), (200000, large)):
-        reference = spelling.get(f"randomWords/{m}/{rows}/2/iterations:1")
+    small, large = (spelling.get(f"randomWords/{m}/{size}/0") for size in (50000, 200000))
+    for size, fast in ((50000, small), (200000, large)):
+        reference = spelling.get(f"randomWords/{m}/{size}/2/iterations:1")
         if fast and reference:
-            row("CorrectSpelling", f"one pass, {label}, {rows:,} random words and typos",
+            row("CorrectSpelling", f"one pass, {label}, {size:,} random words and typos",
                 f"{seconds(fast):.2f} s", "the filter reading each length through",
                 seconds(reference) / seconds(fast), "reported", None)
     if small and large:
