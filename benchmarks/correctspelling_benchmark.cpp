@@ -3,20 +3,24 @@
 // the end, and the fast result is checked against the plain one.
 #include "correctspelling/Regrouping.h"
 #include "plain_regrouping.h"
+#include "random_words.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 #include <QTextStream>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -80,26 +84,7 @@ QVector<ModalityGroup *> makeTable(const TableShape &shape)
         groups << new ModalityGroup(name, pick(201, 10000));
     }
     for (int k = 0; k < shape.light; ++k) {
-        QString name = heavy[pick(0, shape.heavy - 1)];
-        const int at = pick(0, int(name.size()) - 1);
-        const QChar letter(QLatin1Char(char('A' + pick(0, 25))));
-        switch (pick(0, 3)) {
-        case 0:
-            name.insert(at, letter);
-            break;
-        case 1:
-            name.remove(at, 1);
-            break;
-        case 2:
-            name[at] = letter;
-            break;
-        default:
-            if (at + 1 < name.size()) {
-                const QChar first = name[at];
-                name[at] = name[at + 1];
-                name[at + 1] = first;
-            }
-        }
+        const QString name = oneTypo(heavy[pick(0, shape.heavy - 1)], rng);
         groups << new ModalityGroup(name, pick(1, 50));
     }
     return groups;
@@ -124,66 +109,129 @@ struct Workspaces
 const double kThresholds[] = {0.93, 0.75, 0.8};
 const char *const kMeasureNames[] = {"Jaro-Winkler", "Damerau-Levenshtein", "Dice"};
 
-using Key = std::tuple<int, TableShape>;
-std::map<Key, double> plainSeconds, fastSeconds;
-std::map<Key, QVector<ModalityGroup *>> plainResults;
-
-bool sameGroups(const QVector<ModalityGroup *> &a, const QVector<ModalityGroup *> &b)
+// How a table is regrouped, by the last argument of each benchmark.
+enum Search
 {
-    if (a.size() != b.size())
-        return false;
-    for (int k = 0; k < a.size(); ++k) {
-        if (a[k]->names != b[k]->names || a[k]->count != b[k]->count ||
-            std::memcmp(&a[k]->similarity, &b[k]->similarity, sizeof(double)) != 0)
-            return false;
+    Fast = 0,
+    Plain = 1,   // every light group scored against every candidate
+    Scanned = 2, // the filter reading through the names of each length, as the reference where
+                 // the plain pass would take too long
+};
+
+// The seconds of each run, by its name without the last argument, and by that argument.
+std::map<std::string, std::map<int, double>> secondsOf;
+// A fingerprint of each reference result, by the same name: results are compared by it, so
+// that a reference kept for comparison takes no memory from the run that follows.
+std::map<std::string, std::map<int, QByteArray>> referenceResults;
+
+QByteArray fingerprint(const QVector<ModalityGroup *> &groups)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ModalityGroup *g : groups) {
+        for (const QString &name : g->names) {
+            hash.addData(reinterpret_cast<const char *>(name.utf16()), int(name.size()) * 2);
+            hash.addData("\0", 1);
+        }
+        hash.addData(reinterpret_cast<const char *>(&g->count), sizeof g->count);
+        hash.addData(reinterpret_cast<const char *>(&g->similarity), sizeof g->similarity);
     }
-    return true;
+    return hash.result();
 }
 
-// Arguments: measure, heavy names, light names, words per name, 1 for the plain version.
-void regroup(benchmark::State &state)
+// The peak resident memory of the process since the last call, in MB: the kernel's high-water
+// mark is reset to what is resident now, so that each run reports its own.
+double peakResidentMB()
 {
-    if (dictionary().isEmpty()) {
-        state.SkipWithError("no word list installed");
-        return;
+    double peak = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
-    const int measure = int(state.range(0));
-    const TableShape shape{int(state.range(1)), int(state.range(2)), int(state.range(3))};
-    const bool plain = state.range(4) != 0;
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return peak;
+}
+
+std::string withoutLastArgument(const std::string &name)
+{
+    return name.substr(0, name.rfind('/'));
+}
+
+// Regroups the tables that `make` builds with the measure's benchmark threshold, in the way of
+// `search`; the fast result is checked against the reference result of the same table when one
+// has run.
+template <class Make>
+void regroupTable(benchmark::State &state, const std::string &table, int measure, Search search,
+                  const Make &make)
+{
     RegroupSettings settings;
     settings.similarityType = measure;
     settings.similarityTreshold = kThresholds[measure];
     auto ws = std::make_unique<Workspaces>();
     QuietMonitor monitor;
     int left = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QVector<ModalityGroup *> groups = makeTable(shape);
+        QVector<ModalityGroup *> groups = make();
+        peakResidentMB();
         state.ResumeTiming();
         const SimilarityWorkspaces refs{ws->damerauLeven, ws->jaroWinkler, ws->dice};
-        if (plain)
+        if (search == Plain)
             plainRegroupModalities(groups, settings, refs, monitor);
         else
-            regroupModalities(groups, settings, refs, monitor);
+            regroupModalities(groups, settings, refs, monitor,
+                              search == Fast ? CandidateSearch::Keys : CandidateSearch::Scan);
         state.PauseTiming();
+        peak = std::max(peak, peakResidentMB());
         left = int(groups.size());
-        const Key key{measure, shape};
-        if (plain) {
-            qDeleteAll(plainResults[key]);
-            plainResults[key] = groups;
+        if (search != Fast) {
+            referenceResults[table][search] = fingerprint(groups);
         } else {
-            const auto expected = plainResults.find(key);
-            if (expected != plainResults.end() && !sameGroups(expected->second, groups))
-                state.SkipWithError("the fast regrouping disagrees with the plain one");
-            qDeleteAll(groups);
+            const QByteArray result = fingerprint(groups);
+            for (const auto &[reference, expected] : referenceResults[table])
+                if (expected != result)
+                    state.SkipWithError(reference == Plain
+                                            ? "the fast regrouping disagrees with the plain one"
+                                            : "the fast regrouping disagrees with the reference");
         }
+        qDeleteAll(groups);
+        groups.clear();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["groups_left"] = left;
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_MB"] = peak;
     state.SetLabel(kMeasureNames[measure]);
+}
+
+// Arguments: measure, heavy names, light names, words per name, the search.
+void regroup(benchmark::State &state)
+{
+    if (dictionary().isEmpty()) {
+        state.SkipWithError("no word list installed");
+        return;
+    }
+    const TableShape shape{int(state.range(1)), int(state.range(2)), int(state.range(3))};
+    const int measure = int(state.range(0));
+    const std::string table = "regroup/" + std::to_string(measure) + "/" +
+                              std::to_string(shape.heavy) + "/" + std::to_string(shape.light) +
+                              "/" + std::to_string(shape.wordsPerName);
+    regroupTable(state, table, measure, Search(state.range(4)),
+                 [&shape] { return makeTable(shape); });
+}
+
+// Arguments: measure, rows, the search.
+void randomWords(benchmark::State &state)
+{
+    const int measure = int(state.range(0));
+    const int rows = int(state.range(1));
+    const std::string table = "randomWords/" + std::to_string(measure) + "/" + std::to_string(rows);
+    regroupTable(state, table, measure, Search(state.range(2)),
+                 [rows] { return randomWordsTable(rows, 20260104); });
 }
 
 // Records the mean time of each run for the ratios.
@@ -196,28 +244,56 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
-            const std::string name = run.benchmark_name();
-            int measure, heavy, light, words, plain;
-            if (std::sscanf(name.c_str(), "regroup/%d/%d/%d/%d/%d", &measure, &heavy, &light,
-                            &words, &plain) != 5)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            (plain ? plainSeconds : fastSeconds)[Key{measure, {heavy, light, words}}] = seconds;
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find("/iterations"));
+            const int search = std::atoi(name.substr(name.rfind('/') + 1).c_str());
+            secondsOf[withoutLastArgument(name)][search] =
+                run.real_accumulated_time / double(run.iterations);
         }
     }
 };
 
+void add(const char *name, void (*run)(benchmark::State &), std::vector<int64_t> args,
+         Search search)
+{
+    args.push_back(search);
+    auto *b = benchmark::RegisterBenchmark(name, run)->Args(args);
+    if (search == Fast)
+        b->Unit(benchmark::kMillisecond);
+    else
+        b->Iterations(1)->Unit(benchmark::kSecond);
+}
+
+// The benchmark's names: heavy words and light typos of them, for the three measures, checked
+// against the plain pass where `withPlain`.
 void addTable(int heavy, int light, int words, bool withPlain)
 {
     for (int measure = 0; measure < 3; ++measure) {
         if (withPlain)
-            benchmark::RegisterBenchmark("regroup", regroup)
-                ->Args({measure, heavy, light, words, 1})
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond);
-        benchmark::RegisterBenchmark("regroup", regroup)
-            ->Args({measure, heavy, light, words, 0})
-            ->Unit(benchmark::kMillisecond);
+            add("regroup", regroup, {measure, heavy, light, words}, Plain);
+        add("regroup", regroup, {measure, heavy, light, words}, Scanned);
+        add("regroup", regroup, {measure, heavy, light, words}, Fast);
+    }
+}
+
+// The names of one run, far larger than the plain pass can take: checked against the filter that
+// reads through each length, where `checked`.
+void addLargeTable(int heavy, int light, bool checked)
+{
+    for (int measure = 0; measure < 3; ++measure) {
+        if (checked)
+            add("regroup", regroup, {measure, heavy, light, 1}, Scanned);
+        add("regroup", regroup, {measure, heavy, light, 1}, Fast);
+    }
+}
+
+// Random words in clusters of typos, at two sizes: the time should grow with the rows, not with
+// their square.
+void addRandomWords(int rows)
+{
+    for (int measure = 0; measure < 3; ++measure) {
+        add("randomWords", randomWords, {measure, rows}, Scanned);
+        add("randomWords", randomWords, {measure, rows}, Fast);
     }
 }
 
@@ -228,18 +304,21 @@ int main(int argc, char **argv)
     addTable(6000, 14000, 1, true);
     addTable(1500, 3500, 2, true);
     addTable(1500, 3500, 3, true);
-    addTable(60000, 140000, 1, false);
+    addLargeTable(60000, 140000, true);
+    addRandomWords(50000);
+    addRandomWords(200000);
+    addLargeTable(60000, 940000, false);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[key, fast] : fastSeconds) {
-        const auto plain = plainSeconds.find(key);
-        if (plain == plainSeconds.end())
-            continue;
-        const TableShape &shape = std::get<1>(key);
-        std::printf("%-20s %6d heavy %6d light, %d word(s): %8.1f times as fast\n",
-                    kMeasureNames[std::get<0>(key)], shape.heavy, shape.light, shape.wordsPerName,
-                    plain->second / fast);
+    for (const auto &[table, seconds] : secondsOf) {
+        const auto fast = seconds.find(Fast);
+        for (const auto &[search, reference] : seconds) {
+            if (search != Fast && fast != seconds.end())
+                std::printf("%-32s %8.1f times as fast as the %s\n", table.c_str(),
+                            reference / fast->second,
+                            search == Plain ? "plain pass" : "filter reading through");
+        }
     }
     return 0;
 }

@@ -99,11 +99,35 @@ for m, label in measures.items():
         r = seconds(plain) / seconds(fast)
         row("CorrectSpelling", f"one pass, {label}, 20,000 names", f"{seconds(fast) * 1000:.0f} ms",
             "the plain all-pairs pass", r, "at least 100", r >= 100)
+    scanned = spelling.get(f"regroup/{m}/6000/14000/1/2/iterations:1")
+    if fast and scanned:
+        row("CorrectSpelling", f"one pass, {label}, 20,000 names", f"{seconds(fast) * 1000:.0f} ms",
+            "the filter reading each length through", seconds(scanned) / seconds(fast), "reported",
+            None)
     big = spelling.get(f"regroup/{m}/60000/140000/1/0")
+    scanned = spelling.get(f"regroup/{m}/60000/140000/1/2/iterations:1")
     if big:
         row("CorrectSpelling", f"one pass, {label}, 200,000 names",
-            f"{seconds(big):.1f} s, {big['peak_rss_MB']:.0f} MB", "-", None,
+            f"{seconds(big):.1f} s, {big['peak_rss_MB']:.0f} MB",
+            "the filter reading each length through" if scanned else "-",
+            seconds(scanned) / seconds(big) if scanned else None,
             "under 30 s and 200 MB", seconds(big) < 30 and big["peak_rss_MB"] < 200)
+    small, large = (spelling.get(f"randomWords/{m}/{size}/0") for size in (50000, 200000))
+    for size, fast in ((50000, small), (200000, large)):
+        reference = spelling.get(f"randomWords/{m}/{size}/2/iterations:1")
+        if fast and reference:
+            row("CorrectSpelling", f"one pass, {label}, {size:,} random words and typos",
+                f"{seconds(fast):.2f} s", "the filter reading each length through",
+                seconds(reference) / seconds(fast), "reported", None)
+    if small and large:
+        r = seconds(large) / seconds(small)
+        row("CorrectSpelling", f"one pass, {label}, random words, 200,000 rows",
+            f"{seconds(large):.2f} s", "50,000 rows", r, "at most 5.3", r <= 5.3)
+    million = spelling.get(f"regroup/{m}/60000/940000/1/0")
+    if million:
+        row("CorrectSpelling", f"one pass, {label}, 1,000,000 names",
+            f"{seconds(million):.1f} s, {million['peak_rss_MB']:.0f} MB", "-", None,
+            "within 60 s and 500 MB", seconds(million) <= 60 and million["peak_rss_MB"] <= 500)
     for words, light, heavy in ((2, 3500, 1500), (3, 3500, 1500)):
         fast = spelling.get(f"regroup/{m}/{heavy}/{light}/{words}/0")
         plain = spelling.get(f"regroup/{m}/{heavy}/{light}/{words}/1/iterations:1")

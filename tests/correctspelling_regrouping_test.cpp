@@ -1,6 +1,7 @@
 #include "correctspelling/Regrouping.h"
 #include "failing_allocation.h"
 #include "plain_regrouping.h"
+#include "random_words.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,16 @@ void expectSameGroups(const Table &expected, const Table &actual)
     }
 }
 
+// The fast regrouping leaves what the plain one leaves.
+void expectAgreement(const Table &table, const RegroupSettings &settings)
+{
+    const auto plain = regroup(table, settings, true);
+    const auto fast = regroup(table, settings);
+    EXPECT_EQ(plain->outcome, fast->outcome);
+    EXPECT_EQ(plain->monitor.messages, fast->monitor.messages);
+    expectSameGroups(plain->table, fast->table);
+}
+
 // Random spellings: a few stems and typos of them, over alphabets from two letters to non-Latin
 // text, with blanks, a NUL unit and the lengths where bounds and measures change path.
 class SpellingMaker
@@ -156,25 +167,7 @@ private:
         const int edits = pick(0, 2);
         for (int e = 0; e < edits; ++e) {
             const int at = w.isEmpty() ? 0 : pick(0, int(w.size()) - 1);
-            switch (pick(0, 3)) {
-            case 0:
-                w.insert(at, unit());
-                break;
-            case 1:
-                if (!w.isEmpty())
-                    w.remove(at, 1);
-                break;
-            case 2:
-                if (!w.isEmpty())
-                    w[at] = unit();
-                break;
-            default:
-                if (at + 1 < w.size()) {
-                    const QChar first = w[at];
-                    w[at] = w[at + 1];
-                    w[at + 1] = first;
-                }
-            }
+            w = withOneEdit(w, pick(0, 3), at, [this] { return unit(); });
         }
         return w.left(256);
     }
@@ -434,6 +427,133 @@ TEST(RegroupingAgreement, FastMatchesPlainOnTyposAtUsualThresholds)
             const auto fast = regroup(table, settings);
             expectSameGroups(plain->table, fast->table);
         }
+    }
+}
+
+// Random words of 26 letters with nine typos each, where most pairs are far apart and the filter
+// finds candidates by the multisets of units (or pairs) that close names share.
+TEST(RegroupingAgreement, FastMatchesPlainOnRandomWords)
+{
+    static const double thresholds[] = {0.93, 0.75, 0.8};
+    Table table;
+    table.groups = randomWordsTable(1500, 7);
+    for (int type = 0; type < 3; ++type) {
+        for (int mode = 0; mode < 4; ++mode) {
+            RegroupSettings settings;
+            settings.similarityType = type;
+            settings.similarityTreshold = thresholds[type];
+            settings.matchAgainstMostRepresentedModality = mode & 1;
+            settings.regroupWithHeavyOnly = mode & 2;
+            settings.maxIter = 2;
+            settings.minRegroup = 0;
+            SCOPED_TRACE(testing::Message() << "type " << type << " mode " << mode);
+            expectAgreement(table, settings);
+        }
+    }
+}
+
+// Stems at the lengths where the keys change: where taking out one or two units leaves more
+// multisets than a name is filed under (14, 15 and 16 units), where a name has as many units as a
+// word of positions (63 to 65) and beyond any bound (300); with variants that keep or change
+// their first units and grow or shrink by up to four units, over alphabets of two letters (many
+// repeated units), of 26, and of units outside the Basic Multilingual Plane (surrogate pairs).
+Table nearNamesTable(unsigned seed)
+{
+    static const int lengths[] = {1, 2, 3, 4, 5, 7, 9, 11, 13, 14, 15, 16, 24, 63, 64, 65, 300};
+    static const QString alphabets[] = {
+        QStringLiteral("AB"),
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+        QString::fromUtf8("\U0001F600\U0001F601\U0001F602\U0001F603"),
+    };
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    const QString &alphabet = alphabets[seed % 3];
+    const auto unit = [&] { return alphabet[pick(0, int(alphabet.size()) - 1)]; };
+    Table t;
+    for (int stem = 0; stem < 12; ++stem) {
+        QString word;
+        for (int k = lengths[pick(0, 16)]; k > 0; --k)
+            word += unit();
+        t.add(word, pick(150, 900));
+        for (int v = pick(2, 8); v > 0; --v) {
+            QString variant = word;
+            switch (pick(0, 4)) {
+            case 0: // a unit among the first four changed
+                if (variant.size() > 1)
+                    variant[pick(1, std::min(3, int(variant.size()) - 1))] = unit();
+                Q_FALLTHROUGH();
+            case 1: // grown or cut at its end
+                if (pick(0, 1))
+                    variant.chop(pick(1, 4));
+                else
+                    for (int k = pick(1, 4); k > 0; --k)
+                        variant += unit();
+                break;
+            case 2: // a new first unit
+                if (!variant.isEmpty())
+                    variant[0] = unit();
+                break;
+            default: // up to three units changed anywhere
+                for (int k = pick(1, 3); k > 0 && !variant.isEmpty(); --k)
+                    variant[pick(0, int(variant.size()) - 1)] = unit();
+            }
+            t.add(variant, pick(1, 200));
+        }
+    }
+    return t;
+}
+
+TEST(RegroupingAgreement, FastMatchesPlainWhereTheKeysChangePath)
+{
+    static const double thresholds[] = {0.5, 0.7, 0.8, 0.85, 0.9, 0.93, 0.96, 0.99, 1.5};
+    for (unsigned seed = 1; seed <= 48; ++seed) {
+        const Table table = nearNamesTable(seed);
+        RegroupSettings settings;
+        settings.similarityType = int(seed % 3 == 0 ? (seed / 3) % 3 : seed % 3);
+        settings.similarityTreshold = thresholds[(seed * 5) % 9];
+        settings.matchAgainstMostRepresentedModality = (seed / 2) % 2;
+        settings.regroupWithHeavyOnly = (seed / 4) % 2;
+        settings.maxIter = 2;
+        settings.minRegroup = 0;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " type " << settings.similarityType
+                                        << " threshold " << settings.similarityTreshold);
+        expectAgreement(table, settings);
+    }
+}
+
+// Jaro-Winkler finds names that share their first units by those units alone where sharing
+// fewer would need too many units in common: light names that keep two or three first units of a
+// heavy one and change the next, at lengths up to four units apart.
+TEST(RegroupingAgreement, FastMatchesPlainOnNamesSharingTheirFirstUnits)
+{
+    std::mt19937 rng(31);
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    const auto letter = [&] { return QLatin1Char(char('A' + pick(0, 25))); };
+    Table table;
+    for (int stem = 0; stem < 40; ++stem) {
+        QString word;
+        for (int k = pick(6, 14); k > 0; --k)
+            word += letter();
+        table.add(word, 1000);
+        for (int v = 0; v < 6; ++v) {
+            QString variant = word;
+            variant[pick(2, 3)] = letter();
+            if (pick(0, 1))
+                variant.chop(pick(1, 4));
+            else
+                variant.insert(pick(4, int(variant.size())), QString(pick(1, 4), letter()));
+            table.add(variant, pick(1, 100));
+        }
+    }
+    for (int percent = 80; percent <= 97; ++percent) {
+        RegroupSettings settings;
+        settings.similarityTreshold = percent / 100.0;
+        SCOPED_TRACE(settings.similarityTreshold);
+        expectAgreement(table, settings);
     }
 }
 

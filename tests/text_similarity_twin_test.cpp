@@ -1,6 +1,7 @@
 #include "DamerauLevenshtein.h"
 #include "JaroWinkler.h"
 #include "naive_similarity.h"
+#include "one_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -33,24 +34,7 @@ public:
         for (int edits = pick(6); edits > 0; --edits) {
             const int at = pick(s.size() + 1);
             const QChar unit(alphabet[pick(alphabet.size())]);
-            switch (pick(4)) {
-            case 0:
-                s.insert(at, unit);
-                break;
-            case 1:
-                s.remove(at, 1);
-                break;
-            case 2:
-                if (at < s.size())
-                    s[at] = unit;
-                break;
-            default:
-                if (at + 1 < s.size()) {
-                    const QChar first = s[at];
-                    s[at] = s[at + 1];
-                    s[at + 1] = first;
-                }
-            }
+            s = withOneEdit(s, pick(4), at, [unit] { return unit; });
         }
         return s;
     }

@@ -1,9 +1,11 @@
 #include "CandidateFilter.h"
 
 #include "DiceCoefficient.h"
+#include "SubMultisets.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -43,6 +45,17 @@ std::uint64_t firstUnits(const QString &name)
     return packed;
 }
 
+// The first four units of `name`, the first in the high 16 bits, zero past its end: ordering
+// names by it orders them by their first units.
+std::uint64_t headUnits(const QString &name)
+{
+    std::uint64_t packed = 0;
+    const int n = std::min(int(name.size()), 4);
+    for (int k = 0; k < n; ++k)
+        packed |= std::uint64_t(name.at(k).unicode()) << (16 * (3 - k));
+    return packed;
+}
+
 // How many of the first `most` units two names packed by firstUnits share from their start.
 int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
 {
@@ -54,7 +67,7 @@ int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
 } // namespace
 
 CandidateFilter::CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
-                                 const QVector<ModalityGroup *> &groups)
+                                 const QVector<ModalityGroup *> &groups, CandidateSearch search)
     : type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
 {
     const int groupCount = int(groups.size());
@@ -70,11 +83,11 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     if (mode != Mode::Bounded)
         return;
 
-    // Give the names slots in the order of their key, then of their first unit.
+    // Give the names slots in the order of their key, then of their first units.
     struct Entry
     {
         int key;
-        char16_t lead;
+        std::uint64_t head;
         int position;
         int index; // in the group's names
         int name;  // over all groups, in their order
@@ -94,12 +107,11 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
                 key = extractBigrams(key, reinterpret_cast<const char16_t *>(name.utf16()),
                                      pairs.data());
             }
-            const char16_t lead = name.isEmpty() ? u'\0' : char16_t(name.at(0).unicode());
-            entries.push_back({key, lead, position, k, int(entries.size())});
+            entries.push_back({key, headUnits(name), position, k, int(entries.size())});
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.key != b.key ? a.key < b.key : a.lead < b.lead;
+        return a.key != b.key ? a.key < b.key : a.head < b.head;
     });
 
     bucketStart.assign(kUnbounded + 2, 0);
@@ -115,6 +127,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     slotMask.assign(size_t(nameCount), 0);
     slotNext.assign(size_t(nameCount), -1);
     slotLead.resize(size_t(nameCount));
+    slotHead.resize(size_t(nameCount));
     slotKey.resize(size_t(nameCount));
     groupHead.assign(size_t(groupCount), -1);
     groupTail.assign(size_t(groupCount), -1);
@@ -125,15 +138,17 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     for (int slot = 0; slot < nameCount; ++slot) {
         const Entry &e = entries[size_t(slot)];
         slotKey[size_t(slot)] = e.key;
-        slotLead[size_t(slot)] = e.lead;
+        slotHead[size_t(slot)] = e.head;
+        slotLead[size_t(slot)] = char16_t(e.head >> 48);
         slots[size_t(slot)].position = e.position;
         summarise(slot, groups[e.position]->names[e.index], e.index == 0, classIds);
         slotOfName[size_t(e.name)] = slot;
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
     linkGroups(groups, slotOfName);
+    buildMinimumCommon(keyUsed, search);
+    buildKeys(keyUsed);
     buildPostings(int(classIds.size()));
-    buildMinimumCommon(keyUsed);
 }
 
 // Lists the slots of each group's names, in the group's order of names.
@@ -306,9 +321,10 @@ double CandidateFilter::upperBound(int keyA, int keyB, int common, int prefix) c
 // Every bound above grows with `common` (up to the rounding that the room absorbs), so the fewest
 // common units that reach the floor are found by bisection; a pair of keys that cannot reach it
 // even sharing everything gets one more than it could share.
-void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed)
+void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search)
 {
     minCommon.assign(size_t(kMaxKey + 1) * (kMaxKey + 1) * kPrefixes, 0);
+    plans.assign(size_t(kMaxKey + 1) * (kMaxKey + 1), Plan());
     reachableKeys.assign(kMaxKey + 1, {});
     const int prefixes = type == SimilarityType::JaroWinkler ? kPrefixes : 1;
     for (int a = 0; a <= kMaxKey; ++a) {
@@ -335,6 +351,106 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed)
                 reachableKeys[size_t(a)].push_back(b);
         }
     }
+    if (search == CandidateSearch::Scan)
+        return;
+    for (int a = 0; a <= kMaxKey; ++a)
+        for (int b : reachableKeys[size_t(a)])
+            plans[size_t(a) * (kMaxKey + 1) + size_t(b)] = choosePlan(a, b);
+}
+
+// Names of key b that reach the floor against a name of key a with a common prefix of p units
+// share at least minimumCommon(a, b, p) items, so those with a prefix below P share at least the
+// least of these over p < P. Taking out at most kMostDeletions items (and filing at most
+// kMostKeys multisets) of either name must leave a multiset of that size; with Jaro-Winkler the
+// names with a prefix of P or more are found by their first units instead, and the longest P
+// that serves is taken, since the fewer names share P units the longer it is. Otherwise the names
+// are read through.
+CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
+{
+    const int most = std::min(keyA, keyB);
+    const int longestPrefix = type == SimilarityType::JaroWinkler ? std::min(most, 4) : 0;
+    // A prefix of one unit narrows the names too little to be worth reading through.
+    const int shortestPrefix = type == SimilarityType::JaroWinkler ? 2 : 1;
+    // Pairs of units are far more varied than units: taking one out already leaves multisets
+    // that few names share, and files a name under fewer of them.
+    const int mostDeletions = type == SimilarityType::Dice ? 1 : kMostDeletions;
+    const auto feasible = [mostDeletions](int length, int shared) {
+        return length - shared <= mostDeletions &&
+               SubMultisets::choose(length, length - shared, kMostKeys + 1) <= kMostKeys;
+    };
+    for (int prefix = longestPrefix + 1; prefix >= shortestPrefix; --prefix) {
+        int shared = most + 1;
+        for (int p = 0; p < prefix; ++p)
+            shared = std::min<int>(shared, minimumCommon(keyA, keyB, p));
+        Plan plan;
+        plan.scan = false;
+        plan.prefix = std::int8_t(prefix <= longestPrefix ? prefix : 0);
+        if (shared > most)
+            return plan; // only names with the prefix can reach the floor
+        // An empty multiset is no key: every name holds it.
+        if (shared >= 1 && feasible(keyA, shared) && feasible(keyB, shared)) {
+            plan.shared = std::int16_t(shared);
+            return plan;
+        }
+    }
+    return Plan();
+}
+
+// Calls each(hash) for each multiset of `shared` items left of the name in `slot`.
+template <class Each> void CandidateFilter::forEachKey(int slot, int shared, Each &&each) const
+{
+    const int begin = slotItemStart[size_t(slot)];
+    const int distinct = slotItemStart[size_t(slot) + 1] - begin;
+    const int *items = itemClass.data() + begin;
+    const std::uint8_t *counts = itemCount.data() + begin;
+    const std::uint64_t whole = SubMultisets::wholeHash(items, counts, distinct);
+    SubMultisets::forEachWithout(items, counts, distinct, slotKey[size_t(slot)] - shared, whole,
+                                 each);
+}
+
+// Files each name under the multisets that the plans of its key look up, in buckets by the high
+// bits of their hashes.
+void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
+{
+    // The sizes of multiset each key is filed under.
+    std::vector<std::vector<int>> sizesOfKey(kMaxKey + 1);
+    for (int a = 0; a <= kMaxKey; ++a) {
+        if (!keyUsed[size_t(a)])
+            continue;
+        for (int b : reachableKeys[size_t(a)]) {
+            const int shared = planOf(a, b).shared;
+            std::vector<int> &sizes = sizesOfKey[size_t(b)];
+            if (shared >= 0 && std::find(sizes.begin(), sizes.end(), shared) == sizes.end())
+                sizes.push_back(shared);
+        }
+    }
+    const int nameCount = bucketStart[kUnbounded];
+    const auto forEachFiled = [&](auto &&file) {
+        for (int slot = 0; slot < nameCount; ++slot)
+            for (int shared : sizesOfKey[size_t(slotKey[size_t(slot)])])
+                forEachKey(slot, shared, [&](std::uint64_t hash) { file(slot, hash); });
+    };
+    long long filed = 0;
+    forEachFiled([&filed](int, std::uint64_t) { ++filed; });
+    if (filed == 0)
+        return;
+    if (filed >= INT_MAX) { // beyond what the bucket starts can count: read through instead
+        std::fill(plans.begin(), plans.end(), Plan());
+        return;
+    }
+    int bits = 1;
+    while (bits < 31 && (1ll << bits) < filed)
+        ++bits;
+    keyShift = 64 - bits;
+    keyStart.assign((size_t(1) << bits) + 1, 0);
+    forEachFiled([this](int, std::uint64_t hash) { ++keyStart[size_t(hash >> keyShift) + 1]; });
+    for (size_t k = 1; k < keyStart.size(); ++k)
+        keyStart[k] += keyStart[k - 1];
+    keySlots.resize(size_t(filed));
+    std::vector<int> next(keyStart.begin(), keyStart.end() - 1);
+    forEachFiled([&](int slot, std::uint64_t hash) {
+        keySlots[size_t(next[size_t(hash >> keyShift)]++)] = slot;
+    });
 }
 
 namespace {
@@ -390,7 +506,47 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
             addCandidate(pos);
     }
     std::sort(found.begin(), found.end());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [this, position](int h) { return !meanMayReach(position, h); }),
+                found.end());
     return found;
+}
+
+// A score is the mean of its pairs' similarities, so it is at most the mean of their bounds:
+// computed in doubles, that mean stands within the room for rounding of the exact one, as the
+// score does of its own. Bounds are never negative, so once the pairs seen reach the floor on
+// their own the rest need not be seen.
+bool CandidateFilter::meanMayReach(int light, int candidate) const
+{
+    long long pairs = 0;
+    for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)])
+        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slotNext[size_t(b)]) {
+            ++pairs;
+            if (referenceOnly)
+                break;
+        }
+    const double needed = floor * double(pairs);
+    double sum = 0.0;
+    for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)]) {
+        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slotNext[size_t(b)]) {
+            const int keyA = slotKey[size_t(a)];
+            const int keyB = slotKey[size_t(b)];
+            if (keyA == kUnbounded || keyB == kUnbounded)
+                return true;
+            const int prefix =
+                type == SimilarityType::JaroWinkler
+                    ? commonPrefix(slots[size_t(a)].firstUnits, slots[size_t(b)].firstUnits,
+                                   std::min({keyA, keyB, 4}))
+                    : 0;
+            sum += upperBound(keyA, keyB,
+                              sharedCount(slots[size_t(a)].count, slots[size_t(b)].count), prefix);
+            if (sum >= needed)
+                return true;
+            if (referenceOnly)
+                break;
+        }
+    }
+    return sum / double(pairs) >= floor;
 }
 
 void CandidateFilter::addEverything(int limit)
@@ -407,11 +563,9 @@ void CandidateFilter::addCandidate(int position)
     found.push_back(position);
 }
 
-void CandidateFilter::addReachable(int slot, int limit)
+// A's distinct items, the rarest first.
+void CandidateFilter::rankItems(int slot)
 {
-    const int keyA = slotKey[size_t(slot)];
-    const char16_t lead = slotLead[size_t(slot)];
-    // A's distinct items, the rarest first.
     rarest.clear();
     for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k)
         rarest.push_back(k);
@@ -421,25 +575,148 @@ void CandidateFilter::addReachable(int slot, int limit)
     };
     std::sort(rarest.begin(), rarest.end(),
               [&postings](int x, int y) { return postings(x) < postings(y); });
+}
 
+void CandidateFilter::addReachable(int slot, int limit)
+{
+    const int keyA = slotKey[size_t(slot)];
+    ranked = false;
+    levels.clear();
     for (int keyB : reachableKeys[size_t(keyA)]) {
-        const int lo = bucketStart[size_t(keyB)];
-        const int hi = bucketStart[size_t(keyB) + 1];
-        const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
-        Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
-        if (type != SimilarityType::JaroWinkler) {
-            visitSharing(visit, need[0], keyB, lo, hi, nullptr);
+        const Plan &plan = planOf(keyA, keyB);
+        if (plan.scan) {
+            scanKey(slot, keyB, limit);
             continue;
         }
-        // Names with A's first unit, the only ones with a common prefix, need at least the least
-        // that a prefix needs; the others must reach the floor without a prefix.
-        const auto first = slotLead.begin();
-        const auto same = std::equal_range(first + lo, first + hi, lead);
-        const int least = *std::min_element(need, need + visit.mostPrefix + 1);
-        visitSharing(visit, least, keyB, int(same.first - first), int(same.second - first),
-                     nullptr);
-        visitSharing(visit, need[0], keyB, lo, hi, &lead);
+        if (plan.prefix > 0)
+            visitSharingPrefix(slot, keyB, plan.prefix, limit);
+        if (plan.shared >= 0 &&
+            std::find(levels.begin(), levels.end(), plan.shared) == levels.end())
+            levels.push_back(plan.shared);
     }
+    for (int shared : levels)
+        visitSharingMultiset(slot, shared, limit);
+}
+
+// Visits the names of keyB that may share enough units (or pairs) with A's name, read through or
+// by the postings of its rarest items.
+void CandidateFilter::scanKey(int slot, int keyB, int limit)
+{
+    if (!ranked) {
+        rankItems(slot);
+        ranked = true;
+    }
+    const int keyA = slotKey[size_t(slot)];
+    const int lo = bucketStart[size_t(keyB)];
+    const int hi = bucketStart[size_t(keyB) + 1];
+    const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
+    Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
+    if (type != SimilarityType::JaroWinkler) {
+        visitSharing(visit, need[0], keyB, lo, hi, nullptr);
+        return;
+    }
+    // Names with A's first unit, the only ones with a common prefix, need at least the least
+    // that a prefix needs; the others must reach the floor without a prefix.
+    const char16_t lead = slotLead[size_t(slot)];
+    const auto first = slotLead.begin();
+    const auto same = std::equal_range(first + lo, first + hi, lead);
+    const int least = *std::min_element(need, need + visit.mostPrefix + 1);
+    visitSharing(visit, least, keyB, int(same.first - first), int(same.second - first), nullptr);
+    visitSharing(visit, need[0], keyB, lo, hi, &lead);
+}
+
+// About how many names a scan of keyB would read for A's name: the rarest items' postings within
+// the key that every name sharing enough must hold one of, or the whole key.
+long long CandidateFilter::scanCost(int slot, int keyB)
+{
+    if (!ranked) {
+        rankItems(slot);
+        ranked = true;
+    }
+    const int keyA = slotKey[size_t(slot)];
+    const int whole = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    int total = 0;
+    for (int item : rarest)
+        total += itemCount[size_t(item)];
+    const int mayMiss = total - minimumCommon(keyA, keyB, 0);
+    long long cost = 0;
+    int held = 0;
+    for (size_t k = 0; k < rarest.size() && held <= mayMiss && cost < whole; ++k) {
+        held += itemCount[size_t(rarest[k])];
+        const auto [begin, end] = postingOfKey(itemClass[size_t(rarest[k])], keyB);
+        cost += end - begin;
+    }
+    return held > mayMiss ? std::min<long long>(cost, whole) : whole;
+}
+
+// Visits the names of keyB whose first `prefix` units are A's.
+void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int limit)
+{
+    const std::uint64_t high = ~std::uint64_t(0) << (16 * (4 - prefix));
+    const std::uint64_t head = slotHead[size_t(slot)];
+    const auto first = slotHead.begin() + bucketStart[size_t(keyB)];
+    const auto last = slotHead.begin() + bucketStart[size_t(keyB) + 1];
+    const auto from = std::lower_bound(first, last, head & high);
+    const auto to = std::upper_bound(from, last, head | ~high);
+    for (auto q = from; q != to; ++q)
+        visitFound(slot, int(q - slotHead.begin()), limit);
+}
+
+// Visits the names filed under a multiset of `shared` items left of A's, or, where that would
+// read more names, scans the keys that look these multisets up.
+void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
+{
+    if (keySlots.empty())
+        return;
+    hashes.clear();
+    long long keyCost = 0;
+    forEachKey(slot, shared, [&](std::uint64_t hash) {
+        const size_t bucket = size_t(hash >> keyShift);
+        hashes.push_back(bucket);
+        keyCost += 1 + keyStart[bucket + 1] - keyStart[bucket];
+    });
+    const int keyA = slotKey[size_t(slot)];
+    // A scan reads names one after the other, a key's names lie anywhere: a read costs less.
+    constexpr long long kScanReadsPerKeyRead = 16;
+    long long scans = 0;
+    for (int keyB : reachableKeys[size_t(keyA)]) {
+        if (planOf(keyA, keyB).shared == shared)
+            scans += scanCost(slot, keyB);
+        if (scans >= keyCost * kScanReadsPerKeyRead)
+            break;
+    }
+    if (scans < keyCost * kScanReadsPerKeyRead) {
+        for (int keyB : reachableKeys[size_t(keyA)])
+            if (planOf(keyA, keyB).shared == shared)
+                scanKey(slot, keyB, limit);
+        return;
+    }
+    for (size_t bucket : hashes)
+        for (int k = keyStart[bucket]; k < keyStart[bucket + 1]; ++k)
+            visitFound(slot, keySlots[size_t(k)], limit);
+}
+
+// Adds the group of the name in slot q when the bound lets it reach the floor against A's name.
+void CandidateFilter::visitFound(int slot, int q, int limit)
+{
+    const int pos = slots[size_t(q)].position;
+    if (pos >= limit || foundStamp[size_t(pos)] == stamp)
+        return;
+    if (referenceOnly && !slots[size_t(q)].reference)
+        return;
+    const int keyA = slotKey[size_t(slot)];
+    const int keyB = slotKey[size_t(q)];
+    const int mostPrefix = std::min({keyA, keyB, 4});
+    const int prefix =
+        type == SimilarityType::JaroWinkler
+            ? commonPrefix(slots[size_t(slot)].firstUnits, slots[size_t(q)].firstUnits, mostPrefix)
+            : 0;
+    const int required = minimumCommon(keyA, keyB, prefix);
+    if (required > std::min(keyA, keyB))
+        return;
+    if (required > 0 && sharedCount(slots[size_t(slot)].count, slots[size_t(q)].count) < required)
+        return;
+    addCandidate(pos);
 }
 
 // Visits, among the slots lo .. hi - 1, every name that may share `required` items with A (units,

@@ -18,6 +18,15 @@ enum class SimilarityType : int
     Dice = 2,
 };
 
+// How a filter finds the names that may reach the threshold against a light name.
+enum class CandidateSearch
+{
+    // By keys that names close enough to reach it share: lists stay short where names differ.
+    Keys,
+    // By reading every name of the lengths that can reach it, narrowed by the units it holds.
+    Scan,
+};
+
 // Rules out, within one regrouping pass, the candidate groups that cannot reach the threshold.
 //
 // A score is a mean of the similarities of pairs of names, so it reaches the threshold only if
@@ -28,21 +37,29 @@ enum class SimilarityType : int
 // (see roomForRounding); so the groups it hands out, scored in their order, give exactly the
 // merges of scoring every candidate.
 //
-// Names are kept by key (their length, or their number of adjacent pairs of units for Dice) and
-// first unit, with a list of the names that hold each unit (each pair for Dice). A light name looks
-// only at the keys that can reach the threshold, and within a key only at the names that hold
-// enough of its rarest units or pairs (and, for Jaro-Winkler, at every name sharing its first
-// unit); each of these is then checked against the bound.
+// The bound of a pair grows with the number of units (pairs of units for Dice) the two names
+// share as multisets, so for each pair of keys (the lengths, or the numbers of pairs for Dice)
+// there is a fewest number s of shared items that may reach the threshold. Two names that share s
+// items both hold one multiset of s items: each name is filed under the hash of every multiset
+// left after taking a few of its items out, and a light name looks up the multisets left of its
+// own. Where that would take too many items out, Jaro-Winkler's prefix helps: names that share
+// their first units need fewer shared items, and are found among the names sorted by their first
+// units; the others need more, and are found by their multisets. Where neither serves, the names
+// of the key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan);
+// so are they where a light name's multisets would lead to more names than that, as they do for
+// short names of common letters. Every name found is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
 // new group. Names are expected to hold at most 256 UTF-16 units; a longer name is never ruled out
-// and makes every group a candidate for it.
+// and makes every group a candidate for it. Its memory grows with the names: at most a few
+// hundred keys a name.
 class CandidateFilter
 {
 public:
     CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
-                    const QVector<ModalityGroup *> &groups);
+                    const QVector<ModalityGroup *> &groups,
+                    CandidateSearch search = CandidateSearch::Keys);
 
     // The positions below `limit`, ascending, of the groups that may score at least the threshold
     // against the group at `position`. Valid until the next call.
@@ -57,6 +74,10 @@ private:
     static constexpr int kMaxKey = 256;    // longest name, or most pairs, that a bound covers
     static constexpr int kUnbounded = 257; // key of the names no bound covers
     static constexpr int kPrefixes = 5;    // common prefix lengths 0 to 4
+    // The most items taken out of a name for its keys (one for Dice), and the most keys of a
+    // name at one size.
+    static constexpr int kMostDeletions = 2;
+    static constexpr int kMostKeys = 100;
 
     // What the bounds read of one name, in one cache line.
     struct alignas(64) Summary
@@ -65,6 +86,14 @@ private:
         std::uint64_t firstUnits;     // the first four units, zero-padded
         int position;                 // of the group holding the name
         std::uint8_t reference;       // the name is its group's reference name
+    };
+
+    // How the names of one key are searched for a light name of another.
+    struct Plan
+    {
+        bool scan = true;         // read through the names of the key
+        std::int8_t prefix = 0;   // Jaro-Winkler: names sharing this many first units, if not 0
+        std::int16_t shared = -1; // the names sharing a multiset of this many items, if not -1
     };
 
     enum class Mode
@@ -79,12 +108,20 @@ private:
     void summarise(int slot, const QString &name, bool isReference, QHash<quint32, int> &classIds);
     bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
-    void buildMinimumCommon(const std::vector<bool> &keyUsed);
+    void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
+    Plan choosePlan(int keyA, int keyB) const;
+    const Plan &planOf(int keyA, int keyB) const
+    {
+        return plans[size_t(keyA) * (kMaxKey + 1) + size_t(keyB)];
+    }
+    template <class Each> void forEachKey(int slot, int shared, Each &&each) const;
+    void buildKeys(const std::vector<bool> &keyUsed);
     int minimumCommon(int keyA, int keyB, int prefix) const
     {
         return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
     }
     void addEverything(int limit);
+    bool meanMayReach(int light, int candidate) const;
     // Checks one slot against the light name `slot` and adds its group when it may reach the floor.
     struct Visit
     {
@@ -98,6 +135,12 @@ private:
     };
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
+    void rankItems(int slot);
+    void scanKey(int slot, int keyB, int limit);
+    long long scanCost(int slot, int keyB);
+    void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
+    void visitSharingMultiset(int slot, int shared, int limit);
+    void visitFound(int slot, int q, int limit);
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
     std::pair<int, int> postingOfKey(int c, int key) const;
@@ -114,6 +157,9 @@ private:
     std::vector<std::uint64_t> slotMask;
     std::vector<int> slotNext;      // next name of the same group, -1 at the end
     std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
+    // The first four units, the first in the high bits, zero-padded: slots of a key go in its
+    // order.
+    std::vector<std::uint64_t> slotHead;
     std::vector<int> slotKey;
     std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
     // Each name's distinct items (units, or pairs for Dice) by class, with how often it has them:
@@ -138,6 +184,15 @@ private:
     std::vector<std::vector<int>> reachableKeys;
     // The fewest common units (or pairs) that let a pair of keys reach the floor, by prefix.
     std::vector<std::int16_t> minCommon;
+    // For each pair of keys, how the names of the second are searched for a name of the first.
+    std::vector<Plan> plans;
+    // The slots filed under each multiset hash: keySlots[keyStart[h >> keyShift] ..].
+    std::vector<int> keyStart;
+    std::vector<int> keySlots;
+    int keyShift = 64;
+    std::vector<int> levels;    // the light name's multiset sizes to look up
+    std::vector<size_t> hashes; // the buckets of one size's multisets
+    bool ranked = false;        // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;

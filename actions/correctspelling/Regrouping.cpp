@@ -1,7 +1,5 @@
 #include "Regrouping.h"
 
-#include "CandidateFilter.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -100,7 +98,8 @@ void mergeInto(ModalityGroup &target, const ModalityGroup &light, double similar
 } // namespace
 
 RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const RegroupSettings &settings,
-                                 SimilarityWorkspaces workspaces, RegroupingMonitor &monitor)
+                                 SimilarityWorkspaces workspaces, RegroupingMonitor &monitor,
+                                 CandidateSearch search)
 {
     const PairSimilarity similarity(settings.similarityType, workspaces);
     const bool referenceOnly = settings.matchAgainstMostRepresentedModality;
@@ -109,7 +108,7 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
         const int before = int(groups.size());
         const int heavyLimit = heavyLimitOf(groups, settings);
         CandidateFilter filter(settings.similarityType, settings.similarityTreshold, referenceOnly,
-                               groups);
+                               groups, search);
         int merges = 0;
         for (int i = before - 1; i >= 0; --i) {
             if (!reportBeforeGroup(monitor, pass, settings.maxIter, int(groups.size()), i))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CandidateFilter.h"
 #include "ModalityGroup.h"
 
 #include "DamerauLevenshtein.h"
@@ -76,9 +77,11 @@ enum class RegroupOutcome
 // decreasing count when that similarity reaches the threshold. A merged group's record is deleted
 // and its slot taken by the last group of the list. The passes end when one merges nothing or
 // fewer groups than `minRegroup`, or after `maxIter` passes (at least one). On a stop or a failed
-// allocation the groups keep the merges made so far.
+// allocation the groups keep the merges made so far. `search` changes how candidates are found,
+// never which merges are made.
 RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const RegroupSettings &settings,
-                                 SimilarityWorkspaces workspaces, RegroupingMonitor &monitor);
+                                 SimilarityWorkspaces workspaces, RegroupingMonitor &monitor,
+                                 CandidateSearch search = CandidateSearch::Keys);
 
 // What a pass tells the monitor before the group at `index` of `size`: a heartbeat every tenth
 // group, a progress message every 200th. False when the monitor asks to stop.
