@@ -40,6 +40,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -356,6 +357,48 @@ TEST_F(HostEditTest, MemoryThatRunsOutInSaveLeavesTheFileAsItWas)
     EXPECT_EQ(filesInTheFolder(), "action.xml");
     file = dir.filePath("action.xml");
     EXPECT_EQ(saved().toStdString(), element.toStdString());
+}
+
+// Qt's widgets do not survive memory that runs out while they are built, so a chooser that
+// cannot have its room fails before it builds them: with std::bad_alloc, which the program
+// turns into its one message.
+// Limits the process's address space to some 16 MiB beyond what it has taken, then opens the
+// chooser of one column or of a list; ends with 3 when that fails for want of memory.
+[[noreturn]] void chooseWithLittleRoom(bool list)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    const QByteArray text = status.readAll();
+    const QByteArray size = text.mid(text.indexOf("VmSize:") + 7).trimmed().split(' ').value(0);
+    rlimit limit;
+    limit.rlim_cur = (rlim_t(size.toULongLong()) << 10) + (16 << 20);
+    limit.rlim_max = RLIM_INFINITY;
+    setrlimit(RLIMIT_AS, &limit);
+    bool ok = false;
+    try {
+        if (list)
+            MainUI::selectColumn(nullptr, nullptr, QStringList(), 0, nullptr, &ok, nullptr);
+        else
+            MainUI::selectColumn(nullptr, nullptr, QString(), 0, nullptr, &ok, nullptr);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "no room\n");
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+TEST_F(HostEditTest, AChooserWithoutRoomForItsNamesFailsBeforeItIsBuilt)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer's reserved address space leaves no room to limit";
+    QStringList columns;
+    for (int i = 0; i < 262144; ++i)
+        columns.append(QStringLiteral("a column named with some forty characters %1").arg(i));
+    MainUI::setAvailableColumns(columns);
+    for (bool list : {false, true}) {
+        SCOPED_TRACE(list);
+        EXPECT_EXIT(chooseWithLittleRoom(list), testing::ExitedWithCode(3), "no room");
+    }
 }
 
 // A signal that comes while Save replaces the file ends the program once the file is replaced

@@ -8,6 +8,7 @@
 
 #include <pelquora/MessageQuotes.h>
 #include <pelquora/OneRow.h>
+#include <pelquora/Utilities.h>
 
 #include <QApplication>
 #include <QByteArray>
@@ -24,7 +25,6 @@
 #include <memory>
 #include <new>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -324,17 +324,6 @@ std::size_t windowStartBytes()
     return (24 << 20) + 2 * stack;
 }
 
-// Whether so many bytes more of address space can be had, within the limit on it.
-bool addressSpaceHasRoom(std::size_t bytes)
-{
-    void *room =
-        ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED)
-        return false;
-    ::munmap(room, bytes);
-    return true;
-}
-
 // What Qt says while the settings window's application starts is held back. When it cannot
 // start, Qt says why in a few lines and ends the program with an abort: 'edit' then says in one
 // line that it needs a display when none is named, and otherwise what Qt said of the cause.
@@ -384,8 +373,7 @@ void watchQtMessage(QtMsgType type, const QMessageLogContext &context, const QSt
 
 std::unique_ptr<QCoreApplication> startWindowApplication(int &argc, char **argv)
 {
-    if (!addressSpaceHasRoom(windowStartBytes()))
-        throw std::bad_alloc();
+    makeSureOfAddressSpace(windowStartBytes());
     qtMessageHandler = qInstallMessageHandler(holdQtMessage);
     std::unique_ptr<QCoreApplication> app(new WindowApplication(argc, argv));
     qInstallMessageHandler(watchQtMessage);

@@ -1,5 +1,7 @@
 #include "ColumnChooser.h"
 
+#include "pelquora/Utilities.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -32,6 +35,17 @@ QListWidget *newNameList(QDialog &dialog)
     list->setTextElideMode(Qt::ElideRight);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     return list;
+}
+
+// The address space that a chooser of these names takes, with room to spare: some 300 bytes a
+// name were measured for a list of 262,144 names of 44 characters, the name's text, its tooltip
+// and the item's own, with a few MiB for the dialog.
+std::size_t chooserBytes(const QStringList &columns)
+{
+    std::size_t bytes = std::size_t(8) << 20;
+    for (const QString &name : columns)
+        bytes += 192 + 6 * std::size_t(name.size());
+    return bytes;
 }
 
 void addName(QListWidget *list, const QString &name)
@@ -63,6 +77,7 @@ namespace ColumnChooser {
 
 QString chooseOne(QWidget *parent, const QStringList &columns, const QString &current, bool *ok)
 {
+    makeSureOfAddressSpace(chooserBytes(columns));
     QDialog dialog(parent);
     dialog.setWindowTitle(QObject::tr("Choose a column"));
     auto *layout = new QVBoxLayout(&dialog);
@@ -100,14 +115,16 @@ QString chooseOne(QWidget *parent, const QStringList &columns, const QString &cu
 QStringList chooseList(QWidget *parent, const QStringList &columns, const QStringList &current,
                        bool *ok)
 {
+    makeSureOfAddressSpace(chooserBytes(columns) + chooserBytes(current));
     QDialog dialog(parent);
     dialog.setWindowTitle(QObject::tr("Choose columns"));
     auto *layout = new QVBoxLayout(&dialog);
     auto *lists = new QHBoxLayout;
     QListWidget *available = newNameList(dialog);
     QListWidget *chosen = newNameList(dialog);
+    const QSet<QString> chosenAlready(current.begin(), current.end());
     for (const QString &c : columns)
-        if (!current.contains(c))
+        if (!chosenAlready.contains(c))
             addName(available, c);
     for (const QString &c : current)
         addName(chosen, c);

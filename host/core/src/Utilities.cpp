@@ -21,7 +21,17 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
+
+void makeSureOfAddressSpace(std::size_t bytes)
+{
+    void *room =
+        ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        throw std::bad_alloc();
+    ::munmap(room, bytes);
+}
 
 QString removePonctuation(const QString &text)
 {

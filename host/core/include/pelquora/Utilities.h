@@ -4,10 +4,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 
 class QPixmap;
 class QSvgRenderer;
+
+// Qt's widgets are not made to survive memory that runs out while they are built: they may crash
+// or wait for ever. So before a window, or a dialog of many items, is built, the room it takes
+// is made sure of: this throws std::bad_alloc unless `bytes` more of address space can be had
+// within the process's limit on it. Nothing is kept.
+PELQUORACORE_EXPORT void makeSureOfAddressSpace(std::size_t bytes);
 
 // The text without the characters of Unicode's punctuation categories.
 PELQUORACORE_EXPORT QString removePonctuation(const QString &text);
