@@ -416,7 +416,7 @@ TEST_F(HostEditTest, ASignalInSaveEndsTheProgramOnceTheFileIsReplaced)
                     pressSave(window);
                 });
             },
-            testing::KilledBySignal(signal), "");
+            testing::KilledBySignal(signal), "pelquora-host: interrupted\n");
         EXPECT_EQ(filesInTheFolder(), "action.xml");
         file = dir.filePath("action.xml");
         EXPECT_TRUE(saved().contains("outputAlt='1'")) << saved().toStdString();

@@ -29,12 +29,16 @@ namespace {
 
 // A signal that ends the program waits while Save replaces the file, so that the file is
 // replaced whole or left as it was, with no new file beside it; at any other moment it ends
-// the program as it would without a handler. Any of Qt's threads may take the signal.
+// the program at once, saying so as a run does, and as the signal would without a handler. Any
+// of Qt's threads may take the signal.
 std::atomic<int> saving{0};
 std::atomic<int> heldSignal{0};
 
 void endAsByDefault(int signal)
 {
+    static const char kInterrupted[] = "pelquora-host: interrupted\n";
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, kInterrupted, sizeof kInterrupted - 1);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
