@@ -512,19 +512,21 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
     return found;
 }
 
+int CandidateFilter::namesOf(int position) const
+{
+    int names = 0;
+    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slotNext[size_t(slot)])
+        ++names;
+    return names;
+}
+
 // A score is the mean of its pairs' similarities, so it is at most the mean of their bounds:
 // computed in doubles, that mean stands within the room for rounding of the exact one, as the
 // score does of its own. Bounds are never negative, so once the pairs seen reach the floor on
 // their own the rest need not be seen.
 bool CandidateFilter::meanMayReach(int light, int candidate) const
 {
-    long long pairs = 0;
-    for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)])
-        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slotNext[size_t(b)]) {
-            ++pairs;
-            if (referenceOnly)
-                break;
-        }
+    const long long pairs = (long long)namesOf(light) * (referenceOnly ? 1 : namesOf(candidate));
     const double needed = floor * double(pairs);
     double sum = 0.0;
     for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)]) {
@@ -566,6 +568,9 @@ void CandidateFilter::addCandidate(int position)
 // A's distinct items, the rarest first.
 void CandidateFilter::rankItems(int slot)
 {
+    if (ranked)
+        return;
+    ranked = true;
     rarest.clear();
     for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k)
         rarest.push_back(k);
@@ -602,10 +607,7 @@ void CandidateFilter::addReachable(int slot, int limit)
 // by the postings of its rarest items.
 void CandidateFilter::scanKey(int slot, int keyB, int limit)
 {
-    if (!ranked) {
-        rankItems(slot);
-        ranked = true;
-    }
+    rankItems(slot);
     const int keyA = slotKey[size_t(slot)];
     const int lo = bucketStart[size_t(keyB)];
     const int hi = bucketStart[size_t(keyB) + 1];
@@ -629,10 +631,7 @@ void CandidateFilter::scanKey(int slot, int keyB, int limit)
 // the key that every name sharing enough must hold one of, or the whole key.
 long long CandidateFilter::scanCost(int slot, int keyB)
 {
-    if (!ranked) {
-        rankItems(slot);
-        ranked = true;
-    }
+    rankItems(slot);
     const int keyA = slotKey[size_t(slot)];
     const int whole = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
     int total = 0;

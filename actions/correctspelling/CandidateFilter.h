@@ -121,6 +121,7 @@ private:
         return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
     }
     void addEverything(int limit);
+    int namesOf(int position) const; // of the group at the position
     bool meanMayReach(int light, int candidate) const;
     // Checks one slot against the light name `slot` and adds its group when it may reach the floor.
     struct Visit
@@ -135,7 +136,7 @@ private:
     };
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     void addReachable(int slot, int limit);
-    void rankItems(int slot);
+    void rankItems(int slot); // once for each light name: see `ranked`
     void scanKey(int slot, int keyB, int limit);
     long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
