@@ -28,7 +28,6 @@ struct SettingsReads::Reads
         };
         Outcome outcome;
         SettingKind kind;
-        QString value; // as the warning quotes it
         QString defaultText;
         double number;
     };
@@ -154,8 +153,7 @@ void noteConversion(const char16_t *value, Reads::Conversion::Outcome outcome, S
         if (a->value == value) {
             auto &conversions = current->conversions[a->node];
             if (!conversions.contains(a->name))
-                conversions.insert(a->name, {outcome, kind, quotedExcerpt(QStringView(value)),
-                                             defaultText, number});
+                conversions.insert(a->name, {outcome, kind, defaultText, number});
             return;
         }
     }
@@ -222,8 +220,8 @@ QStringList SettingsReads::warnings(const QString &action, const XMLNode &elemen
         const QString wrong =
             whatIsWrong(*c, range == ranges.constEnd() ? nullptr : &range.value());
         if (!wrong.isEmpty())
-            warnings.append(
-                QStringLiteral("%1: %2='%3' %4").arg(action, quotedExcerpt(name), c->value, wrong));
+            warnings.append(QStringLiteral("%1: %2='%3' %4")
+                                .arg(action, quotedExcerpt(name), quotedExcerpt(value), wrong));
     }
     QSet<QString> told;
     for (const XMLNode::Data &child : node->childList()) {
