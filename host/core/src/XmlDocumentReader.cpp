@@ -47,6 +47,12 @@ bool declaresNamespace(const QString &name)
     return name == QLatin1String("xmlns") || name.startsWith(QLatin1String("xmlns:"));
 }
 
+// "line L, column C", as the reader's messages name a place.
+QString placeText(qint64 line, qint64 column)
+{
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
 // Where a character of the text stands, as expat counts: a line ends in LF, CR or CR LF, and a
 // column is a character, whatever its length in UTF-16.
 QString placeOf(QStringView text, qsizetype at)
@@ -62,7 +68,7 @@ QString placeOf(QStringView text, qsizetype at)
             ++column;
         }
     }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+    return placeText(line, column);
 }
 
 // The most attributes that the attribute lists of a document may declare: expat takes the time
@@ -146,10 +152,7 @@ std::shared_ptr<XMLNode::Data> Reader::read(QString *error)
     if (error) {
         const QString why = failed() ? why_ : expatFailure();
         *error = QStringLiteral("%1: %2").arg(
-            failed()
-                ? place_
-                : QStringLiteral("line %1, column %2").arg(parser_.line()).arg(parser_.column()),
-            why);
+            failed() ? place_ : placeText(parser_.line(), parser_.column()), why);
     }
     return nullptr;
 }
@@ -183,9 +186,7 @@ void Reader::fail(const QString &why, qsizetype at)
     if (failed())
         return;
     why_ = why;
-    place_ = at >= 0
-                 ? placeOf(text_, at)
-                 : QStringLiteral("line %1, column %2").arg(parser_.line()).arg(parser_.column());
+    place_ = at >= 0 ? placeOf(text_, at) : placeText(parser_.line(), parser_.column());
     parser_.stop();
 }
 
