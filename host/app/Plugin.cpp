@@ -49,12 +49,11 @@ bool readBound(const QJsonObject &declared, const char *bound, const char *beyon
 
 bool readBounds(const QJsonObject &declared, SettingRange *range)
 {
-    // NaN is a number's alone.
     const bool number = range->kind == SettingRange::Kind::Number;
-    const bool parts = number
-                           ? hasOnly(declared, {"kind", "least", "below", "most", "above", "nan"})
-                           : hasOnly(declared, {"kind", "least", "below", "most", "above"});
-    if (!parts)
+    if (!hasOnly(declared, {"kind", "least", "below", "most", "above", "nan"}))
+        return false;
+    // NaN is a number's alone.
+    if (!number && declared.contains(QLatin1String("nan")))
         return false;
     return readBound(declared, "least", "below", &range->least, &range->below) &&
            readBound(declared, "most", "above", &range->most, &range->above) &&
