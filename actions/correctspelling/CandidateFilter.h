@@ -79,10 +79,10 @@ private:
     static constexpr int kMostDeletions = 2;
     static constexpr int kMostKeys = 100;
     // What a plan's searches cost, in names read one after the other: a look-up of a multiset
-    // reads its bucket and the names filed there, which lie anywhere, and filing a name under a
-    // multiset costs about as much once for each pass.
-    static constexpr double kReadsPerKeyRead = 16.0;
-    static constexpr double kReadsPerFiledKey = 8.0;
+    // reads its bucket and the names filed there, which lie anywhere and are many where names
+    // of common units share the multiset, and filing a name under one costs about as much.
+    static constexpr double kReadsPerKeyRead = 64.0;
+    static constexpr double kReadsPerFiledKey = 64.0;
 
     // What the bounds read of one name, in one cache line.
     struct alignas(64) Summary
