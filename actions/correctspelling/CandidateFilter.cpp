@@ -146,6 +146,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
     linkGroups(groups, slotOfName);
+    countPrefixReads();
     buildMinimumCommon(keyUsed, search);
     buildKeys(keyUsed);
     buildPostings(int(classIds.size()));
@@ -362,9 +363,10 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
 // share at least minimumCommon(a, b, p) items, so those with a prefix below P share at least the
 // least of these over p < P. Taking out at most kMostDeletions items (and filing at most
 // kMostKeys multisets) of either name must leave a multiset of that size; with Jaro-Winkler the
-// names with a prefix of P or more are found by their first units instead, and the longest P
-// that serves is taken, since the fewer names share P units the longer it is. Otherwise the names
-// are read through.
+// names with a prefix of P or more are found by their first units instead. Of the P that serve,
+// the one whose searches are estimated to read the fewest names is taken: a longer prefix narrows
+// the range of names sharing it, but lets names with shorter prefixes share fewer items, so that
+// more multisets must be looked up and filed. Where no P serves, the names are read through.
 CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
 {
     const int most = std::min(keyA, keyB);
@@ -374,10 +376,14 @@ CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
     // Pairs of units are far more varied than units: taking one out already leaves multisets
     // that few names share, and files a name under fewer of them.
     const int mostDeletions = type == SimilarityType::Dice ? 1 : kMostDeletions;
-    const auto feasible = [mostDeletions](int length, int shared) {
-        return length - shared <= mostDeletions &&
-               SubMultisets::choose(length, length - shared, kMostKeys + 1) <= kMostKeys;
+    const auto keysOf = [](int length, int shared) {
+        return SubMultisets::choose(length, length - shared, kMostKeys + 1);
     };
+    const auto feasible = [mostDeletions, &keysOf](int length, int shared) {
+        return length - shared <= mostDeletions && keysOf(length, shared) <= kMostKeys;
+    };
+    Plan best;
+    double bestCost = 0.0;
     for (int prefix = longestPrefix + 1; prefix >= shortestPrefix; --prefix) {
         int shared = most + 1;
         for (int p = 0; p < prefix; ++p)
@@ -385,15 +391,49 @@ CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
         Plan plan;
         plan.scan = false;
         plan.prefix = std::int8_t(prefix <= longestPrefix ? prefix : 0);
-        if (shared > most)
-            return plan; // only names with the prefix can reach the floor
-        // An empty multiset is no key: every name holds it.
-        if (shared >= 1 && feasible(keyA, shared) && feasible(keyB, shared)) {
+        double cost = plan.prefix > 0 ? prefixReads[size_t(keyB) * kPrefixes + prefix] : 0.0;
+        if (shared <= most) {
+            // An empty multiset is no key: every name holds it.
+            if (shared < 1 || !feasible(keyA, shared) || !feasible(keyB, shared))
+                continue;
             plan.shared = std::int16_t(shared);
-            return plan;
+            cost += kReadsPerKeyRead * double(keysOf(keyA, shared)) +
+                    kReadsPerFiledKey * double(keysOf(keyB, shared));
+        }
+        if (best.scan || cost < bestCost) {
+            best = plan;
+            bestCost = cost;
         }
     }
-    return Plan();
+    return best;
+}
+
+// For each key and prefix length P of 2 to 4, about how many names of the key a prefix search
+// for one of them reads: the sum over the prefixes of the square of the number of names holding
+// it, over the number of names. Names of a key go in the order of their first units, so those
+// sharing a prefix lie together.
+void CandidateFilter::countPrefixReads()
+{
+    prefixReads.assign(size_t(kMaxKey + 1) * kPrefixes, 0.0);
+    if (type != SimilarityType::JaroWinkler)
+        return;
+    for (int key = 2; key <= kMaxKey; ++key) {
+        const int lo = bucketStart[size_t(key)];
+        const int hi = bucketStart[size_t(key) + 1];
+        for (int prefix = 2; prefix <= std::min(key, 4); ++prefix) {
+            const std::uint64_t high = ~std::uint64_t(0) << (16 * (4 - prefix));
+            double squares = 0.0;
+            for (int run = lo; run < hi;) {
+                int end = run + 1;
+                while (end < hi && ((slotHead[size_t(end)] ^ slotHead[size_t(run)]) & high) == 0)
+                    ++end;
+                squares += double(end - run) * double(end - run);
+                run = end;
+            }
+            if (hi > lo)
+                prefixReads[size_t(key) * kPrefixes + prefix] = squares / double(hi - lo);
+        }
+    }
 }
 
 // Calls each(hash) for each multiset of `shared` items left of the name in `slot`.

@@ -78,6 +78,11 @@ private:
     // name at one size.
     static constexpr int kMostDeletions = 2;
     static constexpr int kMostKeys = 100;
+    // What a plan's searches cost, in names read one after the other: a look-up of a multiset
+    // reads its bucket and the names filed there, which lie anywhere and are many where names
+    // of common units share the multiset, and filing a name under one costs about as much.
+    static constexpr double kReadsPerKeyRead = 64.0;
+    static constexpr double kReadsPerFiledKey = 64.0;
 
     // What the bounds read of one name, in one cache line.
     struct alignas(64) Summary
@@ -108,6 +113,7 @@ private:
     void summarise(int slot, const QString &name, bool isReference, QHash<quint32, int> &classIds);
     bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
+    void countPrefixReads();
     void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
     Plan choosePlan(int keyA, int keyB) const;
     const Plan &planOf(int keyA, int keyB) const
@@ -185,6 +191,8 @@ private:
     std::vector<std::vector<int>> reachableKeys;
     // The fewest common units (or pairs) that let a pair of keys reach the floor, by prefix.
     std::vector<std::int16_t> minCommon;
+    // For each key and prefix length, about how many names a search by that prefix reads.
+    std::vector<double> prefixReads;
     // For each pair of keys, how the names of the second are searched for a name of the first.
     std::vector<Plan> plans;
     // The slots filed under each multiset hash: keySlots[keyStart[h >> keyShift] ..].
