@@ -86,6 +86,8 @@ private:
         std::uint64_t firstUnits;     // the first four units, zero-padded
         int position;                 // of the group holding the name
         std::uint8_t reference;       // the name is its group's reference name
+        std::int16_t key;             // as slotKey, here for the reads that go anywhere
+        int next;                     // the next name of the same group, -1 at the end
     };
 
     // How the names of one key are searched for a light name of another.
@@ -141,6 +143,8 @@ private:
     long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
     void visitSharingMultiset(int slot, int shared, int limit);
+    void collectHits();
+    long long scanCostAtShared(int slot, int shared, long long enough);
     void visitFound(int slot, int q, int limit);
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
@@ -156,7 +160,6 @@ private:
     std::vector<Summary> slots;
     // Low half: the buckets a name has; high half: the buckets it has twice or more.
     std::vector<std::uint64_t> slotMask;
-    std::vector<int> slotNext;      // next name of the same group, -1 at the end
     std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
     // The first four units, the first in the high bits, zero-padded: slots of a key go in its
     // order.
@@ -187,13 +190,24 @@ private:
     std::vector<std::int16_t> minCommon;
     // For each pair of keys, how the names of the second are searched for a name of the first.
     std::vector<Plan> plans;
-    // The slots filed under each multiset hash: keySlots[keyStart[h >> keyShift] ..].
-    std::vector<int> keyStart;
-    std::vector<int> keySlots;
+    // The names filed under each multiset hash, in buckets by its high bits: the bucket of hash h
+    // holds keyEntries[keyStart[h >> keyShift] .. keyStart[(h >> keyShift) + 1] - 1], a few
+    // entries each. An entry holds a slot in its low slotBits bits and, above them, the next
+    // bits of the hash it was filed under, its tag: a look-up passes over the entries of other
+    // hashes without reading their names.
+    std::vector<std::uint32_t> keyStart;
+    std::vector<std::uint32_t> keyEntries;
     int keyShift = 64;
-    std::vector<int> levels;    // the light name's multiset sizes to look up
-    std::vector<size_t> hashes; // the buckets of one size's multisets
-    bool ranked = false;        // `rarest` holds the light name's items
+    int slotBits = 0;
+    std::uint32_t tagOf(std::uint64_t hash) const
+    {
+        return std::uint32_t(hash >> (keyShift - (32 - slotBits))) &
+               (~std::uint32_t(0) >> slotBits);
+    }
+    std::vector<int> levels;           // the light name's multiset sizes to look up
+    std::vector<std::uint64_t> hashes; // one size's multisets of the light name
+    std::vector<int> hits;             // the slots filed under them
+    bool ranked = false;               // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;
