@@ -68,7 +68,7 @@ int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
 
 CandidateFilter::CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
                                  const QVector<ModalityGroup *> &groups, CandidateSearch search)
-    : type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
+    : groupList(groups), type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
 {
     const int groupCount = int(groups.size());
     int nameCount = 0;
@@ -570,6 +570,7 @@ void CandidateFilter::addCandidate(int position)
         return;
     foundStamp[size_t(position)] = stamp;
     found.push_back(position);
+    __builtin_prefetch(groupList[position]);
 }
 
 // A's distinct items, the rarest first.

@@ -51,9 +51,10 @@ enum class CandidateSearch
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
-// new group. Names are expected to hold at most 256 UTF-16 units; a longer name is never ruled out
-// and makes every group a candidate for it. Its memory grows with the names: at most a few
-// hundred keys a name.
+// new group. It keeps the reference to the list, which must outlive it, and asks for each
+// candidate group's record ahead of its scoring (a hint to the processor, not a read). Names are
+// expected to hold at most 256 UTF-16 units; a longer name is never ruled out and makes every group
+// a candidate for it. Its memory grows with the names: at most a few hundred keys a name.
 class CandidateFilter
 {
 public:
@@ -151,6 +152,7 @@ private:
     std::pair<int, int> postingOfKey(int c, int key) const;
     void addCandidate(int position);
 
+    const QVector<ModalityGroup *> &groupList;
     SimilarityType type;
     Mode mode;
     double floor; // the threshold less the room for rounding
