@@ -36,7 +36,7 @@ int bucketOfPair(quint32 key)
 }
 
 // The first four units of `name`, one in each 16 bits, zero past its end.
-std::uint64_t firstUnits(const QString &name)
+std::uint64_t firstUnits(QStringView name)
 {
     std::uint64_t packed = 0;
     const int n = std::min(int(name.size()), 4);
@@ -83,31 +83,40 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     if (mode != Mode::Bounded)
         return;
 
-    // Give the names slots in the order of their key, then of their first units.
+    // Give the names slots in the order of their key, then of their first units. Their units are
+    // gathered in the groups' order, as the names are read for their keys: summarised in the
+    // slots' order, each is then read in one place rather than behind its group and its list.
+    // A name no bound covers needs only its first units.
     struct Entry
     {
-        int key;
         std::uint64_t head;
+        int key;
         int position;
-        int index; // in the group's names
-        int name;  // over all groups, in their order
+        int index;   // in the group's names
+        int name;    // over all groups, in their order
+        int unitsAt; // its units: units[unitsAt ..]
+        int length;  // of its units there
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(nameCount));
+    std::vector<char16_t> units;
     std::vector<quint32> pairs;
     for (int position = 0; position < groupCount; ++position) {
         const QStringList &names = groups[position]->names;
         for (int k = 0; k < names.size(); ++k) {
             const QString &name = names[k];
+            const auto *first = reinterpret_cast<const char16_t *>(name.utf16());
             int key = int(name.size());
             if (key > kMaxKey || overflowsHistogram(name)) {
                 key = kUnbounded;
             } else if (type == SimilarityType::Dice) {
                 pairs.resize(size_t(std::max(key, 1)));
-                key = extractBigrams(key, reinterpret_cast<const char16_t *>(name.utf16()),
-                                     pairs.data());
+                key = extractBigrams(key, first, pairs.data());
             }
-            entries.push_back({key, headUnits(name), position, k, int(entries.size())});
+            const int length = key == kUnbounded ? std::min(int(name.size()), 4) : int(name.size());
+            entries.push_back({headUnits(name), key, position, k, int(entries.size()),
+                               int(units.size()), length});
+            units.insert(units.end(), first, first + length);
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -134,7 +143,10 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     std::vector<int> slotOfName(static_cast<size_t>(nameCount));
     slotItemStart.resize(size_t(nameCount) + 1);
     QHash<quint32, int> classIds;
+    constexpr int kNamesAhead = 8;
     for (int slot = 0; slot < nameCount; ++slot) {
+        if (slot + kNamesAhead < nameCount)
+            __builtin_prefetch(&units[size_t(entries[size_t(slot + kNamesAhead)].unitsAt)]);
         const Entry &e = entries[size_t(slot)];
         slotKey[size_t(slot)] = e.key;
         slots[size_t(slot)].key = std::int16_t(e.key);
@@ -142,7 +154,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         slotHead[size_t(slot)] = e.head;
         slotLead[size_t(slot)] = char16_t(e.head >> 48);
         slots[size_t(slot)].position = e.position;
-        summarise(slot, groups[e.position]->names[e.index], e.index == 0, classIds);
+        summarise(slot, QStringView(units.data() + e.unitsAt, e.length), e.index == 0, classIds);
         slotOfName[size_t(e.name)] = slot;
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
@@ -218,7 +230,7 @@ std::pair<int, int> CandidateFilter::postingOfKey(int c, int key) const
     return {postingKeyAt[index], end};
 }
 
-void CandidateFilter::summarise(int slot, const QString &name, bool isReference,
+void CandidateFilter::summarise(int slot, QStringView name, bool isReference,
                                 QHash<quint32, int> &classIds)
 {
     slots[size_t(slot)].reference = isReference;

@@ -3,6 +3,7 @@
 #include "ModalityGroup.h"
 
 #include <QHash>
+#include <QStringView>
 #include <QVector>
 
 #include <cstdint>
@@ -108,7 +109,8 @@ private:
 
     void linkGroups(const QVector<ModalityGroup *> &groups, const std::vector<int> &slotOfName);
     void buildPostings(int classes);
-    void summarise(int slot, const QString &name, bool isReference, QHash<quint32, int> &classIds);
+    // Of the name in `slot`: of its first units alone when no bound covers it.
+    void summarise(int slot, QStringView name, bool isReference, QHash<quint32, int> &classIds);
     bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
     void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
