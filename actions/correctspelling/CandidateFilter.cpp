@@ -159,9 +159,15 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
     linkGroups(groups, slotOfName);
+    const int classes = int(classIds.size());
+    // What placing the names took is given back before the keys and the postings take theirs.
+    std::vector<Entry>().swap(entries);
+    std::vector<char16_t>().swap(units);
+    std::vector<int>().swap(slotOfName);
+    classIds = QHash<quint32, int>();
     buildMinimumCommon(keyUsed, search);
     buildKeys(keyUsed);
-    buildPostings(int(classIds.size()));
+    buildPostings(classes);
 }
 
 // Lists the slots of each group's names, in the group's order of names.
