@@ -531,10 +531,35 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
             addCandidate(pos);
     }
     std::sort(found.begin(), found.end());
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [this, position](int h) { return !meanMayReach(position, h); }),
-                found.end());
+    countFoundNames();
+    const int lightNames = namesOf(position);
+    size_t kept = 0;
+    for (size_t k = 0; k < found.size(); ++k)
+        if (meanMayReach(position, lightNames, found[k], foundNames[k]))
+            found[kept++] = found[k];
+    found.resize(kept);
     return found;
+}
+
+// The names of each group found, counted a name of every group at a time: the loads of a round
+// do not wait for one another, so that they wait for memory together, and the bounds then read
+// summaries that are there already.
+void CandidateFilter::countFoundNames()
+{
+    foundNames.assign(found.size(), 0);
+    walking.resize(found.size());
+    for (size_t k = 0; k < found.size(); ++k)
+        walking[k] = groupHead[size_t(found[k])];
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t k = 0; k < found.size(); ++k) {
+            if (walking[k] < 0)
+                continue;
+            ++foundNames[k];
+            walking[k] = slots[size_t(walking[k])].next;
+            more = true;
+        }
+    }
 }
 
 int CandidateFilter::namesOf(int position) const
@@ -549,9 +574,10 @@ int CandidateFilter::namesOf(int position) const
 // computed in doubles, that mean stands within the room for rounding of the exact one, as the
 // score does of its own. Bounds are never negative, so once the pairs seen reach the floor on
 // their own the rest need not be seen.
-bool CandidateFilter::meanMayReach(int light, int candidate) const
+bool CandidateFilter::meanMayReach(int light, int lightNames, int candidate,
+                                   int candidateNames) const
 {
-    const long long pairs = (long long)namesOf(light) * (referenceOnly ? 1 : namesOf(candidate));
+    const long long pairs = (long long)lightNames * (referenceOnly ? 1 : candidateNames);
     const double needed = floor * double(pairs);
     double sum = 0.0;
     for (int a = groupHead[size_t(light)]; a >= 0; a = slots[size_t(a)].next) {

@@ -127,7 +127,9 @@ private:
     }
     void addEverything(int limit);
     int namesOf(int position) const; // of the group at the position
-    bool meanMayReach(int light, int candidate) const;
+    // Whether the mean of the pairs' bounds may reach the floor, for groups of these many names.
+    bool meanMayReach(int light, int lightNames, int candidate, int candidateNames) const;
+    void countFoundNames(); // into foundNames
     // Checks one slot against the light name `slot` and adds its group when it may reach the floor.
     struct Visit
     {
@@ -215,6 +217,8 @@ private:
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;
+    std::vector<int> foundNames; // of each group found
+    std::vector<int> walking;    // the name reached in each group found
     std::vector<std::uint32_t> foundStamp;
     std::uint32_t stamp = 0;
 };
