@@ -103,7 +103,7 @@ inline __attribute__((always_inline)) void askForNames(const QVector<ModalityGro
     for (int k = 0; k < count; ++k) {
         const int n = referenceOnly ? 1 : std::min(int(lists[k]->size()), kMostNames);
         for (int m = 0; m < n; ++m)
-            __builtin_prefetch(lists[k]->at(m).constData());
+            __builtin_prefetch(const_cast<QString &>(lists[k]->at(m)).data_ptr());
     }
 }
 
