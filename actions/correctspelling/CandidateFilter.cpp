@@ -734,8 +734,8 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
     }
     // A look-up costs a read that may lie anywhere for its bucket and for each name it finds; a
     // scan reads names one after the other, a read that costs far less. At most, every entry of
-    // the buckets is a name found; when the scan would read fewer names than the buckets hold,
-    // the entries are read first to count the names that their tags keep.
+    // the buckets is a name found. Unless the buckets hold more entries than the scan would read
+    // names, their entries are read first, and the look-ups weighed by the names their tags keep.
     constexpr long long kScanReadsPerKeyRead = 16;
     const long long lookUps = (long long)hashes.size();
     const long long scans =

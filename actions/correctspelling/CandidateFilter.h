@@ -52,7 +52,7 @@ enum class CandidateSearch
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
-// new group. It keeps the reference to the list, which must outlive it, and asks for each
+// new group. It keeps a reference to the list of groups, which must outlive it, to ask for each
 // candidate group's record ahead of its scoring (a hint to the processor, not a read). Names are
 // expected to hold at most 256 UTF-16 units; a longer name is never ruled out and makes every group
 // a candidate for it. Its memory grows with the names: at most a few hundred keys a name.
@@ -205,6 +205,7 @@ private:
     std::vector<std::uint32_t> keyEntries;
     int keyShift = 64;
     int slotBits = 0;
+    // The bits of `hash` just below those of its bucket, as many as an entry leaves for them.
     std::uint32_t tagOf(std::uint64_t hash) const
     {
         return std::uint32_t(hash >> (keyShift - (32 - slotBits))) &
@@ -212,7 +213,7 @@ private:
     }
     std::vector<int> levels;           // the light name's multiset sizes to look up
     std::vector<std::uint64_t> hashes; // one size's multisets of the light name
-    std::vector<int> hits;             // the slots filed under them
+    std::vector<int> hits;             // the slots filed under them, by their tags
     bool ranked = false;               // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
