@@ -36,7 +36,7 @@ int bucketOfPair(quint32 key)
 }
 
 // The first four units of `name`, one in each 16 bits, zero past its end.
-std::uint64_t firstUnits(const QString &name)
+std::uint64_t firstUnits(QStringView name)
 {
     std::uint64_t packed = 0;
     const int n = std::min(int(name.size()), 4);
@@ -68,7 +68,7 @@ int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
 
 CandidateFilter::CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
                                  const QVector<ModalityGroup *> &groups, CandidateSearch search)
-    : type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
+    : groupList(groups), type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
 {
     const int groupCount = int(groups.size());
     int nameCount = 0;
@@ -83,31 +83,40 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     if (mode != Mode::Bounded)
         return;
 
-    // Give the names slots in the order of their key, then of their first units.
+    // Give the names slots in the order of their key, then of their first units. Their units are
+    // gathered in the groups' order, as the names are read for their keys: summarised in the
+    // slots' order, each is then read in one place rather than behind its group and its list.
+    // A name no bound covers needs only its first units.
     struct Entry
     {
-        int key;
         std::uint64_t head;
+        int key;
         int position;
-        int index; // in the group's names
-        int name;  // over all groups, in their order
+        int index;   // in the group's names
+        int name;    // over all groups, in their order
+        int unitsAt; // its units: units[unitsAt ..]
+        int length;  // of its units there
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(nameCount));
+    std::vector<char16_t> units;
     std::vector<quint32> pairs;
     for (int position = 0; position < groupCount; ++position) {
         const QStringList &names = groups[position]->names;
         for (int k = 0; k < names.size(); ++k) {
             const QString &name = names[k];
+            const auto *first = reinterpret_cast<const char16_t *>(name.utf16());
             int key = int(name.size());
             if (key > kMaxKey || overflowsHistogram(name)) {
                 key = kUnbounded;
             } else if (type == SimilarityType::Dice) {
                 pairs.resize(size_t(std::max(key, 1)));
-                key = extractBigrams(key, reinterpret_cast<const char16_t *>(name.utf16()),
-                                     pairs.data());
+                key = extractBigrams(key, first, pairs.data());
             }
-            entries.push_back({key, headUnits(name), position, k, int(entries.size())});
+            const int length = key == kUnbounded ? std::min(int(name.size()), 4) : int(name.size());
+            entries.push_back({headUnits(name), key, position, k, int(entries.size()),
+                               int(units.size()), length});
+            units.insert(units.end(), first, first + length);
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -125,7 +134,6 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
 
     slots.resize(size_t(nameCount));
     slotMask.assign(size_t(nameCount), 0);
-    slotNext.assign(size_t(nameCount), -1);
     slotLead.resize(size_t(nameCount));
     slotHead.resize(size_t(nameCount));
     slotKey.resize(size_t(nameCount));
@@ -135,21 +143,32 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     std::vector<int> slotOfName(static_cast<size_t>(nameCount));
     slotItemStart.resize(size_t(nameCount) + 1);
     QHash<quint32, int> classIds;
+    constexpr int kNamesAhead = 8;
     for (int slot = 0; slot < nameCount; ++slot) {
+        if (slot + kNamesAhead < nameCount)
+            __builtin_prefetch(&units[size_t(entries[size_t(slot + kNamesAhead)].unitsAt)]);
         const Entry &e = entries[size_t(slot)];
         slotKey[size_t(slot)] = e.key;
+        slots[size_t(slot)].key = std::int16_t(e.key);
+        slots[size_t(slot)].next = -1;
         slotHead[size_t(slot)] = e.head;
         slotLead[size_t(slot)] = char16_t(e.head >> 48);
         slots[size_t(slot)].position = e.position;
-        summarise(slot, groups[e.position]->names[e.index], e.index == 0, classIds);
+        summarise(slot, QStringView(units.data() + e.unitsAt, e.length), e.index == 0, classIds);
         slotOfName[size_t(e.name)] = slot;
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
     linkGroups(groups, slotOfName);
+    const int classes = int(classIds.size());
+    // What placing the names took is given back before the keys and the postings take theirs.
+    std::vector<Entry>().swap(entries);
+    std::vector<char16_t>().swap(units);
+    std::vector<int>().swap(slotOfName);
+    classIds = QHash<quint32, int>();
     countPrefixReads();
     buildMinimumCommon(keyUsed, search);
     buildKeys(keyUsed);
-    buildPostings(int(classIds.size()));
+    buildPostings(classes);
 }
 
 // Lists the slots of each group's names, in the group's order of names.
@@ -163,7 +182,7 @@ void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
             if (groupTail[size_t(position)] < 0)
                 groupHead[size_t(position)] = slot;
             else
-                slotNext[size_t(groupTail[size_t(position)])] = slot;
+                slots[size_t(groupTail[size_t(position)])].next = slot;
             groupTail[size_t(position)] = slot;
         }
     }
@@ -218,7 +237,7 @@ std::pair<int, int> CandidateFilter::postingOfKey(int c, int key) const
     return {postingKeyAt[index], end};
 }
 
-void CandidateFilter::summarise(int slot, const QString &name, bool isReference,
+void CandidateFilter::summarise(int slot, QStringView name, bool isReference,
                                 QHash<quint32, int> &classIds)
 {
     slots[size_t(slot)].reference = isReference;
@@ -449,7 +468,8 @@ template <class Each> void CandidateFilter::forEachKey(int slot, int shared, Eac
 }
 
 // Files each name under the multisets that the plans of its key look up, in buckets by the high
-// bits of their hashes.
+// bits of their hashes: about kEntriesPerBucket entries a bucket, so that the bucket starts take
+// a fraction of the entries' room, and an entry's tag tells the hashes of a bucket apart.
 void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
 {
     // The sizes of multiset each key is filed under.
@@ -478,18 +498,23 @@ void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
         std::fill(plans.begin(), plans.end(), Plan());
         return;
     }
+    constexpr long long kEntriesPerBucket = 4;
     int bits = 1;
-    while (bits < 31 && (1ll << bits) < filed)
+    while (bits < 31 && (1ll << bits) * kEntriesPerBucket < filed)
         ++bits;
     keyShift = 64 - bits;
+    slotBits = 1;
+    while (slotBits < 31 && (1ll << slotBits) < nameCount)
+        ++slotBits;
     keyStart.assign((size_t(1) << bits) + 1, 0);
     forEachFiled([this](int, std::uint64_t hash) { ++keyStart[size_t(hash >> keyShift) + 1]; });
     for (size_t k = 1; k < keyStart.size(); ++k)
         keyStart[k] += keyStart[k - 1];
-    keySlots.resize(size_t(filed));
-    std::vector<int> next(keyStart.begin(), keyStart.end() - 1);
+    keyEntries.resize(size_t(filed));
+    std::vector<std::uint32_t> next(keyStart.begin(), keyStart.end() - 1);
     forEachFiled([&](int slot, std::uint64_t hash) {
-        keySlots[size_t(next[size_t(hash >> keyShift)]++)] = slot;
+        keyEntries[size_t(next[size_t(hash >> keyShift)]++)] =
+            tagOf(hash) << slotBits | std::uint32_t(slot);
     });
 }
 
@@ -531,7 +556,7 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
         std::fill(foundStamp.begin(), foundStamp.end(), 0);
         stamp = 1;
     }
-    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slotNext[size_t(slot)]) {
+    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slots[size_t(slot)].next) {
         if (slotKey[size_t(slot)] == kUnbounded) {
             found.clear();
             addEverything(limit);
@@ -546,16 +571,41 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
             addCandidate(pos);
     }
     std::sort(found.begin(), found.end());
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [this, position](int h) { return !meanMayReach(position, h); }),
-                found.end());
+    countFoundNames();
+    const int lightNames = namesOf(position);
+    size_t kept = 0;
+    for (size_t k = 0; k < found.size(); ++k)
+        if (meanMayReach(position, lightNames, found[k], foundNames[k]))
+            found[kept++] = found[k];
+    found.resize(kept);
     return found;
+}
+
+// The names of each group found, counted a name of every group at a time: the loads of a round
+// do not wait for one another, so that they wait for memory together, and the bounds then read
+// summaries that are there already.
+void CandidateFilter::countFoundNames()
+{
+    foundNames.assign(found.size(), 0);
+    walking.resize(found.size());
+    for (size_t k = 0; k < found.size(); ++k)
+        walking[k] = groupHead[size_t(found[k])];
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t k = 0; k < found.size(); ++k) {
+            if (walking[k] < 0)
+                continue;
+            ++foundNames[k];
+            walking[k] = slots[size_t(walking[k])].next;
+            more = true;
+        }
+    }
 }
 
 int CandidateFilter::namesOf(int position) const
 {
     int names = 0;
-    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slotNext[size_t(slot)])
+    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slots[size_t(slot)].next)
         ++names;
     return names;
 }
@@ -564,15 +614,16 @@ int CandidateFilter::namesOf(int position) const
 // computed in doubles, that mean stands within the room for rounding of the exact one, as the
 // score does of its own. Bounds are never negative, so once the pairs seen reach the floor on
 // their own the rest need not be seen.
-bool CandidateFilter::meanMayReach(int light, int candidate) const
+bool CandidateFilter::meanMayReach(int light, int lightNames, int candidate,
+                                   int candidateNames) const
 {
-    const long long pairs = (long long)namesOf(light) * (referenceOnly ? 1 : namesOf(candidate));
+    const long long pairs = (long long)lightNames * (referenceOnly ? 1 : candidateNames);
     const double needed = floor * double(pairs);
     double sum = 0.0;
-    for (int a = groupHead[size_t(light)]; a >= 0; a = slotNext[size_t(a)]) {
-        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slotNext[size_t(b)]) {
-            const int keyA = slotKey[size_t(a)];
-            const int keyB = slotKey[size_t(b)];
+    for (int a = groupHead[size_t(light)]; a >= 0; a = slots[size_t(a)].next) {
+        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slots[size_t(b)].next) {
+            const int keyA = slots[size_t(a)].key;
+            const int keyB = slots[size_t(b)].key;
             if (keyA == kUnbounded || keyB == kUnbounded)
                 return true;
             const int prefix =
@@ -603,6 +654,7 @@ void CandidateFilter::addCandidate(int position)
         return;
     foundStamp[size_t(position)] = stamp;
     found.push_back(position);
+    __builtin_prefetch(groupList[position]);
 }
 
 // A's distinct items, the rarest first.
@@ -702,49 +754,87 @@ void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int lim
 }
 
 // Visits the names filed under a multiset of `shared` items left of A's, or, where that would
-// read more names, scans the keys that look these multisets up.
+// read more names, scans the keys that look these multisets up. The look-ups go in stages, each
+// over all the multisets, so that the loads of one stage wait for memory together: the buckets'
+// starts, then their entries, then the summaries of the names whose tags match.
 void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
 {
-    if (keySlots.empty())
+    if (keyEntries.empty())
         return;
     hashes.clear();
-    long long keyCost = 0;
     forEachKey(slot, shared, [&](std::uint64_t hash) {
-        const size_t bucket = size_t(hash >> keyShift);
-        hashes.push_back(bucket);
-        keyCost += 1 + keyStart[bucket + 1] - keyStart[bucket];
+        hashes.push_back(hash);
+        __builtin_prefetch(&keyStart[size_t(hash >> keyShift)]);
     });
-    const int keyA = slotKey[size_t(slot)];
-    // A scan reads names one after the other, a key's names lie anywhere: a read costs less.
-    constexpr long long kScanReadsPerKeyRead = 16;
-    long long scans = 0;
-    for (int keyB : reachableKeys[size_t(keyA)]) {
-        if (planOf(keyA, keyB).shared == shared)
-            scans += scanCost(slot, keyB);
-        if (scans >= keyCost * kScanReadsPerKeyRead)
-            break;
+    long long inBuckets = 0;
+    for (std::uint64_t hash : hashes) {
+        const size_t bucket = size_t(hash >> keyShift);
+        __builtin_prefetch(&keyEntries[keyStart[bucket]]);
+        inBuckets += keyStart[bucket + 1] - keyStart[bucket];
     }
-    if (scans < keyCost * kScanReadsPerKeyRead) {
+    // A look-up costs a read that may lie anywhere for its bucket and for each name it finds; a
+    // scan reads names one after the other, a read that costs far less. At most, every entry of
+    // the buckets is a name found. Unless the buckets hold more entries than the scan would read
+    // names, their entries are read first, and the look-ups weighed by the names their tags keep.
+    constexpr long long kScanReadsPerKeyRead = 16;
+    const long long lookUps = (long long)hashes.size();
+    const long long scans =
+        scanCostAtShared(slot, shared, (lookUps + inBuckets) * kScanReadsPerKeyRead);
+    hits.clear();
+    bool byKeys = scans >= (lookUps + inBuckets) * kScanReadsPerKeyRead;
+    if (byKeys || inBuckets <= scans) {
+        collectHits();
+        byKeys = scans >= (lookUps + (long long)hits.size()) * kScanReadsPerKeyRead;
+    }
+    if (!byKeys) {
+        const int keyA = slotKey[size_t(slot)];
         for (int keyB : reachableKeys[size_t(keyA)])
             if (planOf(keyA, keyB).shared == shared)
                 scanKey(slot, keyB, limit);
         return;
     }
-    for (size_t bucket : hashes)
-        for (int k = keyStart[bucket]; k < keyStart[bucket + 1]; ++k)
-            visitFound(slot, keySlots[size_t(k)], limit);
+    for (int q : hits)
+        __builtin_prefetch(&slots[size_t(q)]);
+    for (int q : hits)
+        visitFound(slot, q, limit);
+}
+
+// The slots filed under `hashes` whose tags match, in `hits`.
+void CandidateFilter::collectHits()
+{
+    const std::uint32_t slotPart = ~(~std::uint32_t(0) << slotBits);
+    for (std::uint64_t hash : hashes) {
+        const size_t bucket = size_t(hash >> keyShift);
+        const std::uint32_t tag = tagOf(hash);
+        for (std::uint32_t k = keyStart[bucket]; k < keyStart[bucket + 1]; ++k)
+            if (keyEntries[k] >> slotBits == tag)
+                hits.push_back(int(keyEntries[k] & slotPart));
+    }
+}
+
+// About how many names scanning the keys that look up multisets of `shared` items would read for
+// A's name, counted until it reaches `enough`.
+long long CandidateFilter::scanCostAtShared(int slot, int shared, long long enough)
+{
+    const int keyA = slotKey[size_t(slot)];
+    long long scans = 0;
+    for (int keyB : reachableKeys[size_t(keyA)]) {
+        if (planOf(keyA, keyB).shared == shared)
+            scans += scanCost(slot, keyB);
+        if (scans >= enough)
+            break;
+    }
+    return scans;
 }
 
 // Adds the group of the name in slot q when the bound lets it reach the floor against A's name.
 void CandidateFilter::visitFound(int slot, int q, int limit)
 {
     const int pos = slots[size_t(q)].position;
-    if (pos >= limit || foundStamp[size_t(pos)] == stamp)
-        return;
-    if (referenceOnly && !slots[size_t(q)].reference)
+    if (pos >= limit || (referenceOnly && !slots[size_t(q)].reference))
         return;
     const int keyA = slotKey[size_t(slot)];
-    const int keyB = slotKey[size_t(q)];
+    const int keyB = slots[size_t(q)].key;
     const int mostPrefix = std::min({keyA, keyB, 4});
     const int prefix =
         type == SimilarityType::JaroWinkler
@@ -835,9 +925,7 @@ bool CandidateFilter::mayShare(std::uint64_t maskA, std::uint64_t maskB, int may
 void CandidateFilter::Visit::operator()(int q)
 {
     const int pos = filter.slots[size_t(q)].position;
-    if (pos >= limit || filter.foundStamp[size_t(pos)] == filter.stamp)
-        return;
-    if (filter.referenceOnly && !filter.slots[size_t(q)].reference)
+    if (pos >= limit || (filter.referenceOnly && !filter.slots[size_t(q)].reference))
         return;
     const int prefix = filter.type == SimilarityType::JaroWinkler
                            ? commonPrefix(filter.slots[size_t(slot)].firstUnits,
@@ -854,7 +942,7 @@ void CandidateFilter::merged(int from, int into, int last)
 {
     if (mode != Mode::Bounded)
         return;
-    for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)]) {
+    for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slots[size_t(slot)].next) {
         slots[size_t(slot)].position = into;
         slots[size_t(slot)].reference = 0;
     }
@@ -862,13 +950,13 @@ void CandidateFilter::merged(int from, int into, int last)
         if (groupTail[size_t(into)] < 0)
             groupHead[size_t(into)] = groupHead[size_t(from)];
         else
-            slotNext[size_t(groupTail[size_t(into)])] = groupHead[size_t(from)];
+            slots[size_t(groupTail[size_t(into)])].next = groupHead[size_t(from)];
         groupTail[size_t(into)] = groupTail[size_t(from)];
     }
     if (last != from) {
         groupHead[size_t(from)] = groupHead[size_t(last)];
         groupTail[size_t(from)] = groupTail[size_t(last)];
-        for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slotNext[size_t(slot)])
+        for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slots[size_t(slot)].next)
             slots[size_t(slot)].position = from;
     }
     groupHead[size_t(last)] = groupTail[size_t(last)] = -1;

@@ -3,6 +3,7 @@
 #include "ModalityGroup.h"
 
 #include <QHash>
+#include <QStringView>
 #include <QVector>
 
 #include <cstdint>
@@ -51,9 +52,10 @@ enum class CandidateSearch
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
-// new group. Names are expected to hold at most 256 UTF-16 units; a longer name is never ruled out
-// and makes every group a candidate for it. Its memory grows with the names: at most a few
-// hundred keys a name.
+// new group. It keeps a reference to the list of groups, which must outlive it, to ask for each
+// candidate group's record ahead of its scoring (a hint to the processor, not a read). Names are
+// expected to hold at most 256 UTF-16 units; a longer name is never ruled out and makes every group
+// a candidate for it. Its memory grows with the names: at most a few hundred keys a name.
 class CandidateFilter
 {
 public:
@@ -91,6 +93,8 @@ private:
         std::uint64_t firstUnits;     // the first four units, zero-padded
         int position;                 // of the group holding the name
         std::uint8_t reference;       // the name is its group's reference name
+        std::int16_t key;             // as slotKey, here for the reads that go anywhere
+        int next;                     // the next name of the same group, -1 at the end
     };
 
     // How the names of one key are searched for a light name of another.
@@ -110,7 +114,8 @@ private:
 
     void linkGroups(const QVector<ModalityGroup *> &groups, const std::vector<int> &slotOfName);
     void buildPostings(int classes);
-    void summarise(int slot, const QString &name, bool isReference, QHash<quint32, int> &classIds);
+    // Of the name in `slot`: of its first units alone when no bound covers it.
+    void summarise(int slot, QStringView name, bool isReference, QHash<quint32, int> &classIds);
     bool overflowsHistogram(const QString &name) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
     void countPrefixReads();
@@ -128,7 +133,9 @@ private:
     }
     void addEverything(int limit);
     int namesOf(int position) const; // of the group at the position
-    bool meanMayReach(int light, int candidate) const;
+    // Whether the mean of the pairs' bounds may reach the floor, for groups of these many names.
+    bool meanMayReach(int light, int lightNames, int candidate, int candidateNames) const;
+    void countFoundNames(); // into foundNames
     // Checks one slot against the light name `slot` and adds its group when it may reach the floor.
     struct Visit
     {
@@ -147,12 +154,15 @@ private:
     long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
     void visitSharingMultiset(int slot, int shared, int limit);
+    void collectHits();
+    long long scanCostAtShared(int slot, int shared, long long enough);
     void visitFound(int slot, int q, int limit);
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
     std::pair<int, int> postingOfKey(int c, int key) const;
     void addCandidate(int position);
 
+    const QVector<ModalityGroup *> &groupList;
     SimilarityType type;
     Mode mode;
     double floor; // the threshold less the room for rounding
@@ -162,7 +172,6 @@ private:
     std::vector<Summary> slots;
     // Low half: the buckets a name has; high half: the buckets it has twice or more.
     std::vector<std::uint64_t> slotMask;
-    std::vector<int> slotNext;      // next name of the same group, -1 at the end
     std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
     // The first four units, the first in the high bits, zero-padded: slots of a key go in its
     // order.
@@ -195,16 +204,30 @@ private:
     std::vector<double> prefixReads;
     // For each pair of keys, how the names of the second are searched for a name of the first.
     std::vector<Plan> plans;
-    // The slots filed under each multiset hash: keySlots[keyStart[h >> keyShift] ..].
-    std::vector<int> keyStart;
-    std::vector<int> keySlots;
+    // The names filed under each multiset hash, in buckets by its high bits: the bucket of hash h
+    // holds keyEntries[keyStart[h >> keyShift] .. keyStart[(h >> keyShift) + 1] - 1], a few
+    // entries each. An entry holds a slot in its low slotBits bits and, above them, the next
+    // bits of the hash it was filed under, its tag: a look-up passes over the entries of other
+    // hashes without reading their names.
+    std::vector<std::uint32_t> keyStart;
+    std::vector<std::uint32_t> keyEntries;
     int keyShift = 64;
-    std::vector<int> levels;    // the light name's multiset sizes to look up
-    std::vector<size_t> hashes; // the buckets of one size's multisets
-    bool ranked = false;        // `rarest` holds the light name's items
+    int slotBits = 0;
+    // The bits of `hash` just below those of its bucket, as many as an entry leaves for them.
+    std::uint32_t tagOf(std::uint64_t hash) const
+    {
+        return std::uint32_t(hash >> (keyShift - (32 - slotBits))) &
+               (~std::uint32_t(0) >> slotBits);
+    }
+    std::vector<int> levels;           // the light name's multiset sizes to look up
+    std::vector<std::uint64_t> hashes; // one size's multisets of the light name
+    std::vector<int> hits;             // the slots filed under them, by their tags
+    bool ranked = false;               // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;
+    std::vector<int> foundNames; // of each group found
+    std::vector<int> walking;    // the name reached in each group found
     std::vector<std::uint32_t> foundStamp;
     std::uint32_t stamp = 0;
 };

@@ -84,6 +84,29 @@ std::optional<double> meanSimilarity(const ModalityGroup &light, const ModalityG
     return sum / (double(light.names.size()) * against);
 }
 
+// Asks for what scoring reads of the kCandidatesAhead candidates from `from` on: their lists of
+// names and the names' characters (the groups' records were asked for as they were found). The
+// loads of the lists all go before those of the names, so that they wait for memory together
+// rather than one after the other. Inline, as a function that only prefetches counts as doing
+// nothing, and its calls may be dropped.
+constexpr int kCandidatesAhead = 16;
+inline __attribute__((always_inline)) void askForNames(const QVector<ModalityGroup *> &groups,
+                                                       const std::vector<int> &candidates,
+                                                       size_t from, bool referenceOnly)
+{
+    // A group of many names is mostly read in the time its first names take.
+    constexpr int kMostNames = 8;
+    const QStringList *lists[kCandidatesAhead];
+    const int count = int(std::min(candidates.size() - from, size_t(kCandidatesAhead)));
+    for (int k = 0; k < count; ++k)
+        lists[k] = &groups[candidates[from + size_t(k)]]->names;
+    for (int k = 0; k < count; ++k) {
+        const int n = referenceOnly ? 1 : std::min(int(lists[k]->size()), kMostNames);
+        for (int m = 0; m < n; ++m)
+            __builtin_prefetch(const_cast<QString &>(lists[k]->at(m)).data_ptr());
+    }
+}
+
 void mergeInto(ModalityGroup &target, const ModalityGroup &light, double similarity,
                RegroupingMonitor &monitor)
 {
@@ -110,16 +133,25 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
         CandidateFilter filter(settings.similarityType, settings.similarityTreshold, referenceOnly,
                                groups, search);
         int merges = 0;
+        // Groups are read in their order, but each lies anywhere: the ones a few steps on are
+        // asked for ahead, and the candidates a batch at a time.
+        constexpr int kGroupsAhead = 8;
         for (int i = before - 1; i >= 0; --i) {
             if (!reportBeforeGroup(monitor, pass, settings.maxIter, int(groups.size()), i))
                 return RegroupOutcome::Stopped;
+            if (i >= kGroupsAhead)
+                __builtin_prefetch(groups.at(i - kGroupsAhead));
             ModalityGroup *light = groups[i];
             if (light->count > settings.lowCount)
                 continue;
 
             double best = settings.similarityTreshold;
             int bestIndex = -1;
-            for (int j : filter.candidates(i, std::min(i, heavyLimit))) {
+            const std::vector<int> &candidates = filter.candidates(i, std::min(i, heavyLimit));
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                if (c % kCandidatesAhead == 0)
+                    askForNames(groups, candidates, c, referenceOnly);
+                const int j = candidates[c];
                 const std::optional<double> score =
                     meanSimilarity(*light, *groups[j], referenceOnly, similarity);
                 if (!score)
