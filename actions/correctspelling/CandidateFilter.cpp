@@ -92,10 +92,10 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         std::uint64_t head;
         int key;
         int position;
-        int index;   // in the group's names
-        int name;    // over all groups, in their order
-        int unitsAt; // its units: units[unitsAt ..]
-        int length;  // of its units there
+        int index;      // in the group's names
+        int name;       // over all groups, in their order
+        int length;     // of its units in `units`
+        size_t unitsAt; // where they start there
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(nameCount));
@@ -114,8 +114,8 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
                 key = extractBigrams(key, first, pairs.data());
             }
             const int length = key == kUnbounded ? std::min(int(name.size()), 4) : int(name.size());
-            entries.push_back({headUnits(name), key, position, k, int(entries.size()),
-                               int(units.size()), length});
+            entries.push_back(
+                {headUnits(name), key, position, k, int(entries.size()), length, units.size()});
             units.insert(units.end(), first, first + length);
         }
     }
@@ -146,7 +146,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     constexpr int kNamesAhead = 8;
     for (int slot = 0; slot < nameCount; ++slot) {
         if (slot + kNamesAhead < nameCount)
-            __builtin_prefetch(&units[size_t(entries[size_t(slot + kNamesAhead)].unitsAt)]);
+            __builtin_prefetch(units.data() + entries[size_t(slot + kNamesAhead)].unitsAt);
         const Entry &e = entries[size_t(slot)];
         slotKey[size_t(slot)] = e.key;
         slots[size_t(slot)].key = std::int16_t(e.key);
