@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <numeric>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -54,6 +55,18 @@ std::uint64_t headUnits(const QString &name)
     for (int k = 0; k < n; ++k)
         packed |= std::uint64_t(name.at(k).unicode()) << (16 * (3 - k));
     return packed;
+}
+
+// The mixed value of the `occurrence`th (from 1) of the items of class c that a name holds: sums
+// of three of them stand for triples of a name's rarest pairs, mixed otherwise than the multisets'
+// hashes.
+std::uint64_t labelHash(int c, int occurrence)
+{
+    std::uint64_t x =
+        (std::uint64_t(std::uint32_t(c)) << 8 | std::uint64_t(occurrence)) + 0xD1B54A32D192ED03u;
+    x = (x ^ (x >> 32)) * 0xD6E8FEB86659FD93u;
+    x = (x ^ (x >> 32)) * 0xD6E8FEB86659FD93u;
+    return x ^ (x >> 32);
 }
 
 // How many of the first `most` units two names packed by firstUnits share from their start.
@@ -167,7 +180,11 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     classIds = QHash<quint32, int>();
     countPrefixReads();
     buildMinimumCommon(keyUsed, search);
+    buildRarestPrefixes();
+    if (type == SimilarityType::Dice)
+        orderItemsByRarity(classes);
     buildKeys(keyUsed);
+    buildRarestKeys();
     buildPostings(classes);
 }
 
@@ -388,6 +405,12 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
 // more multisets must be looked up and filed. Where no P serves, the names are read through.
 CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
 {
+    if (type == SimilarityType::Dice && findsByRarest(keyA, keyB)) {
+        Plan plan;
+        plan.scan = false;
+        plan.rarest = true;
+        return plan;
+    }
     const int most = std::min(keyA, keyB);
     const int longestPrefix = type == SimilarityType::JaroWinkler ? std::min(most, 4) : 0;
     // A prefix of one unit narrows the names too little to be worth reading through.
@@ -453,6 +476,126 @@ void CandidateFilter::countPrefixReads()
                 prefixReads[size_t(key) * kPrefixes + prefix] = squares / double(hi - lo);
         }
     }
+}
+
+// Dice: names that share s pairs both hold the first three of them, in the order of rarity,
+// among their first n - s + 3 (see forEachRarestTriple). A name with at most two pairs beyond s
+// files at most 10 triples where taking a pair out of it would leave n multisets, and a light
+// name with up to four looks up at most 35. So triples serve where they can, but where both names
+// are their whole multiset, one key each that only equal multisets share, and where key b has
+// fewer names than its look-ups cost in names read one after the other (kReadsPerKeyRead).
+bool CandidateFilter::findsByRarest(int keyA, int keyB) const
+{
+    const int shared = minimumCommon(keyA, keyB, 0);
+    const int mayMiss = keyA - shared;
+    const bool whole = mayMiss == 0 && keyB == shared;
+    if (whole || shared < kRarestShared || mayMiss > kMostRarestLightMisses ||
+        keyB - shared > kMostRarestFiledMisses)
+        return false;
+    const double lookUps =
+        double(SubMultisets::choose(mayMiss + kRarestShared, kRarestShared, LLONG_MAX));
+    const int names = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    return names > lookUps * kReadsPerKeyRead;
+}
+
+// Dice: orders the item classes by the number of names that hold them, the rarest first, and
+// puts first among each name's items, in that order, the rarest that its triples take.
+void CandidateFilter::orderItemsByRarity(int classes)
+{
+    std::vector<int> holders(size_t(classes), 0);
+    for (int c : itemClass)
+        ++holders[size_t(c)];
+    std::vector<int> order(holders.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&holders](int x, int y) {
+        return holders[size_t(x)] != holders[size_t(y)] ? holders[size_t(x)] < holders[size_t(y)]
+                                                        : x < y;
+    });
+    std::vector<int> rank(holders.size());
+    for (int k = 0; k < classes; ++k)
+        rank[size_t(order[size_t(k)])] = k;
+    // Each item as its rank above its count, so that ordering the numbers orders the items.
+    std::uint64_t items[kMaxKey];
+    for (size_t slot = 0; slot + 1 < slotItemStart.size(); ++slot) {
+        const int key = slotKey[slot];
+        const int taken = std::max(rarestFiled[size_t(key)], rarestLooked[size_t(key)]);
+        if (taken == 0)
+            continue;
+        const int begin = slotItemStart[slot];
+        const int distinct = slotItemStart[slot + 1] - begin;
+        for (int k = 0; k < distinct; ++k)
+            items[k] = std::uint64_t(rank[size_t(itemClass[size_t(begin + k)])]) << 8 |
+                       itemCount[size_t(begin + k)];
+        if (taken < distinct)
+            std::nth_element(items, items + taken, items + distinct);
+        std::sort(items, items + std::min(taken, distinct));
+        for (int k = 0; k < distinct; ++k) {
+            itemClass[size_t(begin + k)] = order[size_t(items[k] >> 8)];
+            itemCount[size_t(begin + k)] = std::uint8_t(items[k]);
+        }
+    }
+}
+
+// Dice: files each name under the triples of its rarest pairs that the plans of its key look up.
+void CandidateFilter::buildRarestKeys()
+{
+    const int nameCount = bucketStart[kUnbounded];
+    long long filed = 0;
+    for (int slot = 0; slot < nameCount; ++slot)
+        filed += SubMultisets::choose(rarestFiled[size_t(slotKey[size_t(slot)])], kRarestShared,
+                                      LLONG_MAX);
+    const bool built = rarestSlots.build(filed, [this, nameCount](auto &&file) {
+        for (int slot = 0; slot < nameCount; ++slot)
+            forEachRarestTriple(slot, rarestFiled[size_t(slotKey[size_t(slot)])],
+                                [&](std::uint64_t hash) { file(slot, hash); });
+    });
+    if (built)
+        return;
+    // Beyond what the table can count: read through instead.
+    for (Plan &plan : plans)
+        if (plan.rarest)
+            plan = Plan();
+    rarestLooked.assign(kUnbounded + 1, 0);
+}
+
+// For each key, the longest run of rarest items that its plans need filed, and looked up.
+void CandidateFilter::buildRarestPrefixes()
+{
+    rarestFiled.assign(kUnbounded + 1, 0);
+    rarestLooked.assign(kUnbounded + 1, 0);
+    for (int a = 0; a <= kMaxKey; ++a) {
+        for (int b : reachableKeys[size_t(a)]) {
+            if (!planOf(a, b).rarest)
+                continue;
+            const int shared = minimumCommon(a, b, 0);
+            rarestLooked[size_t(a)] = std::max(rarestLooked[size_t(a)], a - shared + kRarestShared);
+            rarestFiled[size_t(b)] = std::max(rarestFiled[size_t(b)], b - shared + kRarestShared);
+        }
+    }
+}
+
+// Calls each(hash) for each three of the first `prefix` items of the name in `slot` in the order
+// of rarity, an item held twice counting as two items in a row. Two names that share s >= 3 items
+// (as multisets) both hold the first three shared ones among their first n - s + 3: before the
+// j-th shared item a name of n items holds the j - 1 shared ones before it and at most n - s
+// others.
+template <class Each>
+void CandidateFilter::forEachRarestTriple(int slot, int prefix, Each &&each) const
+{
+    if (prefix < kRarestShared)
+        return;
+    std::uint64_t first[kMaxKey];
+    int taken = 0;
+    for (int item = slotItemStart[size_t(slot)];
+         item < slotItemStart[size_t(slot) + 1] && taken < prefix; ++item) {
+        for (int occurrence = 1; occurrence <= itemCount[size_t(item)] && taken < prefix;
+             ++occurrence)
+            first[taken++] = labelHash(itemClass[size_t(item)], occurrence);
+    }
+    for (int i = 0; i < taken; ++i)
+        for (int j = i + 1; j < taken; ++j)
+            for (int l = j + 1; l < taken; ++l)
+                each(first[i] + first[j] + first[l]);
 }
 
 // Calls each(hash) for each multiset of `shared` items left of the name in `slot`.
@@ -679,12 +822,14 @@ void CandidateFilter::addReachable(int slot, int limit)
     const int keyA = slotKey[size_t(slot)];
     ranked = false;
     levels.clear();
+    bool byRarest = false;
     for (int keyB : reachableKeys[size_t(keyA)]) {
         const Plan &plan = planOf(keyA, keyB);
         if (plan.scan) {
             scanKey(slot, keyB, limit);
             continue;
         }
+        byRarest = byRarest || plan.rarest;
         if (plan.prefix > 0)
             visitSharingPrefix(slot, keyB, plan.prefix, limit);
         if (plan.shared >= 0 &&
@@ -693,6 +838,8 @@ void CandidateFilter::addReachable(int slot, int limit)
     }
     for (int shared : levels)
         visitSharingMultiset(slot, shared, limit);
+    if (byRarest)
+        visitSharingRarest(slot, limit);
 }
 
 // Visits the names of keyB that may share enough units (or pairs) with A's name, read through or
@@ -825,6 +972,29 @@ long long CandidateFilter::scanCostAtShared(int slot, int shared, long long enou
             break;
     }
     return scans;
+}
+
+// Dice: visits the names filed under three of the rarest pairs of A's name, as many as its plans
+// need. The look-ups do not depend on one another: each step asks for the memory of all its
+// look-ups before the next reads any, so that they wait for it together.
+void CandidateFilter::visitSharingRarest(int slot, int limit)
+{
+    triples.clear();
+    forEachRarestTriple(slot, rarestLooked[size_t(slotKey[size_t(slot)])], [&](std::uint64_t hash) {
+        rarestSlots.prefetchBucket(hash);
+        triples.push_back(hash);
+    });
+    for (std::uint64_t hash : triples)
+        rarestSlots.prefetchEntries(hash);
+    filedSlots.clear();
+    for (std::uint64_t hash : triples) {
+        rarestSlots.forEachSlot(hash, [this](int q) {
+            __builtin_prefetch(&slots[size_t(q)]);
+            filedSlots.push_back(q);
+        });
+    }
+    for (int q : filedSlots)
+        visitFound(slot, q, limit);
 }
 
 // Adds the group of the name in slot q when the bound lets it reach the floor against A's name.

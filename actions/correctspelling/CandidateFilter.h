@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HashedSlots.h"
 #include "ModalityGroup.h"
 
 #include <QHash>
@@ -45,10 +46,13 @@ enum class CandidateSearch
 // left after taking a few of its items out, and a light name looks up the multisets left of its
 // own. Where that would take too many items out, Jaro-Winkler's prefix helps: names that share
 // their first units need fewer shared items, and are found among the names sorted by their first
-// units; the others need more, and are found by their multisets. Where neither serves, the names
-// of the key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan);
-// so are they where a light name's multisets would lead to more names than that, as they do for
-// short names of common letters. Every name found is then checked against the bound.
+// units; the others need more, and are found by their multisets. Dice's names, whose pairs vary
+// far more than units, are filed under triples of their rarest pairs where a multiset would take
+// out too many: two names that share enough pairs hold the first three of them among their rarest
+// few, in one order of rarity for all names. Where none of these serves, the names of the key
+// are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan); so are they
+// where a light name's multisets would lead to more names than that, as they do for short names
+// of common letters. Every name found is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
@@ -85,6 +89,12 @@ private:
     // of common units share the multiset, and filing a name under one costs about as much.
     static constexpr double kReadsPerKeyRead = 64.0;
     static constexpr double kReadsPerFiledKey = 64.0;
+    // Dice where a multiset would take out more pairs: names are filed under triples of their
+    // rarest pairs. The most pairs that a filed name (2: 10 triples), and a light name (4: 35),
+    // may hold beyond those it shares.
+    static constexpr int kRarestShared = 3;
+    static constexpr int kMostRarestFiledMisses = 2;
+    static constexpr int kMostRarestLightMisses = 4;
 
     // What the bounds read of one name, in one cache line.
     struct alignas(64) Summary
@@ -103,6 +113,7 @@ private:
         bool scan = true;         // read through the names of the key
         std::int8_t prefix = 0;   // Jaro-Winkler: names sharing this many first units, if not 0
         std::int16_t shared = -1; // the names sharing a multiset of this many items, if not -1
+        bool rarest = false;      // Dice: the names sharing three of their rarest pairs
     };
 
     enum class Mode
@@ -121,12 +132,17 @@ private:
     void countPrefixReads();
     void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
     Plan choosePlan(int keyA, int keyB) const;
+    bool findsByRarest(int keyA, int keyB) const;
     const Plan &planOf(int keyA, int keyB) const
     {
         return plans[size_t(keyA) * (kMaxKey + 1) + size_t(keyB)];
     }
     template <class Each> void forEachKey(int slot, int shared, Each &&each) const;
+    template <class Each> void forEachRarestTriple(int slot, int prefix, Each &&each) const;
+    void orderItemsByRarity(int classes);
+    void buildRarestPrefixes();
     void buildKeys(const std::vector<bool> &keyUsed);
+    void buildRarestKeys();
     int minimumCommon(int keyA, int keyB, int prefix) const
     {
         return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
@@ -156,6 +172,7 @@ private:
     void visitSharingMultiset(int slot, int shared, int limit);
     void collectHits();
     long long scanCostAtShared(int slot, int shared, long long enough);
+    void visitSharingRarest(int slot, int limit);
     void visitFound(int slot, int q, int limit);
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
@@ -179,7 +196,7 @@ private:
     std::vector<int> slotKey;
     std::vector<int> bucketStart; // slots of key k: bucketStart[k] .. bucketStart[k + 1] - 1
     // Each name's distinct items (units, or pairs for Dice) by class, with how often it has them:
-    // itemClass[slotItemStart[slot] ..].
+    // itemClass[slotItemStart[slot] ..]; for Dice, the rarest first where triples take them.
     std::vector<int> slotItemStart;
     std::vector<int> itemClass;
     std::vector<std::uint8_t> itemCount;
@@ -204,6 +221,10 @@ private:
     std::vector<double> prefixReads;
     // For each pair of keys, how the names of the second are searched for a name of the first.
     std::vector<Plan> plans;
+    // Dice: for each key, how many of its names' rarest items are filed under their triples, and
+    // looked up (0: none); the names filed under each triple's hash.
+    std::vector<int> rarestFiled, rarestLooked;
+    HashedSlots rarestSlots;
     // The names filed under each multiset hash, in buckets by its high bits: the bucket of hash h
     // holds keyEntries[keyStart[h >> keyShift] .. keyStart[(h >> keyShift) + 1] - 1], a few
     // entries each. An entry holds a slot in its low slotBits bits and, above them, the next
@@ -219,10 +240,12 @@ private:
         return std::uint32_t(hash >> (keyShift - (32 - slotBits))) &
                (~std::uint32_t(0) >> slotBits);
     }
-    std::vector<int> levels;           // the light name's multiset sizes to look up
-    std::vector<std::uint64_t> hashes; // one size's multisets of the light name
-    std::vector<int> hits;             // the slots filed under them, by their tags
-    bool ranked = false;               // `rarest` holds the light name's items
+    std::vector<int> levels;            // the light name's multiset sizes to look up
+    std::vector<std::uint64_t> hashes;  // one size's multisets of the light name
+    std::vector<int> hits;              // the slots filed under them, by their tags
+    std::vector<std::uint64_t> triples; // the hashes of the light name's rarest triples
+    std::vector<int> filedSlots;        // the slots that they lead to
+    bool ranked = false;                // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;

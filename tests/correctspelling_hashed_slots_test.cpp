@@ -1,0 +1,81 @@
+#include "correctspelling/HashedSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Filed = std::vector<std::pair<int, std::uint64_t>>;
+
+std::vector<int> lookUp(const HashedSlots &table, std::uint64_t hash)
+{
+    std::vector<int> slots;
+    table.forEachSlot(hash, [&slots](int slot) { slots.push_back(slot); });
+    return slots;
+}
+
+// Hashes that share a bucket but not their low bits, that share their low bits but not a
+// bucket, filed more than once and under one slot more than once, at sizes around the buckets'.
+TEST(HashedSlots, HandsOutTheSlotsOfEachHashInTheOrderFiled)
+{
+    std::mt19937_64 rng(5);
+    for (int size : {1, 2, 3, 4, 5, 8, 9, 1000, 5000}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint64_t> hashes;
+        Filed filed;
+        for (int k = 0; k < size; ++k) {
+            std::uint64_t hash = rng();
+            switch (k % 4) {
+            case 1: // the previous hash's bucket, other low bits
+                hash = (hashes.back() & ~std::uint64_t(0xFFFFFFFF)) | (hash & 0xFFFFFFFF);
+                break;
+            case 2: // the previous hash's low bits, another bucket
+                hash = hashes.back() ^ (std::uint64_t(1) << 63);
+                break;
+            case 3: // a hash filed before, under another slot or the same
+                hash = hashes[size_t(rng() % hashes.size())];
+                break;
+            }
+            hashes.push_back(hash);
+            filed.push_back({int(rng() % 7), hash});
+        }
+        HashedSlots table;
+        ASSERT_TRUE(table.build(static_cast<long long>(filed.size()), [&filed](auto &&file) {
+            for (const auto &[slot, hash] : filed)
+                file(slot, hash);
+        }));
+        for (std::uint64_t hash : hashes) {
+            std::vector<int> expected;
+            for (const auto &[slot, filedHash] : filed)
+                if (filedHash == hash)
+                    expected.push_back(slot);
+            EXPECT_EQ(lookUp(table, hash), expected);
+        }
+        EXPECT_TRUE(lookUp(table, rng()).empty());
+    }
+}
+
+// Empty, or refused when an int cannot count the entries: then nothing is filed.
+TEST(HashedSlots, AnEmptyTableHandsOutNothing)
+{
+    HashedSlots table;
+    EXPECT_TRUE(lookUp(table, 42).empty());
+    ASSERT_TRUE(table.build(1, [](auto &&file) { file(3, 42); }));
+    ASSERT_EQ(lookUp(table, 42), std::vector<int>{3});
+    ASSERT_TRUE(table.build(0, [](auto &&) {}));
+    EXPECT_TRUE(table.empty());
+    EXPECT_TRUE(lookUp(table, 42).empty());
+    table.prefetchBucket(42);
+    table.prefetchEntries(42);
+    bool called = false;
+    EXPECT_FALSE(table.build(INT_MAX, [&called](auto &&) { called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(table.empty());
+}
+
+} // namespace
