@@ -19,8 +19,8 @@ std::vector<int> lookUp(const HashedSlots &table, std::uint64_t hash)
     return slots;
 }
 
-// Hashes that share a bucket but not their low bits, that share their low bits but not a
-// bucket, filed more than once and under one slot more than once, at sizes around the buckets'.
+// Hashes that share a bucket but not the bits below it, that share those bits but not a bucket,
+// filed more than once and under one slot more than once, at sizes around the buckets'.
 TEST(HashedSlots, HandsOutTheSlotsOfEachHashInTheOrderFiled)
 {
     std::mt19937_64 rng(5);
@@ -31,10 +31,10 @@ TEST(HashedSlots, HandsOutTheSlotsOfEachHashInTheOrderFiled)
         for (int k = 0; k < size; ++k) {
             std::uint64_t hash = rng();
             switch (k % 4) {
-            case 1: // the previous hash's bucket, other low bits
-                hash = (hashes.back() & ~std::uint64_t(0xFFFFFFFF)) | (hash & 0xFFFFFFFF);
+            case 1: // the previous hash's bucket (its top 16 bits at most), the next bits other
+                hash = (hashes.back() & ~(~std::uint64_t(0) >> 16)) | (hash >> 16);
                 break;
-            case 2: // the previous hash's low bits, another bucket
+            case 2: // the previous hash's bits below the top one, another bucket
                 hash = hashes.back() ^ (std::uint64_t(1) << 63);
                 break;
             case 3: // a hash filed before, under another slot or the same
@@ -45,7 +45,7 @@ TEST(HashedSlots, HandsOutTheSlotsOfEachHashInTheOrderFiled)
             filed.push_back({int(rng() % 7), hash});
         }
         HashedSlots table;
-        ASSERT_TRUE(table.build(static_cast<long long>(filed.size()), [&filed](auto &&file) {
+        ASSERT_TRUE(table.build(7, static_cast<long long>(filed.size()), [&filed](auto &&file) {
             for (const auto &[slot, hash] : filed)
                 file(slot, hash);
         }));
@@ -65,15 +65,15 @@ TEST(HashedSlots, AnEmptyTableHandsOutNothing)
 {
     HashedSlots table;
     EXPECT_TRUE(lookUp(table, 42).empty());
-    ASSERT_TRUE(table.build(1, [](auto &&file) { file(3, 42); }));
+    ASSERT_TRUE(table.build(4, 1, [](auto &&file) { file(3, 42); }));
     ASSERT_EQ(lookUp(table, 42), std::vector<int>{3});
-    ASSERT_TRUE(table.build(0, [](auto &&) {}));
+    ASSERT_TRUE(table.build(4, 0, [](auto &&) {}));
     EXPECT_TRUE(table.empty());
     EXPECT_TRUE(lookUp(table, 42).empty());
     table.prefetchBucket(42);
     table.prefetchEntries(42);
     bool called = false;
-    EXPECT_FALSE(table.build(INT_MAX, [&called](auto &&) { called = true; }));
+    EXPECT_FALSE(table.build(4, INT_MAX, [&called](auto &&) { called = true; }));
     EXPECT_FALSE(called);
     EXPECT_TRUE(table.empty());
 }

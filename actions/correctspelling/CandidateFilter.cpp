@@ -544,7 +544,7 @@ void CandidateFilter::buildRarestKeys()
     for (int slot = 0; slot < nameCount; ++slot)
         filed += SubMultisets::choose(rarestFiled[size_t(slotKey[size_t(slot)])], kRarestShared,
                                       LLONG_MAX);
-    const bool built = rarestSlots.build(filed, [this, nameCount](auto &&file) {
+    const bool built = rarestSlots.build(nameCount, filed, [this, nameCount](auto &&file) {
         for (int slot = 0; slot < nameCount; ++slot)
             forEachRarestTriple(slot, rarestFiled[size_t(slotKey[size_t(slot)])],
                                 [&](std::uint64_t hash) { file(slot, hash); });
@@ -610,9 +610,7 @@ template <class Each> void CandidateFilter::forEachKey(int slot, int shared, Eac
                                  each);
 }
 
-// Files each name under the multisets that the plans of its key look up, in buckets by the high
-// bits of their hashes: about kEntriesPerBucket entries a bucket, so that the bucket starts take
-// a fraction of the entries' room, and an entry's tag tells the hashes of a bucket apart.
+// Files each name under the multisets that the plans of its key look up.
 void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
 {
     // The sizes of multiset each key is filed under.
@@ -635,30 +633,8 @@ void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
     };
     long long filed = 0;
     forEachFiled([&filed](int, std::uint64_t) { ++filed; });
-    if (filed == 0)
-        return;
-    if (filed >= INT_MAX) { // beyond what the bucket starts can count: read through instead
+    if (!keys.build(nameCount, filed, forEachFiled)) // beyond what the table counts: read through
         std::fill(plans.begin(), plans.end(), Plan());
-        return;
-    }
-    constexpr long long kEntriesPerBucket = 4;
-    int bits = 1;
-    while (bits < 31 && (1ll << bits) * kEntriesPerBucket < filed)
-        ++bits;
-    keyShift = 64 - bits;
-    slotBits = 1;
-    while (slotBits < 31 && (1ll << slotBits) < nameCount)
-        ++slotBits;
-    keyStart.assign((size_t(1) << bits) + 1, 0);
-    forEachFiled([this](int, std::uint64_t hash) { ++keyStart[size_t(hash >> keyShift) + 1]; });
-    for (size_t k = 1; k < keyStart.size(); ++k)
-        keyStart[k] += keyStart[k - 1];
-    keyEntries.resize(size_t(filed));
-    std::vector<std::uint32_t> next(keyStart.begin(), keyStart.end() - 1);
-    forEachFiled([&](int slot, std::uint64_t hash) {
-        keyEntries[size_t(next[size_t(hash >> keyShift)]++)] =
-            tagOf(hash) << slotBits | std::uint32_t(slot);
-    });
 }
 
 namespace {
@@ -906,18 +882,17 @@ void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int lim
 // starts, then their entries, then the summaries of the names whose tags match.
 void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
 {
-    if (keyEntries.empty())
+    if (keys.empty())
         return;
     hashes.clear();
     forEachKey(slot, shared, [&](std::uint64_t hash) {
         hashes.push_back(hash);
-        __builtin_prefetch(&keyStart[size_t(hash >> keyShift)]);
+        keys.prefetchBucket(hash);
     });
     long long inBuckets = 0;
     for (std::uint64_t hash : hashes) {
-        const size_t bucket = size_t(hash >> keyShift);
-        __builtin_prefetch(&keyEntries[keyStart[bucket]]);
-        inBuckets += keyStart[bucket + 1] - keyStart[bucket];
+        keys.prefetchEntries(hash);
+        inBuckets += keys.bucketSize(hash);
     }
     // A look-up costs a read that may lie anywhere for its bucket and for each name it finds; a
     // scan reads names one after the other, a read that costs far less. At most, every entry of
@@ -949,14 +924,8 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
 // The slots filed under `hashes` whose tags match, in `hits`.
 void CandidateFilter::collectHits()
 {
-    const std::uint32_t slotPart = ~(~std::uint32_t(0) << slotBits);
-    for (std::uint64_t hash : hashes) {
-        const size_t bucket = size_t(hash >> keyShift);
-        const std::uint32_t tag = tagOf(hash);
-        for (std::uint32_t k = keyStart[bucket]; k < keyStart[bucket + 1]; ++k)
-            if (keyEntries[k] >> slotBits == tag)
-                hits.push_back(int(keyEntries[k] & slotPart));
-    }
+    for (std::uint64_t hash : hashes)
+        keys.forEachSlot(hash, [this](int q) { hits.push_back(q); });
 }
 
 // About how many names scanning the keys that look up multisets of `shared` items would read for

@@ -225,21 +225,8 @@ private:
     // looked up (0: none); the names filed under each triple's hash.
     std::vector<int> rarestFiled, rarestLooked;
     HashedSlots rarestSlots;
-    // The names filed under each multiset hash, in buckets by its high bits: the bucket of hash h
-    // holds keyEntries[keyStart[h >> keyShift] .. keyStart[(h >> keyShift) + 1] - 1], a few
-    // entries each. An entry holds a slot in its low slotBits bits and, above them, the next
-    // bits of the hash it was filed under, its tag: a look-up passes over the entries of other
-    // hashes without reading their names.
-    std::vector<std::uint32_t> keyStart;
-    std::vector<std::uint32_t> keyEntries;
-    int keyShift = 64;
-    int slotBits = 0;
-    // The bits of `hash` just below those of its bucket, as many as an entry leaves for them.
-    std::uint32_t tagOf(std::uint64_t hash) const
-    {
-        return std::uint32_t(hash >> (keyShift - (32 - slotBits))) &
-               (~std::uint32_t(0) >> slotBits);
-    }
+    // The names filed under each multiset hash.
+    HashedSlots keys;
     std::vector<int> levels;            // the light name's multiset sizes to look up
     std::vector<std::uint64_t> hashes;  // one size's multisets of the light name
     std::vector<int> hits;              // the slots filed under them, by their tags

@@ -5,20 +5,23 @@
 #include <cstdint>
 #include <vector>
 
-// Slots filed under 64-bit hashes: a table of buckets by the high bits of the hash, each entry
-// with the low 32 bits beside its slot, so that a look-up passes over the entries of other
-// hashes without reading their slots. The entries of one bucket lie together, in the order they
-// were filed. A look-up hands out every slot filed under the hash, and rarely one filed under
-// another hash with the same bits: callers take a slot as a hint, never as a proof.
+// Slots filed under 64-bit hashes: a table of buckets by the high bits of the hash. Each entry is
+// one 32-bit word, the slot in its low bits and, above them, the bits of the hash just below the
+// bucket's, its tag, so that a look-up passes over the entries of most other hashes without
+// reading their slots. The entries of one bucket lie together, in the order they were filed. A
+// look-up hands out every slot filed under the hash, and rarely one filed under another hash that
+// agrees with it in the bucket's and the tag's bits: callers take a slot as a hint, never as a
+// proof.
 //
-// Memory: 8 bytes an entry, and 4 for every four entries or fewer.
+// Memory: 4 bytes an entry, and 4 for every four entries or fewer.
 class HashedSlots
 {
 public:
-    // Files what `forEachFiled(file)` hands to `file(slot, hash)`, `filed` entries in all; it is
-    // called twice and must hand the same both times. False, leaving the table empty, when there
-    // are more entries than an int counts.
-    template <class ForEachFiled> bool build(long long filed, ForEachFiled &&forEachFiled)
+    // Files the slots, all below `slots`, that `forEachFiled(file)` hands to `file(slot, hash)`,
+    // `filed` entries in all; it is called twice and must hand the same both times. False,
+    // leaving the table empty, when there are more entries than an int counts.
+    template <class ForEachFiled>
+    bool build(int slots, long long filed, ForEachFiled &&forEachFiled)
     {
         start.clear();
         entries.clear();
@@ -30,6 +33,9 @@ public:
         while (bits < 31 && (4ll << bits) < filed)
             ++bits;
         shift = 64 - bits;
+        slotBits = 1;
+        while (slotBits < 31 && (1ll << slotBits) < slots)
+            ++slotBits;
         start.assign((size_t(1) << bits) + 1, 0);
         forEachFiled([this](int, std::uint64_t hash) { ++start[bucketOf(hash) + 1]; });
         for (size_t k = 1; k < start.size(); ++k)
@@ -37,7 +43,7 @@ public:
         // Each bucket's start moves to its end as it fills, then every start takes its place back.
         entries.resize(size_t(filed));
         forEachFiled([this](int slot, std::uint64_t hash) {
-            entries[size_t(start[bucketOf(hash)]++)] = {slot, std::uint32_t(hash)};
+            entries[start[bucketOf(hash)]++] = tagOf(hash) << slotBits | std::uint32_t(slot);
         });
         for (size_t k = start.size() - 1; k > 0; --k)
             start[k] = start[k - 1];
@@ -48,7 +54,7 @@ public:
     bool empty() const { return entries.empty(); }
 
     // Ask for the memory that a look-up of `hash` reads: its bucket, then, once that has come, its
-    // entries. Look-ups that ask for each step before the next waits for it together.
+    // entries. Look-ups that ask for each step before the next wait for it together.
     void prefetchBucket(std::uint64_t hash) const
     {
         if (!empty())
@@ -57,7 +63,16 @@ public:
     void prefetchEntries(std::uint64_t hash) const
     {
         if (!empty())
-            __builtin_prefetch(&entries[size_t(start[bucketOf(hash)])]);
+            __builtin_prefetch(&entries[start[bucketOf(hash)]]);
+    }
+
+    // The entries in the bucket of `hash`, its own and those of other hashes.
+    int bucketSize(std::uint64_t hash) const
+    {
+        if (empty())
+            return 0;
+        const size_t bucket = bucketOf(hash);
+        return int(start[bucket + 1] - start[bucket]);
     }
 
     // Calls each(slot) for the slots filed under `hash`.
@@ -66,21 +81,23 @@ public:
         if (empty())
             return;
         const size_t bucket = bucketOf(hash);
-        for (int k = start[bucket]; k < start[bucket + 1]; ++k)
-            if (entries[size_t(k)].tag == std::uint32_t(hash))
-                each(entries[size_t(k)].slot);
+        const std::uint32_t tag = tagOf(hash);
+        const std::uint32_t slotPart = ~(~std::uint32_t(0) << slotBits);
+        for (std::uint32_t k = start[bucket]; k < start[bucket + 1]; ++k)
+            if (entries[k] >> slotBits == tag)
+                each(int(entries[k] & slotPart));
     }
 
 private:
-    struct Entry
-    {
-        int slot;
-        std::uint32_t tag; // the low bits of the hash
-    };
-
     size_t bucketOf(std::uint64_t hash) const { return size_t(hash >> shift); }
+    // The bits of `hash` just below those of its bucket, as many as an entry leaves for them.
+    std::uint32_t tagOf(std::uint64_t hash) const
+    {
+        return std::uint32_t(hash >> (shift - (32 - slotBits))) & (~std::uint32_t(0) >> slotBits);
+    }
 
-    std::vector<int> start; // the entries of bucket b: entries[start[b] .. start[b + 1] - 1]
-    std::vector<Entry> entries;
+    std::vector<std::uint32_t> start; // bucket b: entries[start[b] .. start[b + 1] - 1]
+    std::vector<std::uint32_t> entries;
     int shift = 64;
+    int slotBits = 0;
 };
