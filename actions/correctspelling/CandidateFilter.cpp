@@ -948,21 +948,21 @@ long long CandidateFilter::scanCostAtShared(int slot, int shared, long long enou
 // look-ups before the next reads any, so that they wait for it together.
 void CandidateFilter::visitSharingRarest(int slot, int limit)
 {
-    triples.clear();
+    hashes.clear();
     forEachRarestTriple(slot, rarestLooked[size_t(slotKey[size_t(slot)])], [&](std::uint64_t hash) {
         rarestSlots.prefetchBucket(hash);
-        triples.push_back(hash);
+        hashes.push_back(hash);
     });
-    for (std::uint64_t hash : triples)
+    for (std::uint64_t hash : hashes)
         rarestSlots.prefetchEntries(hash);
-    filedSlots.clear();
-    for (std::uint64_t hash : triples) {
+    hits.clear();
+    for (std::uint64_t hash : hashes) {
         rarestSlots.forEachSlot(hash, [this](int q) {
             __builtin_prefetch(&slots[size_t(q)]);
-            filedSlots.push_back(q);
+            hits.push_back(q);
         });
     }
-    for (int q : filedSlots)
+    for (int q : hits)
         visitFound(slot, q, limit);
 }
 

@@ -227,12 +227,12 @@ private:
     HashedSlots rarestSlots;
     // The names filed under each multiset hash.
     HashedSlots keys;
-    std::vector<int> levels;            // the light name's multiset sizes to look up
-    std::vector<std::uint64_t> hashes;  // one size's multisets of the light name
-    std::vector<int> hits;              // the slots filed under them, by their tags
-    std::vector<std::uint64_t> triples; // the hashes of the light name's rarest triples
-    std::vector<int> filedSlots;        // the slots that they lead to
-    bool ranked = false;                // `rarest` holds the light name's items
+    std::vector<int> levels; // the light name's multiset sizes to look up
+    // The hashes the light name looks up at one time (one size's multisets, or its rarest
+    // triples), and the slots filed under them.
+    std::vector<std::uint64_t> hashes;
+    std::vector<int> hits;
+    bool ranked = false; // `rarest` holds the light name's items
 
     std::vector<int> rarest; // the light name's items, rarest first
     std::vector<int> found;
