@@ -87,8 +87,8 @@ std::optional<double> meanSimilarity(const ModalityGroup &light, const ModalityG
 // Asks for what scoring reads of the kCandidatesAhead candidates from `from` on: their lists of
 // names and the names' characters (the groups' records were asked for as they were found). The
 // loads of the lists all go before those of the names, so that they wait for memory together
-// rather than one after the other. Inline, as a function that only prefetches counts as doing
-// nothing, and its calls may be dropped.
+// rather than one after the other. Always inlined: the compiler finds that a function which only
+// prefetches has no effect, and drops its calls.
 constexpr int kCandidatesAhead = 16;
 inline __attribute__((always_inline)) void askForNames(const QVector<ModalityGroup *> &groups,
                                                        const std::vector<int> &candidates,
@@ -103,6 +103,7 @@ inline __attribute__((always_inline)) void askForNames(const QVector<ModalityGro
     for (int k = 0; k < count; ++k) {
         const int n = referenceOnly ? 1 : std::min(int(lists[k]->size()), kMostNames);
         for (int m = 0; m < n; ++m)
+            // data_ptr() only hands out the string's header, which the prefetch asks for.
             __builtin_prefetch(const_cast<QString &>(lists[k]->at(m)).data_ptr());
     }
 }
