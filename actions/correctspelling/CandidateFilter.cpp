@@ -205,7 +205,7 @@ void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
     }
 }
 
-// For each item class, the slots that have it, in slot order, with their masks.
+// For each item class, the slots that have it, in slot order.
 void CandidateFilter::buildPostings(int classes)
 {
     postingStart.assign(size_t(classes) + 1, 0);
@@ -214,13 +214,11 @@ void CandidateFilter::buildPostings(int classes)
     for (int c = 0; c < classes; ++c)
         postingStart[size_t(c) + 1] += postingStart[size_t(c)];
     postingSlots.resize(itemClass.size());
-    postingMasks.resize(itemClass.size());
     std::vector<int> next(postingStart.begin(), postingStart.end() - 1);
     for (int slot = 0; slot < int(slots.size()); ++slot) {
         for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k) {
             const int at = next[size_t(itemClass[size_t(k)])]++;
             postingSlots[size_t(at)] = slot;
-            postingMasks[size_t(at)] = slotMask[size_t(slot)];
         }
     }
     // Slots go by key, so each posting does too: note where each of its keys starts.
@@ -1038,9 +1036,9 @@ void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
     }
     for (size_t k = 0; k < chosen; ++k) {
         for (int at = ranges[k].begin; at < ranges[k].end; ++at) {
-            if (!mayShare(visit.mask, postingMasks[size_t(at)], mayMiss))
-                continue;
             const int q = postingSlots[size_t(at)];
+            if (!mayShare(visit.mask, slotMask[size_t(q)], mayMiss))
+                continue;
             if (!skipLead || slotLead[size_t(q)] != *skipLead)
                 visit(q);
         }

@@ -203,7 +203,6 @@ private:
     // For each item class, the slots that have it: postingSlots[postingStart[c] ..].
     std::vector<int> postingStart;
     std::vector<int> postingSlots;
-    std::vector<std::uint64_t> postingMasks; // the mask of each posting's slot
     // Where each key starts within each posting: postingKeys[postingKeyStart[c] ..] with the
     // index of its first entry in postingKeyAt.
     std::vector<int> postingKeyStart;

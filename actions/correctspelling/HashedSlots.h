@@ -13,7 +13,7 @@
 // agrees with it in the bucket's and the tag's bits: callers take a slot as a hint, never as a
 // proof.
 //
-// Memory: 4 bytes an entry, and 4 for every four entries or fewer.
+// Memory: 4 bytes an entry, and 4 for a bucket's start, one for every two to four entries.
 class HashedSlots
 {
 public:
@@ -30,7 +30,7 @@ public:
         if (filed >= INT_MAX)
             return false;
         int bits = 1;
-        while (bits < 31 && (4ll << bits) < filed)
+        while (bits < 31 && (8ll << bits) < filed)
             ++bits;
         shift = 64 - bits;
         slotBits = 1;
