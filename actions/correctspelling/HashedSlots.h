@@ -13,7 +13,7 @@
 // agrees with it in the bucket's and the tag's bits: callers take a slot as a hint, never as a
 // proof.
 //
-// Memory: 4 bytes an entry, and 4 for a bucket's start, one for every two to four entries.
+// Memory: 4 bytes an entry, and 4 for a bucket's start, one for every four to eight entries.
 class HashedSlots
 {
 public:
