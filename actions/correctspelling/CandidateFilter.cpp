@@ -903,7 +903,7 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
     hits.clear();
     bool byKeys = scans >= (lookUps + inBuckets) * kScanReadsPerKeyRead;
     if (byKeys || inBuckets <= scans) {
-        collectHits();
+        collectHits(keys);
         byKeys = scans >= (lookUps + (long long)hits.size()) * kScanReadsPerKeyRead;
     }
     if (!byKeys) {
@@ -913,17 +913,23 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
                 scanKey(slot, keyB, limit);
         return;
     }
+    visitHits(slot, limit);
+}
+
+// The slots that `table` files under `hashes`, in `hits`.
+void CandidateFilter::collectHits(const HashedSlots &table)
+{
+    for (std::uint64_t hash : hashes)
+        table.forEachSlot(hash, [this](int q) { hits.push_back(q); });
+}
+
+// Visits the names in `hits`, their summaries asked for all at once first.
+void CandidateFilter::visitHits(int slot, int limit)
+{
     for (int q : hits)
         __builtin_prefetch(&slots[size_t(q)]);
     for (int q : hits)
         visitFound(slot, q, limit);
-}
-
-// The slots filed under `hashes` whose tags match, in `hits`.
-void CandidateFilter::collectHits()
-{
-    for (std::uint64_t hash : hashes)
-        keys.forEachSlot(hash, [this](int q) { hits.push_back(q); });
 }
 
 // About how many names scanning the keys that look up multisets of `shared` items would read for
@@ -954,14 +960,8 @@ void CandidateFilter::visitSharingRarest(int slot, int limit)
     for (std::uint64_t hash : hashes)
         rarestSlots.prefetchEntries(hash);
     hits.clear();
-    for (std::uint64_t hash : hashes) {
-        rarestSlots.forEachSlot(hash, [this](int q) {
-            __builtin_prefetch(&slots[size_t(q)]);
-            hits.push_back(q);
-        });
-    }
-    for (int q : hits)
-        visitFound(slot, q, limit);
+    collectHits(rarestSlots);
+    visitHits(slot, limit);
 }
 
 // Adds the group of the name in slot q when the bound lets it reach the floor against A's name.

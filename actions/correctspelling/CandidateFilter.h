@@ -170,7 +170,8 @@ private:
     long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
     void visitSharingMultiset(int slot, int shared, int limit);
-    void collectHits();
+    void collectHits(const HashedSlots &table);
+    void visitHits(int slot, int limit);
     long long scanCostAtShared(int slot, int shared, long long enough);
     void visitSharingRarest(int slot, int limit);
     void visitFound(int slot, int q, int limit);
