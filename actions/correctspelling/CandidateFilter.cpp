@@ -100,24 +100,25 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     // gathered in the groups' order, as the names are read for their keys: summarised in the
     // slots' order, each is then read in one place rather than behind its group and its list.
     // A name no bound covers needs only its first units.
-    struct Entry
+    struct Name
     {
-        std::uint64_t head;
         int key;
         int position;
         int index;      // in the group's names
-        int name;       // over all groups, in their order
         int length;     // of its units in `units`
         size_t unitsAt; // where they start there
     };
-    std::vector<Entry> entries;
-    entries.reserve(size_t(nameCount));
+    std::vector<Name> names;
+    names.reserve(size_t(nameCount));
+    std::vector<std::uint64_t> heads;
+    heads.reserve(size_t(nameCount));
     std::vector<char16_t> units;
     std::vector<quint32> pairs;
+    bucketStart.assign(kUnbounded + 2, 0);
     for (int position = 0; position < groupCount; ++position) {
-        const QStringList &names = groups[position]->names;
-        for (int k = 0; k < names.size(); ++k) {
-            const QString &name = names[k];
+        const QStringList &list = groups[position]->names;
+        for (int k = 0; k < list.size(); ++k) {
+            const QString &name = list[k];
             const auto *first = reinterpret_cast<const char16_t *>(name.utf16());
             int key = int(name.size());
             if (key > kMaxKey || overflowsHistogram(name)) {
@@ -127,23 +128,37 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
                 key = extractBigrams(key, first, pairs.data());
             }
             const int length = key == kUnbounded ? std::min(int(name.size()), 4) : int(name.size());
-            entries.push_back(
-                {headUnits(name), key, position, k, int(entries.size()), length, units.size()});
+            names.push_back({key, position, k, length, units.size()});
+            heads.push_back(headUnits(name));
             units.insert(units.end(), first, first + length);
+            ++bucketStart[size_t(key) + 1];
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.key != b.key ? a.key < b.key : a.head < b.head;
-    });
-
-    bucketStart.assign(kUnbounded + 2, 0);
-    for (const Entry &e : entries)
-        ++bucketStart[size_t(e.key) + 1];
     std::vector<bool> keyUsed(kUnbounded + 1, false);
     for (int key = 0; key <= kUnbounded; ++key) {
         keyUsed[size_t(key)] = bucketStart[size_t(key) + 1] > 0;
         bucketStart[size_t(key) + 1] += bucketStart[size_t(key)];
     }
+    // The names by key, each key's in the groups' order, then each key's by their first units;
+    // equal first units keep the groups' order.
+    struct Placed
+    {
+        std::uint64_t head;
+        int name; // over all groups, in their order
+    };
+    std::vector<Placed> order(static_cast<size_t>(nameCount));
+    {
+        std::vector<int> next(bucketStart.begin(), bucketStart.end() - 1);
+        for (int n = 0; n < nameCount; ++n)
+            order[size_t(next[size_t(names[size_t(n)].key)]++)] = {heads[size_t(n)], n};
+    }
+    std::vector<std::uint64_t>().swap(heads);
+    for (int key = 0; key <= kUnbounded; ++key)
+        std::sort(order.begin() + bucketStart[size_t(key)],
+                  order.begin() + bucketStart[size_t(key) + 1],
+                  [](const Placed &a, const Placed &b) {
+                      return a.head != b.head ? a.head < b.head : a.name < b.name;
+                  });
 
     slots.resize(size_t(nameCount));
     slotMask.assign(size_t(nameCount), 0);
@@ -159,22 +174,25 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     constexpr int kNamesAhead = 8;
     for (int slot = 0; slot < nameCount; ++slot) {
         if (slot + kNamesAhead < nameCount)
-            __builtin_prefetch(units.data() + entries[size_t(slot + kNamesAhead)].unitsAt);
-        const Entry &e = entries[size_t(slot)];
+            __builtin_prefetch(units.data() +
+                               names[size_t(order[size_t(slot + kNamesAhead)].name)].unitsAt);
+        const Placed &placed = order[size_t(slot)];
+        const Name &e = names[size_t(placed.name)];
         slotKey[size_t(slot)] = e.key;
         slots[size_t(slot)].key = std::int16_t(e.key);
         slots[size_t(slot)].next = -1;
-        slotHead[size_t(slot)] = e.head;
-        slotLead[size_t(slot)] = char16_t(e.head >> 48);
+        slotHead[size_t(slot)] = placed.head;
+        slotLead[size_t(slot)] = char16_t(placed.head >> 48);
         slots[size_t(slot)].position = e.position;
         summarise(slot, QStringView(units.data() + e.unitsAt, e.length), e.index == 0, classIds);
-        slotOfName[size_t(e.name)] = slot;
+        slotOfName[size_t(placed.name)] = slot;
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
     linkGroups(groups, slotOfName);
     const int classes = int(classIds.size());
     // What placing the names took is given back before the keys and the postings take theirs.
-    std::vector<Entry>().swap(entries);
+    std::vector<Name>().swap(names);
+    std::vector<Placed>().swap(order);
     std::vector<char16_t>().swap(units);
     std::vector<int>().swap(slotOfName);
     classIds = QHash<quint32, int>();
@@ -358,8 +376,13 @@ double CandidateFilter::upperBound(int keyA, int keyB, int common, int prefix) c
 // even sharing everything gets one more than it could share.
 void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search)
 {
-    minCommon.assign(size_t(kMaxKey + 1) * (kMaxKey + 1) * kPrefixes, 0);
-    plans.assign(size_t(kMaxKey + 1) * (kMaxKey + 1), Plan());
+    keyIndex.assign(kMaxKey + 1, -1);
+    keysUsed = 0;
+    for (int key = 0; key <= kMaxKey; ++key)
+        if (keyUsed[size_t(key)])
+            keyIndex[size_t(key)] = keysUsed++;
+    minCommon.assign(size_t(keysUsed) * size_t(keysUsed) * kPrefixes, 0);
+    plans.assign(size_t(keysUsed) * size_t(keysUsed), Plan());
     reachableKeys.assign(kMaxKey + 1, {});
     const int prefixes = type == SimilarityType::JaroWinkler ? kPrefixes : 1;
     for (int a = 0; a <= kMaxKey; ++a) {
@@ -379,7 +402,7 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
                     else
                         lo = mid + 1;
                 }
-                minCommon[(size_t(a) * (kMaxKey + 1) + b) * kPrefixes + prefix] = std::int16_t(lo);
+                minCommon[pairOf(a, b) * kPrefixes + size_t(prefix)] = std::int16_t(lo);
                 reachable = reachable || lo <= most;
             }
             if (reachable)
@@ -390,7 +413,7 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
         return;
     for (int a = 0; a <= kMaxKey; ++a)
         for (int b : reachableKeys[size_t(a)])
-            plans[size_t(a) * (kMaxKey + 1) + size_t(b)] = choosePlan(a, b);
+            plans[pairOf(a, b)] = choosePlan(a, b);
 }
 
 // Names of key b that reach the floor against a name of key a with a common prefix of p units
@@ -400,7 +423,8 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
 // names with a prefix of P or more are found by their first units instead. Of the P that serve,
 // the one whose searches are estimated to read the fewest names is taken: a longer prefix narrows
 // the range of names sharing it, but lets names with shorter prefixes share fewer items, so that
-// more multisets must be looked up and filed. Where no P serves, the names are read through.
+// more multisets must be looked up and filed. Where no P serves, the names are read through, and
+// so they are where key b holds no more names than the light name's searches would cost.
 CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
 {
     if (type == SimilarityType::Dice && findsByRarest(keyA, keyB)) {
@@ -423,7 +447,7 @@ CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
         return length - shared <= mostDeletions && keysOf(length, shared) <= kMostKeys;
     };
     Plan best;
-    double bestCost = 0.0;
+    double bestCost = 0.0, bestLookUps = 0.0;
     for (int prefix = longestPrefix + 1; prefix >= shortestPrefix; --prefix) {
         int shared = most + 1;
         for (int p = 0; p < prefix; ++p)
@@ -432,19 +456,25 @@ CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
         plan.scan = false;
         plan.prefix = std::int8_t(prefix <= longestPrefix ? prefix : 0);
         double cost = plan.prefix > 0 ? prefixReads[size_t(keyB) * kPrefixes + prefix] : 0.0;
+        double lookUps = cost;
         if (shared <= most) {
             // An empty multiset is no key: every name holds it.
             if (shared < 1 || !feasible(keyA, shared) || !feasible(keyB, shared))
                 continue;
             plan.shared = std::int16_t(shared);
-            cost += kReadsPerKeyRead * double(keysOf(keyA, shared)) +
-                    kReadsPerFiledKey * double(keysOf(keyB, shared));
+            lookUps += kReadsPerKeyRead * double(keysOf(keyA, shared));
+            cost = lookUps + kReadsPerFiledKey * double(keysOf(keyB, shared));
         }
         if (best.scan || cost < bestCost) {
             best = plan;
             bestCost = cost;
+            bestLookUps = lookUps;
         }
     }
+    // Reading key b through costs at most its names, read one after the other.
+    const int names = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    if (!best.scan && double(names) <= bestLookUps)
+        return Plan();
     return best;
 }
 
@@ -824,7 +854,7 @@ void CandidateFilter::scanKey(int slot, int keyB, int limit)
     const int keyA = slotKey[size_t(slot)];
     const int lo = bucketStart[size_t(keyB)];
     const int hi = bucketStart[size_t(keyB) + 1];
-    const std::int16_t *need = &minCommon[(size_t(keyA) * (kMaxKey + 1) + keyB) * kPrefixes];
+    const std::int16_t *need = &minCommon[pairOf(keyA, keyB) * kPrefixes];
     Visit visit{*this, slot, limit, need, std::min({keyA, keyB, 4}), slotMask[size_t(slot)]};
     if (type != SimilarityType::JaroWinkler) {
         visitSharing(visit, need[0], keyB, lo, hi, nullptr);
@@ -990,9 +1020,12 @@ void CandidateFilter::visitFound(int slot, int q, int limit)
 // none of a set of A's distinct items misses every occurrence of them; so once the rarest items
 // chosen occur more than k times in A, every such name has one of them and lies in one of their
 // postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
-// starting with that unit are passed over (they were visited already).
-void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
-                                   const char16_t *skipLead)
+// starting with that unit are passed over (they were visited already). Most of the time goes to
+// counting the marks a name lacks, so the function is also built for processors that count bits
+// in one instruction, and the loader picks the build that the processor runs.
+__attribute__((target_clones("popcnt", "default"))) void
+CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
+                              const char16_t *skipLead)
 {
     int total = 0;
     for (int item : rarest)

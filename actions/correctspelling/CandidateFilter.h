@@ -133,10 +133,12 @@ private:
     void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
     Plan choosePlan(int keyA, int keyB) const;
     bool findsByRarest(int keyA, int keyB) const;
-    const Plan &planOf(int keyA, int keyB) const
+    // Where a pair of keys that names hold stands in the tables by pairs of keys.
+    size_t pairOf(int keyA, int keyB) const
     {
-        return plans[size_t(keyA) * (kMaxKey + 1) + size_t(keyB)];
+        return size_t(keyIndex[size_t(keyA)]) * size_t(keysUsed) + size_t(keyIndex[size_t(keyB)]);
     }
+    const Plan &planOf(int keyA, int keyB) const { return plans[pairOf(keyA, keyB)]; }
     template <class Each> void forEachKey(int slot, int shared, Each &&each) const;
     template <class Each> void forEachRarestTriple(int slot, int prefix, Each &&each) const;
     void orderItemsByRarity(int classes);
@@ -145,7 +147,7 @@ private:
     void buildRarestKeys();
     int minimumCommon(int keyA, int keyB, int prefix) const
     {
-        return minCommon[(keyA * (kMaxKey + 1) + keyB) * kPrefixes + prefix];
+        return minCommon[pairOf(keyA, keyB) * kPrefixes + size_t(prefix)];
     }
     void addEverything(int limit);
     int namesOf(int position) const; // of the group at the position
@@ -213,6 +215,9 @@ private:
     // Per group position: its names as a list of slots.
     std::vector<int> groupHead, groupTail;
 
+    // The keys that names hold, numbered in their order, and how many there are.
+    std::vector<int> keyIndex;
+    int keysUsed = 0;
     // For each key, the keys whose names may reach the floor against it.
     std::vector<std::vector<int>> reachableKeys;
     // The fewest common units (or pairs) that let a pair of keys reach the floor, by prefix.
