@@ -12,6 +12,15 @@
 #include <emmintrin.h>
 #endif
 
+// The loops that count bits are also built for processors that count them in one instruction,
+// and the loader picks the build that the processor runs; not under ThreadSanitizer, whose
+// instrumented code cannot run as early as the loader makes that choice.
+#if defined(__SANITIZE_THREAD__)
+#define WITH_BIT_COUNTS
+#else
+#define WITH_BIT_COUNTS __attribute__((target_clones("popcnt", "default")))
+#endif
+
 namespace {
 
 // Room left below the threshold for rounding. A bound below is computed in doubles and may stand
@@ -1021,11 +1030,9 @@ void CandidateFilter::visitFound(int slot, int q, int limit)
 // chosen occur more than k times in A, every such name has one of them and lies in one of their
 // postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
 // starting with that unit are passed over (they were visited already). Most of the time goes to
-// counting the marks a name lacks, so the function is also built for processors that count bits
-// in one instruction, and the loader picks the build that the processor runs.
-__attribute__((target_clones("popcnt", "default"))) void
-CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
-                              const char16_t *skipLead)
+// counting the marks a name lacks.
+WITH_BIT_COUNTS void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
+                                                   int hi, const char16_t *skipLead)
 {
     int total = 0;
     for (int item : rarest)
