@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -449,6 +451,35 @@ TEST(RegroupingAgreement, FastMatchesPlainOnRandomWords)
             SCOPED_TRACE(testing::Message() << "type " << type << " mode " << mode);
             expectAgreement(table, settings);
         }
+    }
+}
+
+// Dice over two letters: every name of 11 letters holds the same few pairs, so that the triples of
+// its rarest pairs are filed under crowded buckets and the names are read through instead.
+TEST(RegroupingAgreement, FastMatchesPlainOnNamesOfTwoLetters)
+{
+    std::mt19937 rng(2);
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    Table table;
+    QSet<QString> seen;
+    while (table.groups.size() < 1000) {
+        QString name;
+        for (int k = 0; k < 11; ++k)
+            name += QLatin1Char(pick(0, 1) ? 'A' : 'B');
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            table.add(name, pick(0, 9) == 0 ? pick(150, 900) : pick(1, 20));
+        }
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        RegroupSettings settings;
+        settings.similarityType = int(SimilarityType::Dice);
+        settings.similarityTreshold = 0.8;
+        settings.matchAgainstMostRepresentedModality = mode;
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        expectAgreement(table, settings);
     }
 }
 

@@ -914,9 +914,7 @@ void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int lim
 }
 
 // Visits the names filed under a multiset of `shared` items left of A's, or, where that would
-// read more names, scans the keys that look these multisets up. The look-ups go in stages, each
-// over all the multisets, so that the loads of one stage wait for memory together: the buckets'
-// starts, then their entries, then the summaries of the names whose tags match.
+// read more names, scans the keys that look these multisets up.
 void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
 {
     if (keys.empty())
@@ -926,10 +924,45 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
         hashes.push_back(hash);
         keys.prefetchBucket(hash);
     });
+    visitFiledOrScan(keys, slot, limit, 0,
+                     [shared](const Plan &plan) { return plan.shared == shared; });
+}
+
+// Dice: visits the names filed under three of the rarest pairs of A's name, as many as its plans
+// need, or, where that would read more names, scans the keys that look these triples up. Triples
+// are rarely shared by many names, so a scan is weighed only where their buckets are crowded, as
+// they are where most names hold the same pairs (an alphabet of two letters).
+void CandidateFilter::visitSharingRarest(int slot, int limit)
+{
+    hashes.clear();
+    forEachRarestTriple(slot, rarestLooked[size_t(slotKey[size_t(slot)])], [&](std::uint64_t hash) {
+        rarestSlots.prefetchBucket(hash);
+        hashes.push_back(hash);
+    });
+    constexpr long long kCrowdedBucket = 64; // entries, where a bucket holds 4 to 8 on the whole
+    visitFiledOrScan(rarestSlots, slot, limit, kCrowdedBucket * (long long)hashes.size(),
+                     [](const Plan &plan) { return plan.rarest; });
+}
+
+// Visits the names that `table` files under `hashes` (their buckets asked for already), or, where
+// their buckets hold more than `weighedFrom` entries, scans the keys whose plans `served` picks
+// if that would read fewer names. The look-ups go in stages, each over all the hashes, so that
+// the loads of one stage wait for memory together: the buckets' starts, then their entries, then
+// the summaries of the names whose tags match.
+template <class Served>
+void CandidateFilter::visitFiledOrScan(const HashedSlots &table, int slot, int limit,
+                                       long long weighedFrom, Served served)
+{
     long long inBuckets = 0;
     for (std::uint64_t hash : hashes) {
-        keys.prefetchEntries(hash);
-        inBuckets += keys.bucketSize(hash);
+        table.prefetchEntries(hash);
+        inBuckets += table.bucketSize(hash);
+    }
+    hits.clear();
+    if (inBuckets <= weighedFrom) {
+        collectHits(table);
+        visitHits(slot, limit);
+        return;
     }
     // A look-up costs a read that may lie anywhere for its bucket and for each name it finds; a
     // scan reads names one after the other, a read that costs far less. At most, every entry of
@@ -937,18 +970,16 @@ void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
     // names, their entries are read first, and the look-ups weighed by the names their tags keep.
     constexpr long long kScanReadsPerKeyRead = 16;
     const long long lookUps = (long long)hashes.size();
-    const long long scans =
-        scanCostAtShared(slot, shared, (lookUps + inBuckets) * kScanReadsPerKeyRead);
-    hits.clear();
+    const long long scans = scanCostOf(slot, served, (lookUps + inBuckets) * kScanReadsPerKeyRead);
     bool byKeys = scans >= (lookUps + inBuckets) * kScanReadsPerKeyRead;
     if (byKeys || inBuckets <= scans) {
-        collectHits(keys);
+        collectHits(table);
         byKeys = scans >= (lookUps + (long long)hits.size()) * kScanReadsPerKeyRead;
     }
     if (!byKeys) {
         const int keyA = slotKey[size_t(slot)];
         for (int keyB : reachableKeys[size_t(keyA)])
-            if (planOf(keyA, keyB).shared == shared)
+            if (served(planOf(keyA, keyB)))
                 scanKey(slot, keyB, limit);
         return;
     }
@@ -971,36 +1002,20 @@ void CandidateFilter::visitHits(int slot, int limit)
         visitFound(slot, q, limit);
 }
 
-// About how many names scanning the keys that look up multisets of `shared` items would read for
-// A's name, counted until it reaches `enough`.
-long long CandidateFilter::scanCostAtShared(int slot, int shared, long long enough)
+// About how many names scanning the keys whose plans `served` picks would read for A's name,
+// counted until it reaches `enough`.
+template <class Served>
+long long CandidateFilter::scanCostOf(int slot, Served served, long long enough)
 {
     const int keyA = slotKey[size_t(slot)];
     long long scans = 0;
     for (int keyB : reachableKeys[size_t(keyA)]) {
-        if (planOf(keyA, keyB).shared == shared)
+        if (served(planOf(keyA, keyB)))
             scans += scanCost(slot, keyB);
         if (scans >= enough)
             break;
     }
     return scans;
-}
-
-// Dice: visits the names filed under three of the rarest pairs of A's name, as many as its plans
-// need. The look-ups do not depend on one another: each step asks for the memory of all its
-// look-ups before the next reads any, so that they wait for it together.
-void CandidateFilter::visitSharingRarest(int slot, int limit)
-{
-    hashes.clear();
-    forEachRarestTriple(slot, rarestLooked[size_t(slotKey[size_t(slot)])], [&](std::uint64_t hash) {
-        rarestSlots.prefetchBucket(hash);
-        hashes.push_back(hash);
-    });
-    for (std::uint64_t hash : hashes)
-        rarestSlots.prefetchEntries(hash);
-    hits.clear();
-    collectHits(rarestSlots);
-    visitHits(slot, limit);
 }
 
 // Adds the group of the name in slot q when the bound lets it reach the floor against A's name.

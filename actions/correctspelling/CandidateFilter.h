@@ -172,10 +172,13 @@ private:
     long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
     void visitSharingMultiset(int slot, int shared, int limit);
+    void visitSharingRarest(int slot, int limit);
+    template <class Served>
+    void visitFiledOrScan(const HashedSlots &table, int slot, int limit, long long weighedFrom,
+                          Served served);
     void collectHits(const HashedSlots &table);
     void visitHits(int slot, int limit);
-    long long scanCostAtShared(int slot, int shared, long long enough);
-    void visitSharingRarest(int slot, int limit);
+    template <class Served> long long scanCostOf(int slot, Served served, long long enough);
     void visitFound(int slot, int q, int limit);
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
