@@ -454,7 +454,7 @@ TEST(RegroupingAgreement, FastMatchesPlainOnRandomWords)
     }
 }
 
-// Dice over two letters: every name of 11 letters holds the same few pairs, so that the triples of
+// Dice over two letters: every name of 12 letters holds the same few pairs, so that the triples of
 // its rarest pairs are filed under crowded buckets and the names are read through instead.
 TEST(RegroupingAgreement, FastMatchesPlainOnNamesOfTwoLetters)
 {
@@ -464,9 +464,9 @@ TEST(RegroupingAgreement, FastMatchesPlainOnNamesOfTwoLetters)
     };
     Table table;
     QSet<QString> seen;
-    while (table.groups.size() < 1000) {
+    while (table.groups.size() < 1500) {
         QString name;
-        for (int k = 0; k < 11; ++k)
+        for (int k = 0; k < 12; ++k)
             name += QLatin1Char(pick(0, 1) ? 'A' : 'B');
         if (!seen.contains(name)) {
             seen.insert(name);

@@ -939,7 +939,7 @@ void CandidateFilter::visitSharingRarest(int slot, int limit)
         rarestSlots.prefetchBucket(hash);
         hashes.push_back(hash);
     });
-    constexpr long long kCrowdedBucket = 64; // entries, where a bucket holds 4 to 8 on the whole
+    constexpr long long kCrowdedBucket = 512; // entries, where a bucket holds 4 to 8 on the whole
     visitFiledOrScan(rarestSlots, slot, limit, kCrowdedBucket * (long long)hashes.size(),
                      [](const Plan &plan) { return plan.rarest; });
 }
