@@ -1018,22 +1018,29 @@ long long CandidateFilter::scanCostOf(int slot, Served served, long long enough)
     return scans;
 }
 
-// Adds the group of the name in slot q when the bound lets it reach the floor against A's name.
+// Adds the group of the name in slot q when the bound lets it reach the floor against A's name,
+// whatever q's key.
 void CandidateFilter::visitFound(int slot, int q, int limit)
+{
+    const int keyA = slotKey[size_t(slot)];
+    const int keyB = slots[size_t(q)].key;
+    addIfBounded(slot, q, limit, &minCommon[pairOf(keyA, keyB) * kPrefixes],
+                 std::min({keyA, keyB, 4}));
+}
+
+// Adds the group of the name in slot q when it lies below the limit and shares with A's name the
+// items that need[p] asks for the prefix p that they share, up to mostPrefix units.
+void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_t *need,
+                                   int mostPrefix)
 {
     const int pos = slots[size_t(q)].position;
     if (pos >= limit || (referenceOnly && !slots[size_t(q)].reference))
         return;
-    const int keyA = slotKey[size_t(slot)];
-    const int keyB = slots[size_t(q)].key;
-    const int mostPrefix = std::min({keyA, keyB, 4});
     const int prefix =
         type == SimilarityType::JaroWinkler
             ? commonPrefix(slots[size_t(slot)].firstUnits, slots[size_t(q)].firstUnits, mostPrefix)
             : 0;
-    const int required = minimumCommon(keyA, keyB, prefix);
-    if (required > std::min(keyA, keyB))
-        return;
+    const int required = need[prefix];
     if (required > 0 && sharedCount(slots[size_t(slot)].count, slots[size_t(q)].count) < required)
         return;
     addCandidate(pos);
@@ -1116,18 +1123,7 @@ bool CandidateFilter::mayShare(std::uint64_t maskA, std::uint64_t maskB, int may
 
 void CandidateFilter::Visit::operator()(int q)
 {
-    const int pos = filter.slots[size_t(q)].position;
-    if (pos >= limit || (filter.referenceOnly && !filter.slots[size_t(q)].reference))
-        return;
-    const int prefix = filter.type == SimilarityType::JaroWinkler
-                           ? commonPrefix(filter.slots[size_t(slot)].firstUnits,
-                                          filter.slots[size_t(q)].firstUnits, mostPrefix)
-                           : 0;
-    const int required = need[prefix];
-    if (required > 0 &&
-        sharedCount(filter.slots[size_t(slot)].count, filter.slots[size_t(q)].count) < required)
-        return;
-    filter.addCandidate(pos);
+    filter.addIfBounded(slot, q, limit, need, mostPrefix);
 }
 
 void CandidateFilter::merged(int from, int into, int last)

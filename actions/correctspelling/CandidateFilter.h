@@ -180,6 +180,7 @@ private:
     void visitHits(int slot, int limit);
     template <class Served> long long scanCostOf(int slot, Served served, long long enough);
     void visitFound(int slot, int q, int limit);
+    void addIfBounded(int slot, int q, int limit, const std::int16_t *need, int mostPrefix);
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
     std::pair<int, int> postingOfKey(int c, int key) const;
