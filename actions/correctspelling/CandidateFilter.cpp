@@ -481,7 +481,7 @@ CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
         }
     }
     // Reading key b through costs at most its names, read one after the other.
-    const int names = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    const int names = namesWithKey(keyB);
     if (!best.scan && double(names) <= bestLookUps)
         return Plan();
     return best;
@@ -531,7 +531,7 @@ bool CandidateFilter::findsByRarest(int keyA, int keyB) const
         return false;
     const double lookUps =
         double(SubMultisets::choose(mayMiss + kRarestShared, kRarestShared, LLONG_MAX));
-    const int names = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    const int names = namesWithKey(keyB);
     return names > lookUps * kReadsPerKeyRead;
 }
 
@@ -885,7 +885,7 @@ long long CandidateFilter::scanCost(int slot, int keyB)
 {
     rankItems(slot);
     const int keyA = slotKey[size_t(slot)];
-    const int whole = bucketStart[size_t(keyB) + 1] - bucketStart[size_t(keyB)];
+    const int whole = namesWithKey(keyB);
     int total = 0;
     for (int item : rarest)
         total += itemCount[size_t(item)];

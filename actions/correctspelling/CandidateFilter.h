@@ -149,6 +149,10 @@ private:
     {
         return minCommon[pairOf(keyA, keyB) * kPrefixes + size_t(prefix)];
     }
+    int namesWithKey(int key) const
+    {
+        return bucketStart[size_t(key) + 1] - bucketStart[size_t(key)];
+    }
     void addEverything(int limit);
     int namesOf(int position) const; // of the group at the position
     // Whether the mean of the pairs' bounds may reach the floor, for groups of these many names.
