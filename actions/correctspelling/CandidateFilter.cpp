@@ -1059,6 +1059,10 @@ WITH_BIT_COUNTS void CandidateFilter::visitSharing(Visit &visit, int required, i
     int total = 0;
     for (int item : rarest)
         total += itemCount[size_t(item)];
+    // No two names share more items than either holds: none can share more than that, as the
+    // names without A's first unit cannot where only a common prefix lets a pair reach the floor.
+    if (required > std::min(total, keyB))
+        return;
     const int mayMiss = total - required;
     size_t chosen = 0;
     int held = 0;
