@@ -886,10 +886,8 @@ long long CandidateFilter::scanCost(int slot, int keyB)
     rankItems(slot);
     const int keyA = slotKey[size_t(slot)];
     const int whole = namesWithKey(keyB);
-    int total = 0;
-    for (int item : rarest)
-        total += itemCount[size_t(item)];
-    const int mayMiss = total - minimumCommon(keyA, keyB, 0);
+    // A's key counts its items.
+    const int mayMiss = keyA - minimumCommon(keyA, keyB, 0);
     long long cost = 0;
     int held = 0;
     for (size_t k = 0; k < rarest.size() && held <= mayMiss && cost < whole; ++k) {
@@ -1056,9 +1054,7 @@ void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_
 WITH_BIT_COUNTS void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
                                                    int hi, const char16_t *skipLead)
 {
-    int total = 0;
-    for (int item : rarest)
-        total += itemCount[size_t(item)];
+    const int total = slotKey[size_t(visit.slot)]; // A's items, as its key counts them
     // No two names share more items than either holds: none can share more than that, as the
     // names without A's first unit cannot where only a common prefix lets a pair reach the floor.
     if (required > std::min(total, keyB))
