@@ -699,6 +699,37 @@ int sharedCount(const std::uint8_t *a, const std::uint8_t *b)
 
 } // namespace
 
+// A light name's search first reads its group's first slot, then that slot's records, then its
+// items: each in a different place, and each known only once the one before it has come. Asked
+// for a step at a time over the next few positions below, they are there when their calls come.
+// Always inlined: the compiler finds that a function which only prefetches has no effect, and
+// drops its calls.
+inline __attribute__((always_inline)) void CandidateFilter::askAhead(int position) const
+{
+    constexpr int kHeadsAhead = 12, kRecordsAhead = 6, kItemsAhead = 3;
+    if (position >= kHeadsAhead)
+        __builtin_prefetch(&groupHead[size_t(position - kHeadsAhead)]);
+    if (position >= kRecordsAhead) {
+        const int slot = groupHead[size_t(position - kRecordsAhead)];
+        if (slot >= 0) {
+            __builtin_prefetch(&slots[size_t(slot)]);
+            __builtin_prefetch(&slotKey[size_t(slot)]);
+            __builtin_prefetch(&slotHead[size_t(slot)]);
+            __builtin_prefetch(&slotMask[size_t(slot)]);
+            __builtin_prefetch(&slotLead[size_t(slot)]);
+            __builtin_prefetch(&slotItemStart[size_t(slot)]);
+        }
+    }
+    if (position >= kItemsAhead) {
+        const int slot = groupHead[size_t(position - kItemsAhead)];
+        if (slot >= 0) {
+            const int items = slotItemStart[size_t(slot)];
+            __builtin_prefetch(itemClass.data() + items);
+            __builtin_prefetch(itemCount.data() + items);
+        }
+    }
+}
+
 const std::vector<int> &CandidateFilter::candidates(int position, int limit)
 {
     found.clear();
@@ -708,6 +739,7 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
     }
     if (mode == Mode::Nothing || limit <= 0)
         return found;
+    askAhead(position);
     if (++stamp == 0) {
         std::fill(foundStamp.begin(), foundStamp.end(), 0);
         stamp = 1;
@@ -898,17 +930,23 @@ long long CandidateFilter::scanCost(int slot, int keyB)
     return held > mayMiss ? std::min<long long>(cost, whole) : whole;
 }
 
-// Visits the names of keyB whose first `prefix` units are A's.
+// Visits the names of keyB whose first `prefix` units are A's, but those whose buckets show that
+// they miss more of A's units than the longest prefix they may share lets them.
 void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int limit)
 {
     const std::uint64_t high = ~std::uint64_t(0) << (16 * (4 - prefix));
-    const std::uint64_t head = slotHead[size_t(slot)];
+    const std::uint64_t head = slotHead[size_t(slot)] & high;
+    const int keyA = slotKey[size_t(slot)];
+    const std::int16_t *need = &minCommon[pairOf(keyA, keyB) * kPrefixes];
+    const int least = *std::min_element(need + prefix, need + std::min({keyA, keyB, 4}) + 1);
+    const std::uint64_t mask = slotMask[size_t(slot)];
     const auto first = slotHead.begin() + bucketStart[size_t(keyB)];
     const auto last = slotHead.begin() + bucketStart[size_t(keyB) + 1];
-    const auto from = std::lower_bound(first, last, head & high);
-    const auto to = std::upper_bound(from, last, head | ~high);
-    for (auto q = from; q != to; ++q)
-        visitFound(slot, int(q - slotHead.begin()), limit);
+    for (auto q = std::lower_bound(first, last, head); q != last && (*q & high) == head; ++q) {
+        const int at = int(q - slotHead.begin());
+        if (least <= 0 || mayShare(mask, slotMask[size_t(at)], keyA - least))
+            visitFound(slot, at, limit);
+    }
 }
 
 // Visits the names filed under a multiset of `shared` items left of A's, or, where that would

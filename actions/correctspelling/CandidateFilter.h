@@ -68,7 +68,8 @@ public:
                     CandidateSearch search = CandidateSearch::Keys);
 
     // The positions below `limit`, ascending, of the groups that may score at least the threshold
-    // against the group at `position`. Valid until the next call.
+    // against the group at `position`. Valid until the next call. Each call asks ahead for what
+    // the calls for the next few positions below read first, as a pass makes them.
     const std::vector<int> &candidates(int position, int limit);
 
     // The group at `from` was merged into the group at `into` (into < from), then the group at
@@ -153,6 +154,7 @@ private:
     {
         return bucketStart[size_t(key) + 1] - bucketStart[size_t(key)];
     }
+    void askAhead(int position) const;
     void addEverything(int limit);
     int namesOf(int position) const; // of the group at the position
     // Whether the mean of the pairs' bounds may reach the floor, for groups of these many names.

@@ -108,6 +108,27 @@ inline __attribute__((always_inline)) void askForNames(const QVector<ModalityGro
     }
 }
 
+// Asks for what scoring reads of the light group at `i` and those a few steps on: their records,
+// then their lists of names, then their first names, each step once the one before it has come.
+// Always inlined, as askForNames.
+inline __attribute__((always_inline)) void askForLights(const QVector<ModalityGroup *> &groups,
+                                                        int i)
+{
+    constexpr int kRecordsAhead = 8, kListsAhead = 4, kNamesAhead = 2;
+    if (i >= kRecordsAhead)
+        __builtin_prefetch(groups.at(i - kRecordsAhead));
+    if (i >= kListsAhead) {
+        const QStringList &names = groups.at(i - kListsAhead)->names;
+        if (!names.isEmpty())
+            __builtin_prefetch(&names.at(0));
+    }
+    if (i >= kNamesAhead) {
+        const QStringList &names = groups.at(i - kNamesAhead)->names;
+        if (!names.isEmpty())
+            __builtin_prefetch(const_cast<QString &>(names.at(0)).data_ptr());
+    }
+}
+
 void mergeInto(ModalityGroup &target, const ModalityGroup &light, double similarity,
                RegroupingMonitor &monitor)
 {
@@ -136,12 +157,10 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
         int merges = 0;
         // Groups are read in their order, but each lies anywhere: the ones a few steps on are
         // asked for ahead, and the candidates a batch at a time.
-        constexpr int kGroupsAhead = 8;
         for (int i = before - 1; i >= 0; --i) {
             if (!reportBeforeGroup(monitor, pass, settings.maxIter, int(groups.size()), i))
                 return RegroupOutcome::Stopped;
-            if (i >= kGroupsAhead)
-                __builtin_prefetch(groups.at(i - kGroupsAhead));
+            askForLights(groups, i);
             ModalityGroup *light = groups[i];
             if (light->count > settings.lowCount)
                 continue;
