@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <numeric>
 
 #ifdef __SSE2__
@@ -45,13 +46,17 @@ int bucketOfPair(quint32 key)
     return int((key * 2654435761u) >> 27);
 }
 
-// The first four units of `name`, one in each 16 bits, zero past its end.
-std::uint64_t firstUnits(QStringView name)
+// A byte for each of the first four units of `name`, one in each 8 bits, zero past its end: the
+// unit's two halves folded, so that equal units have equal bytes and those below U+0100 keep
+// their own.
+std::uint32_t firstUnitBytes(QStringView name)
 {
-    std::uint64_t packed = 0;
+    std::uint32_t packed = 0;
     const int n = std::min(int(name.size()), 4);
-    for (int k = 0; k < n; ++k)
-        packed |= std::uint64_t(name.at(k).unicode()) << (16 * k);
+    for (int k = 0; k < n; ++k) {
+        const std::uint32_t unit = name.at(k).unicode();
+        packed |= ((unit ^ (unit >> 8)) & 0xFF) << (8 * k);
+    }
     return packed;
 }
 
@@ -78,11 +83,13 @@ std::uint64_t labelHash(int c, int occurrence)
     return x ^ (x >> 32);
 }
 
-// How many of the first `most` units two names packed by firstUnits share from their start.
-int commonPrefix(std::uint64_t a, std::uint64_t b, int most)
+// How many of the first `most` units two names packed by firstUnitBytes may share from their
+// start: never fewer than they do, as bytes that differ come of units that differ. A prefix
+// read too long only raises a bound.
+int commonPrefix(std::uint32_t a, std::uint32_t b, int most)
 {
-    const std::uint64_t diff = a ^ b;
-    const int equal = diff == 0 ? 4 : __builtin_ctzll(diff) / 16;
+    const std::uint32_t diff = a ^ b;
+    const int equal = diff == 0 ? 4 : __builtin_ctz(diff) / 8;
     return std::min(equal, most);
 }
 
@@ -282,9 +289,9 @@ std::pair<int, int> CandidateFilter::postingOfKey(int c, int key) const
 void CandidateFilter::summarise(int slot, QStringView name, bool isReference,
                                 QHash<quint32, int> &classIds)
 {
-    slots[size_t(slot)].reference = isReference;
-    slots[size_t(slot)].firstUnits = firstUnits(name);
     Summary &h = slots[size_t(slot)];
+    h.flags = isReference ? kReference : 0;
+    h.firstUnits = firstUnitBytes(name);
     std::fill(std::begin(h.count), std::end(h.count), std::uint8_t(0));
     slotItemStart[size_t(slot)] = int(itemClass.size());
     if (slotKey[size_t(slot)] == kUnbounded)
@@ -304,12 +311,21 @@ void CandidateFilter::summarise(int slot, QStringView name, bool isReference,
         ++counts[type == SimilarityType::Dice ? bucketOfPair(items[k]) : bucketOfUnit(items[k])];
     std::uint64_t &mask = slotMask[size_t(slot)];
     mask = 0;
+    bool wide = false;
     for (int b = 0; b < kBuckets; ++b) {
-        h.count[b] = std::uint8_t(counts[b]);
+        wide = wide || counts[b] > 15;
+        h.count[b / 2] |= std::uint8_t(std::min(counts[b], 15) << (4 * (b % 2)));
         if (counts[b] >= 1)
             mask |= std::uint64_t(1) << b;
         if (counts[b] >= 2)
             mask |= std::uint64_t(1) << (b + kBuckets);
+    }
+    if (wide) {
+        const auto at = std::uint32_t(wideCounts.size());
+        for (int b = 0; b < kBuckets; ++b)
+            wideCounts.push_back(std::uint8_t(counts[b]));
+        std::memcpy(h.count, &at, sizeof at);
+        h.flags |= kWide;
     }
     // Each distinct item once, with how often the name has it.
     std::sort(items, items + n);
@@ -676,28 +692,61 @@ void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
 
 namespace {
 
-// The sum over buckets of the smaller count: at least the number of items two names share as
-// multisets, since the shared items of each bucket are at most either name's count there.
+// The sum over buckets of the smaller count, of counts two buckets a byte: at least the number of
+// items two names share as multisets, since the shared items of each bucket are at most either
+// name's count there.
 int sharedCount(const std::uint8_t *a, const std::uint8_t *b)
 {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    const __m128i *va = reinterpret_cast<const __m128i *>(a);
-    const __m128i *vb = reinterpret_cast<const __m128i *>(b);
-    const __m128i low = _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(va), _mm_load_si128(vb)), zero);
-    const __m128i high =
-        _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(va + 1), _mm_load_si128(vb + 1)), zero);
-    const __m128i sum = _mm_add_epi64(low, high);
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i va = _mm_load_si128(reinterpret_cast<const __m128i *>(a));
+    const __m128i vb = _mm_load_si128(reinterpret_cast<const __m128i *>(b));
+    const __m128i even = _mm_min_epu8(_mm_and_si128(va, low), _mm_and_si128(vb, low));
+    const __m128i odd = _mm_min_epu8(_mm_and_si128(_mm_srli_epi16(va, 4), low),
+                                     _mm_and_si128(_mm_srli_epi16(vb, 4), low));
+    const __m128i sum = _mm_add_epi64(_mm_sad_epu8(even, zero), _mm_sad_epu8(odd, zero));
     return _mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4);
 #else
     int shared = 0;
-    for (int k = 0; k < 32; ++k)
-        shared += std::min(a[k], b[k]);
+    for (int k = 0; k < 16; ++k)
+        shared += std::min(a[k] & 15, b[k] & 15) + std::min(a[k] >> 4, b[k] >> 4);
     return shared;
 #endif
 }
 
 } // namespace
+
+inline int CandidateFilter::sharedItems(int a, int b) const
+{
+    const Summary &x = slots[size_t(a)];
+    const Summary &y = slots[size_t(b)];
+    if (__builtin_expect(((x.flags | y.flags) & kWide) == 0, 1))
+        return sharedCount(x.count, y.count);
+    return sharedWideItems(x, y);
+}
+
+// As sharedCount, where a name has more than 15 in a bucket and keeps its counts elsewhere.
+int CandidateFilter::sharedWideItems(const Summary &x, const Summary &y) const
+{
+    const auto countsOf = [this](const Summary &h, std::uint8_t *counts) {
+        if (h.flags & kWide) {
+            std::uint32_t at;
+            std::memcpy(&at, h.count, sizeof at);
+            std::copy_n(wideCounts.begin() + std::ptrdiff_t(at), kBuckets, counts);
+            return;
+        }
+        for (int k = 0; k < kBuckets; ++k)
+            counts[k] = std::uint8_t((h.count[k / 2] >> (4 * (k % 2))) & 15);
+    };
+    std::uint8_t countsX[kBuckets], countsY[kBuckets];
+    countsOf(x, countsX);
+    countsOf(y, countsY);
+    int shared = 0;
+    for (int k = 0; k < kBuckets; ++k)
+        shared += std::min(countsX[k], countsY[k]);
+    return shared;
+}
 
 // A light name's search first reads its group's first slot, then that slot's records, then its
 // items: each in a different place, and each known only once the one before it has come. Asked
@@ -755,7 +804,7 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
     // Names that no bound covers are candidates for everyone.
     for (int q = bucketStart[kUnbounded]; q < bucketStart[kUnbounded + 1]; ++q) {
         const int pos = slots[size_t(q)].position;
-        if (pos < limit && (!referenceOnly || slots[size_t(q)].reference))
+        if (pos < limit && (!referenceOnly || (slots[size_t(q)].flags & kReference)))
             addCandidate(pos);
     }
     std::sort(found.begin(), found.end());
@@ -819,8 +868,7 @@ bool CandidateFilter::meanMayReach(int light, int lightNames, int candidate,
                     ? commonPrefix(slots[size_t(a)].firstUnits, slots[size_t(b)].firstUnits,
                                    std::min({keyA, keyB, 4}))
                     : 0;
-            sum += upperBound(keyA, keyB,
-                              sharedCount(slots[size_t(a)].count, slots[size_t(b)].count), prefix);
+            sum += upperBound(keyA, keyB, sharedItems(a, b), prefix);
             if (sum >= needed)
                 return true;
             if (referenceOnly)
@@ -1070,14 +1118,14 @@ void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_
                                    int mostPrefix)
 {
     const int pos = slots[size_t(q)].position;
-    if (pos >= limit || (referenceOnly && !slots[size_t(q)].reference))
+    if (pos >= limit || (referenceOnly && !(slots[size_t(q)].flags & kReference)))
         return;
     const int prefix =
         type == SimilarityType::JaroWinkler
             ? commonPrefix(slots[size_t(slot)].firstUnits, slots[size_t(q)].firstUnits, mostPrefix)
             : 0;
     const int required = need[prefix];
-    if (required > 0 && sharedCount(slots[size_t(slot)].count, slots[size_t(q)].count) < required)
+    if (required > 0 && sharedItems(slot, q) < required)
         return;
     addCandidate(pos);
 }
@@ -1170,7 +1218,7 @@ void CandidateFilter::merged(int from, int into, int last)
         return;
     for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slots[size_t(slot)].next) {
         slots[size_t(slot)].position = into;
-        slots[size_t(slot)].reference = 0;
+        slots[size_t(slot)].flags &= std::uint8_t(~kReference);
     }
     if (groupHead[size_t(from)] >= 0) {
         if (groupTail[size_t(into)] < 0)

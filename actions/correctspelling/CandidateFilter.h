@@ -97,16 +97,21 @@ private:
     static constexpr int kMostRarestFiledMisses = 2;
     static constexpr int kMostRarestLightMisses = 4;
 
-    // What the bounds read of one name, in one cache line.
-    struct alignas(64) Summary
+    // What the bounds read of one name, in half a cache line.
+    struct alignas(32) Summary
     {
-        std::uint8_t count[kBuckets]; // units (pairs for Dice) by bucket
-        std::uint64_t firstUnits;     // the first four units, zero-padded
-        int position;                 // of the group holding the name
-        std::uint8_t reference;       // the name is its group's reference name
-        std::int16_t key;             // as slotKey, here for the reads that go anywhere
-        int next;                     // the next name of the same group, -1 at the end
+        // Units (pairs for Dice) by bucket, two buckets a byte, the even one in the low half; for
+        // a name with more than 15 in a bucket (kWide), the index of its counts in wideCounts.
+        std::uint8_t count[kBuckets / 2];
+        std::uint32_t firstUnits; // a byte for each of the first four units: see firstUnitBytes
+        int position;             // of the group holding the name
+        int next;                 // the next name of the same group, -1 at the end
+        std::int16_t key;         // as slotKey, here for the reads that go anywhere
+        std::uint8_t flags;       // kReference, kWide
     };
+    static_assert(sizeof(Summary) == 32, "two summaries a cache line");
+    static constexpr std::uint8_t kReference = 1; // the name is its group's reference name
+    static constexpr std::uint8_t kWide = 2;      // its counts are in wideCounts
 
     // How the names of one key are searched for a light name of another.
     struct Plan
@@ -129,6 +134,9 @@ private:
     // Of the name in `slot`: of its first units alone when no bound covers it.
     void summarise(int slot, QStringView name, bool isReference, QHash<quint32, int> &classIds);
     bool overflowsHistogram(const QString &name) const;
+    // At least the number of items the names in slots a and b share as multisets.
+    int sharedItems(int a, int b) const;
+    __attribute__((noinline, cold)) int sharedWideItems(const Summary &x, const Summary &y) const;
     double upperBound(int keyA, int keyB, int common, int prefix) const;
     void countPrefixReads();
     void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
@@ -200,6 +208,7 @@ private:
 
     // Per name, in slot order: names are sorted by key (length, or number of pairs for Dice).
     std::vector<Summary> slots;
+    std::vector<std::uint8_t> wideCounts; // kBuckets counts for each wide name
     // Low half: the buckets a name has; high half: the buckets it has twice or more.
     std::vector<std::uint64_t> slotMask;
     std::vector<char16_t> slotLead; // the first unit, 0 for an empty name
