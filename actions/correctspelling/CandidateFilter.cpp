@@ -108,7 +108,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     const bool known = type == SimilarityType::JaroWinkler ||
                        type == SimilarityType::DamerauLevenshtein || type == SimilarityType::Dice;
     mode = floor <= 0.0 ? Mode::Everything : known ? Mode::Bounded : Mode::Nothing;
-    foundStamp.assign(size_t(groupCount), 0);
+    groupAt.assign(size_t(groupCount), GroupSlots());
     if (mode != Mode::Bounded)
         return;
 
@@ -181,8 +181,6 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     slotLead.resize(size_t(nameCount));
     slotHead.resize(size_t(nameCount));
     slotKey.resize(size_t(nameCount));
-    groupHead.assign(size_t(groupCount), -1);
-    groupTail.assign(size_t(groupCount), -1);
     // Slots are handed out in sorted order, but each group lists its names in their own order.
     std::vector<int> slotOfName(static_cast<size_t>(nameCount));
     slotItemStart.resize(size_t(nameCount) + 1);
@@ -230,11 +228,11 @@ void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
     for (int position = 0; position < groups.size(); ++position) {
         for (int k = 0; k < groups[position]->names.size(); ++k, ++name) {
             const int slot = slotOfName[size_t(name)];
-            if (groupTail[size_t(position)] < 0)
-                groupHead[size_t(position)] = slot;
+            if (groupAt[size_t(position)].tail < 0)
+                groupAt[size_t(position)].head = slot;
             else
-                slots[size_t(groupTail[size_t(position)])].next = slot;
-            groupTail[size_t(position)] = slot;
+                slots[size_t(groupAt[size_t(position)].tail)].next = slot;
+            groupAt[size_t(position)].tail = slot;
         }
     }
 }
@@ -757,9 +755,9 @@ inline __attribute__((always_inline)) void CandidateFilter::askAhead(int positio
 {
     constexpr int kHeadsAhead = 12, kRecordsAhead = 6, kItemsAhead = 3;
     if (position >= kHeadsAhead)
-        __builtin_prefetch(&groupHead[size_t(position - kHeadsAhead)]);
+        __builtin_prefetch(&groupAt[size_t(position - kHeadsAhead)].head);
     if (position >= kRecordsAhead) {
-        const int slot = groupHead[size_t(position - kRecordsAhead)];
+        const int slot = groupAt[size_t(position - kRecordsAhead)].head;
         if (slot >= 0) {
             __builtin_prefetch(&slots[size_t(slot)]);
             __builtin_prefetch(&slotKey[size_t(slot)]);
@@ -770,7 +768,7 @@ inline __attribute__((always_inline)) void CandidateFilter::askAhead(int positio
         }
     }
     if (position >= kItemsAhead) {
-        const int slot = groupHead[size_t(position - kItemsAhead)];
+        const int slot = groupAt[size_t(position - kItemsAhead)].head;
         if (slot >= 0) {
             const int items = slotItemStart[size_t(slot)];
             __builtin_prefetch(itemClass.data() + items);
@@ -790,10 +788,11 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
         return found;
     askAhead(position);
     if (++stamp == 0) {
-        std::fill(foundStamp.begin(), foundStamp.end(), 0);
+        for (GroupSlots &group : groupAt)
+            group.found = 0;
         stamp = 1;
     }
-    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slots[size_t(slot)].next) {
+    for (int slot = groupAt[size_t(position)].head; slot >= 0; slot = slots[size_t(slot)].next) {
         if (slotKey[size_t(slot)] == kUnbounded) {
             found.clear();
             addEverything(limit);
@@ -826,7 +825,7 @@ void CandidateFilter::countFoundNames()
     foundNames.assign(found.size(), 0);
     walking.resize(found.size());
     for (size_t k = 0; k < found.size(); ++k)
-        walking[k] = groupHead[size_t(found[k])];
+        walking[k] = groupAt[size_t(found[k])].head;
     for (bool more = true; more;) {
         more = false;
         for (size_t k = 0; k < found.size(); ++k) {
@@ -842,7 +841,7 @@ void CandidateFilter::countFoundNames()
 int CandidateFilter::namesOf(int position) const
 {
     int names = 0;
-    for (int slot = groupHead[size_t(position)]; slot >= 0; slot = slots[size_t(slot)].next)
+    for (int slot = groupAt[size_t(position)].head; slot >= 0; slot = slots[size_t(slot)].next)
         ++names;
     return names;
 }
@@ -857,8 +856,8 @@ bool CandidateFilter::meanMayReach(int light, int lightNames, int candidate,
     const long long pairs = (long long)lightNames * (referenceOnly ? 1 : candidateNames);
     const double needed = floor * double(pairs);
     double sum = 0.0;
-    for (int a = groupHead[size_t(light)]; a >= 0; a = slots[size_t(a)].next) {
-        for (int b = groupHead[size_t(candidate)]; b >= 0; b = slots[size_t(b)].next) {
+    for (int a = groupAt[size_t(light)].head; a >= 0; a = slots[size_t(a)].next) {
+        for (int b = groupAt[size_t(candidate)].head; b >= 0; b = slots[size_t(b)].next) {
             const int keyA = slots[size_t(a)].key;
             const int keyB = slots[size_t(b)].key;
             if (keyA == kUnbounded || keyB == kUnbounded)
@@ -886,9 +885,9 @@ void CandidateFilter::addEverything(int limit)
 
 void CandidateFilter::addCandidate(int position)
 {
-    if (foundStamp[size_t(position)] == stamp)
+    if (groupAt[size_t(position)].found == stamp)
         return;
-    foundStamp[size_t(position)] = stamp;
+    groupAt[size_t(position)].found = stamp;
     found.push_back(position);
     __builtin_prefetch(groupList[position]);
 }
@@ -1216,22 +1215,22 @@ void CandidateFilter::merged(int from, int into, int last)
 {
     if (mode != Mode::Bounded)
         return;
-    for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slots[size_t(slot)].next) {
+    for (int slot = groupAt[size_t(from)].head; slot >= 0; slot = slots[size_t(slot)].next) {
         slots[size_t(slot)].position = into;
         slots[size_t(slot)].flags &= std::uint8_t(~kReference);
     }
-    if (groupHead[size_t(from)] >= 0) {
-        if (groupTail[size_t(into)] < 0)
-            groupHead[size_t(into)] = groupHead[size_t(from)];
+    if (groupAt[size_t(from)].head >= 0) {
+        if (groupAt[size_t(into)].tail < 0)
+            groupAt[size_t(into)].head = groupAt[size_t(from)].head;
         else
-            slots[size_t(groupTail[size_t(into)])].next = groupHead[size_t(from)];
-        groupTail[size_t(into)] = groupTail[size_t(from)];
+            slots[size_t(groupAt[size_t(into)].tail)].next = groupAt[size_t(from)].head;
+        groupAt[size_t(into)].tail = groupAt[size_t(from)].tail;
     }
     if (last != from) {
-        groupHead[size_t(from)] = groupHead[size_t(last)];
-        groupTail[size_t(from)] = groupTail[size_t(last)];
-        for (int slot = groupHead[size_t(from)]; slot >= 0; slot = slots[size_t(slot)].next)
+        groupAt[size_t(from)].head = groupAt[size_t(last)].head;
+        groupAt[size_t(from)].tail = groupAt[size_t(last)].tail;
+        for (int slot = groupAt[size_t(from)].head; slot >= 0; slot = slots[size_t(slot)].next)
             slots[size_t(slot)].position = from;
     }
-    groupHead[size_t(last)] = groupTail[size_t(last)] = -1;
+    groupAt[size_t(last)].head = groupAt[size_t(last)].tail = -1;
 }

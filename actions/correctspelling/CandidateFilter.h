@@ -231,8 +231,14 @@ private:
     std::vector<int> postingKeys;
     std::vector<int> postingKeyAt;
 
-    // Per group position: its names as a list of slots.
-    std::vector<int> groupHead, groupTail;
+    // Per group position, together for the searches that read them all: its names as a list of
+    // slots, and when a search last found it.
+    struct alignas(16) GroupSlots
+    {
+        int head = -1, tail = -1;
+        std::uint32_t found = 0; // the stamp of the last search that found the group
+    };
+    std::vector<GroupSlots> groupAt;
 
     // The keys that names hold, numbered in their order, and how many there are.
     std::vector<int> keyIndex;
@@ -262,6 +268,5 @@ private:
     std::vector<int> found;
     std::vector<int> foundNames; // of each group found
     std::vector<int> walking;    // the name reached in each group found
-    std::vector<std::uint32_t> foundStamp;
     std::uint32_t stamp = 0;
 };
