@@ -132,6 +132,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     std::vector<quint32> pairs;
     bucketStart.assign(kUnbounded + 2, 0);
     for (int position = 0; position < groupCount; ++position) {
+        askForGroupsAhead(groups, position + 8, position + 4, position + 2);
         const QStringList &list = groups[position]->names;
         for (int k = 0; k < list.size(); ++k) {
             const QString &name = list[k];
@@ -202,7 +203,16 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         slotOfName[size_t(placed.name)] = slot;
     }
     slotItemStart[size_t(nameCount)] = int(itemClass.size());
-    linkGroups(groups, slotOfName);
+    // Each group lists its names' slots in its own order of names, the order they were gathered in.
+    for (size_t n = 0; n < names.size(); ++n) {
+        GroupSlots &group = groupAt[size_t(names[n].position)];
+        const int slot = slotOfName[n];
+        if (group.tail < 0)
+            group.head = slot;
+        else
+            slots[size_t(group.tail)].next = slot;
+        group.tail = slot;
+    }
     const int classes = int(classIds.size());
     // What placing the names took is given back before the keys and the postings take theirs.
     std::vector<Name>().swap(names);
@@ -218,23 +228,6 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     buildKeys(keyUsed);
     buildRarestKeys();
     buildPostings(classes);
-}
-
-// Lists the slots of each group's names, in the group's order of names.
-void CandidateFilter::linkGroups(const QVector<ModalityGroup *> &groups,
-                                 const std::vector<int> &slotOfName)
-{
-    int name = 0;
-    for (int position = 0; position < groups.size(); ++position) {
-        for (int k = 0; k < groups[position]->names.size(); ++k, ++name) {
-            const int slot = slotOfName[size_t(name)];
-            if (groupAt[size_t(position)].tail < 0)
-                groupAt[size_t(position)].head = slot;
-            else
-                slots[size_t(groupAt[size_t(position)].tail)].next = slot;
-            groupAt[size_t(position)].tail = slot;
-        }
-    }
 }
 
 // For each item class, the slots that have it, in slot order.

@@ -129,7 +129,6 @@ private:
         Bounded,
     };
 
-    void linkGroups(const QVector<ModalityGroup *> &groups, const std::vector<int> &slotOfName);
     void buildPostings(int classes);
     // Of the name in `slot`: of its first units alone when no bound covers it.
     void summarise(int slot, QStringView name, bool isReference, QHash<quint32, int> &classIds);

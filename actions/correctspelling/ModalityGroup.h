@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVector>
 
 #include <climits>
 
@@ -39,4 +40,30 @@ inline int holdCount(long long sum, bool &clamped)
 inline int addCounts(int a, int b, bool &clamped)
 {
     return holdCount(static_cast<long long>(a) + b, clamped);
+}
+
+// Asks for what reading the first name of a group reads, for three groups a pass reads a few
+// steps apart: the record of the group at `record`, the list of names of the one at `list` (its
+// record asked for a few steps before), the first name of the one at `name` (its list asked for
+// before). A pass that reads the groups one after the other and asks so at each step finds each
+// step's memory there when the next needs it. Positions outside the list are passed over. Always
+// inlined: the compiler finds that a function which only prefetches has no effect, and drops its
+// calls.
+inline __attribute__((always_inline)) void askForGroupsAhead(const QVector<ModalityGroup *> &groups,
+                                                             int record, int list, int name)
+{
+    const auto inside = [&groups](int at) { return unsigned(at) < unsigned(groups.size()); };
+    if (inside(record))
+        __builtin_prefetch(groups.at(record));
+    if (inside(list)) {
+        const QStringList &names = groups.at(list)->names;
+        if (!names.isEmpty())
+            __builtin_prefetch(&names.at(0));
+    }
+    if (inside(name)) {
+        const QStringList &names = groups.at(name)->names;
+        if (!names.isEmpty())
+            // data_ptr() only hands out the string's header, which the prefetch asks for.
+            __builtin_prefetch(const_cast<QString &>(names.at(0)).data_ptr());
+    }
 }

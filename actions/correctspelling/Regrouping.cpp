@@ -108,27 +108,6 @@ inline __attribute__((always_inline)) void askForNames(const QVector<ModalityGro
     }
 }
 
-// Asks for what scoring reads of the light group at `i` and those a few steps on: their records,
-// then their lists of names, then their first names, each step once the one before it has come.
-// Always inlined, as askForNames.
-inline __attribute__((always_inline)) void askForLights(const QVector<ModalityGroup *> &groups,
-                                                        int i)
-{
-    constexpr int kRecordsAhead = 8, kListsAhead = 4, kNamesAhead = 2;
-    if (i >= kRecordsAhead)
-        __builtin_prefetch(groups.at(i - kRecordsAhead));
-    if (i >= kListsAhead) {
-        const QStringList &names = groups.at(i - kListsAhead)->names;
-        if (!names.isEmpty())
-            __builtin_prefetch(&names.at(0));
-    }
-    if (i >= kNamesAhead) {
-        const QStringList &names = groups.at(i - kNamesAhead)->names;
-        if (!names.isEmpty())
-            __builtin_prefetch(const_cast<QString &>(names.at(0)).data_ptr());
-    }
-}
-
 void mergeInto(ModalityGroup &target, const ModalityGroup &light, double similarity,
                RegroupingMonitor &monitor)
 {
@@ -160,7 +139,7 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
         for (int i = before - 1; i >= 0; --i) {
             if (!reportBeforeGroup(monitor, pass, settings.maxIter, int(groups.size()), i))
                 return RegroupOutcome::Stopped;
-            askForLights(groups, i);
+            askForGroupsAhead(groups, i - 8, i - 4, i - 2);
             ModalityGroup *light = groups[i];
             if (light->count > settings.lowCount)
                 continue;
