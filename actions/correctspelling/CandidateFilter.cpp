@@ -132,7 +132,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     std::vector<quint32> pairs;
     bucketStart.assign(kUnbounded + 2, 0);
     for (int position = 0; position < groupCount; ++position) {
-        askForGroupsAhead(groups, position + 8, position + 4, position + 2);
+        askForGroupsAhead(groups, position, 1);
         const QStringList &list = groups[position]->names;
         for (int k = 0; k < list.size(); ++k) {
             const QString &name = list[k];

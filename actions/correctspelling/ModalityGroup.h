@@ -42,17 +42,20 @@ inline int addCounts(int a, int b, bool &clamped)
     return holdCount(static_cast<long long>(a) + b, clamped);
 }
 
-// Asks for what reading the first name of a group reads, for three groups a pass reads a few
-// steps apart: the record of the group at `record`, the list of names of the one at `list` (its
-// record asked for a few steps before), the first name of the one at `name` (its list asked for
-// before). A pass that reads the groups one after the other and asks so at each step finds each
-// step's memory there when the next needs it. Positions outside the list are passed over. Always
-// inlined: the compiler finds that a function which only prefetches has no effect, and drops its
-// calls.
+// Asks for what reading the first name of a group reads, for a pass that reads the groups one
+// after the other, now at `position`, in steps of `step` (1 or -1): the record of the group 8
+// steps on, the list of names of the one 4 steps on (its record asked for 4 steps before), the
+// first name of the one 2 steps on (its list asked for before), so that each step's memory is
+// there when the next needs it. Positions outside the list are passed over. Always inlined: the
+// compiler finds that a function which only prefetches has no effect, and drops its calls.
 inline __attribute__((always_inline)) void askForGroupsAhead(const QVector<ModalityGroup *> &groups,
-                                                             int record, int list, int name)
+                                                             int position, int step)
 {
+    constexpr int kRecordsAhead = 8, kListsAhead = 4, kNamesAhead = 2;
     const auto inside = [&groups](int at) { return unsigned(at) < unsigned(groups.size()); };
+    const int record = position + kRecordsAhead * step;
+    const int list = position + kListsAhead * step;
+    const int name = position + kNamesAhead * step;
     if (inside(record))
         __builtin_prefetch(groups.at(record));
     if (inside(list)) {

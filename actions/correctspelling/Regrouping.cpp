@@ -139,7 +139,7 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
         for (int i = before - 1; i >= 0; --i) {
             if (!reportBeforeGroup(monitor, pass, settings.maxIter, int(groups.size()), i))
                 return RegroupOutcome::Stopped;
-            askForGroupsAhead(groups, i - 8, i - 4, i - 2);
+            askForGroupsAhead(groups, i, -1);
             ModalityGroup *light = groups[i];
             if (light->count > settings.lowCount)
                 continue;
