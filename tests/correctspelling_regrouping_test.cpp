@@ -454,33 +454,52 @@ TEST(RegroupingAgreement, FastMatchesPlainOnRandomWords)
     }
 }
 
+int pickIn(std::mt19937 &rng, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+// `count` distinct names of `length()` units that `unit()` picks, a tenth of them heavy.
+template <class Length, class Unit>
+Table distinctNames(std::mt19937 &rng, int count, Length length, Unit unit)
+{
+    Table table;
+    QSet<QString> seen;
+    while (table.groups.size() < count) {
+        QString name;
+        for (int k = length(); k > 0; --k)
+            name += unit();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            table.add(name, pickIn(rng, 0, 9) == 0 ? pickIn(rng, 150, 900) : pickIn(rng, 1, 20));
+        }
+    }
+    return table;
+}
+
+// The agreement at the threshold, scoring against every name of a candidate and against its
+// reference name alone.
+void expectAgreementInBothModes(const Table &table, SimilarityType type, double threshold)
+{
+    for (int mode = 0; mode < 2; ++mode) {
+        RegroupSettings settings;
+        settings.similarityType = int(type);
+        settings.similarityTreshold = threshold;
+        settings.matchAgainstMostRepresentedModality = mode;
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        expectAgreement(table, settings);
+    }
+}
+
 // Dice over two letters: every name of 12 letters holds the same few pairs, so that the triples of
 // its rarest pairs are filed under crowded buckets and the names are read through instead.
 TEST(RegroupingAgreement, FastMatchesPlainOnNamesOfTwoLetters)
 {
     std::mt19937 rng(2);
-    const auto pick = [&rng](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(rng);
-    };
-    Table table;
-    QSet<QString> seen;
-    while (table.groups.size() < 1500) {
-        QString name;
-        for (int k = 0; k < 12; ++k)
-            name += QLatin1Char(pick(0, 1) ? 'A' : 'B');
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            table.add(name, pick(0, 9) == 0 ? pick(150, 900) : pick(1, 20));
-        }
-    }
-    for (int mode = 0; mode < 2; ++mode) {
-        RegroupSettings settings;
-        settings.similarityType = int(SimilarityType::Dice);
-        settings.similarityTreshold = 0.8;
-        settings.matchAgainstMostRepresentedModality = mode;
-        SCOPED_TRACE(testing::Message() << "mode " << mode);
-        expectAgreement(table, settings);
-    }
+    const Table table = distinctNames(
+        rng, 1500, [] { return 12; },
+        [&rng] { return QLatin1Char(pickIn(rng, 0, 1) ? 'A' : 'B'); });
+    expectAgreementInBothModes(table, SimilarityType::Dice, 0.8);
 }
 
 // Stems at the lengths where the keys change: where taking out one or two units leaves more
@@ -585,6 +604,22 @@ TEST(RegroupingAgreement, FastMatchesPlainOnNamesSharingTheirFirstUnits)
         settings.similarityTreshold = percent / 100.0;
         SCOPED_TRACE(settings.similarityTreshold);
         expectAgreement(table, settings);
+    }
+}
+
+// Words of 5 and 7 letters at Jaro-Winkler 0.85: without a common prefix a pair of them reaches the
+// threshold only if the longer word holds all of the shorter one's letters, so the longer words
+// look the shorter ones up before the pass. Over 26 letters they find a few; over 12 they find so
+// many that the words are searched in the pass instead.
+TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsLookUpShorterOnes)
+{
+    for (const int letters : {26, 12}) {
+        SCOPED_TRACE(testing::Message() << letters << " letters");
+        std::mt19937 rng(3);
+        const Table table = distinctNames(
+            rng, 3000, [&rng] { return pickIn(rng, 0, 1) ? 5 : 7; },
+            [&rng, letters] { return QLatin1Char(char('A' + pickIn(rng, 0, letters - 1))); });
+        expectAgreementInBothModes(table, SimilarityType::JaroWinkler, 0.85);
     }
 }
 

@@ -225,7 +225,10 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     buildRarestPrefixes();
     if (type == SimilarityType::Dice)
         orderItemsByRarity(classes);
+    listPairs();
     buildKeys(keyUsed);
+    if (!pairNames())
+        buildKeys(keyUsed);
     buildRarestKeys();
     buildPostings(classes);
 }
@@ -654,6 +657,104 @@ template <class Each> void CandidateFilter::forEachKey(int slot, int shared, Eac
                                  each);
 }
 
+bool CandidateFilter::takesOutMost(int keyA, int keyB, const Plan &plan)
+{
+    return plan.shared >= 0 && keyB - plan.shared == kMostDeletions &&
+           keyA - plan.shared < kMostDeletions;
+}
+
+// Where the plan between two keys keeps a multiset that the longer names keep only by taking
+// out the most items, each of them would be filed under the most multisets (45 for a name of 10
+// distinct units, against 1 for the whole multiset of a shorter one), which makes the table many
+// times larger for few look-ups. If the plan the other way round looks up the same size, the pair
+// of keys is listed instead: the longer names look up the shorter ones once, before the pass.
+void CandidateFilter::listPairs()
+{
+    for (int a = 0; a <= kMaxKey; ++a)
+        for (int b : reachableKeys[size_t(a)]) {
+            Plan &ofShorter = plans[pairOf(a, b)];
+            Plan &ofLonger = plans[pairOf(b, a)];
+            if (takesOutMost(a, b, ofShorter) && ofLonger.shared == ofShorter.shared)
+                ofShorter.listed = ofLonger.listed = true;
+        }
+}
+
+// Each name of a listed pair's longer key looks up the multisets left of it among the names of
+// the shorter key, filed under them for the plan the other way round; each pair found whose bound
+// may reach the floor is listed for both names. The pairs may take no more memory than the
+// entries they save (an entry takes a third of what a listed pair takes), and finding them may
+// read no more names than a few times as many: where names hold few distinct units, the longer
+// names find most of the shorter ones, and the pair of keys is then taken off the list and
+// searched in the pass. False when that leaves names to file.
+bool CandidateFilter::pairNames()
+{
+    std::vector<std::pair<int, int>> pairs; // a slot, and a name listed for it
+    std::vector<int> shorter;
+    bool filedAll = true;
+    for (int b = 0; b <= kMaxKey; ++b) {
+        for (int a : reachableKeys[size_t(b)]) {
+            Plan &ofLonger = plans[pairOf(b, a)];
+            Plan &ofShorter = plans[pairOf(a, b)];
+            if (!ofLonger.listed || !takesOutMost(a, b, ofShorter))
+                continue;
+            const long long saved =
+                namesWithKey(b) * SubMultisets::choose(b, kMostDeletions, kMostKeys);
+            const size_t before = pairs.size();
+            const size_t mostPairs = before + size_t(saved / 3);
+            long long readLeft = 4 * saved;
+            const std::int16_t *needOfLonger = &minCommon[pairOf(b, a) * kPrefixes];
+            const std::int16_t *needOfShorter = &minCommon[pairOf(a, b) * kPrefixes];
+            const int mostPrefix = std::min({a, b, 4});
+            bool within = true;
+            for (int y = bucketStart[size_t(b)]; y < bucketStart[size_t(b) + 1] && within; ++y) {
+                hashes.clear();
+                forEachKey(y, ofLonger.shared, [this](std::uint64_t hash) {
+                    hashes.push_back(hash);
+                    keys.prefetchBucket(hash);
+                });
+                for (std::uint64_t hash : hashes)
+                    keys.prefetchEntries(hash);
+                shorter.clear();
+                for (std::uint64_t hash : hashes)
+                    keys.forEachSlot(hash, [&](int x) {
+                        if (slotKey[size_t(x)] == a)
+                            shorter.push_back(x);
+                    });
+                std::sort(shorter.begin(), shorter.end());
+                shorter.erase(std::unique(shorter.begin(), shorter.end()), shorter.end());
+                for (int x : shorter) {
+                    const int prefix = type == SimilarityType::JaroWinkler
+                                           ? commonPrefix(slots[size_t(y)].firstUnits,
+                                                          slots[size_t(x)].firstUnits, mostPrefix)
+                                           : 0;
+                    const int shared = sharedItems(x, y);
+                    if (shared >= needOfLonger[prefix])
+                        pairs.push_back({y, x});
+                    if (shared >= needOfShorter[prefix])
+                        pairs.push_back({x, y});
+                }
+                readLeft -= (long long)shorter.size();
+                within = readLeft >= 0 && pairs.size() <= mostPairs;
+            }
+            if (!within) {
+                pairs.resize(before);
+                ofLonger.listed = ofShorter.listed = false;
+                filedAll = false;
+            }
+        }
+    }
+    pairedStart.assign(size_t(bucketStart[kUnbounded]) + 1, 0);
+    for (const auto &pair : pairs)
+        ++pairedStart[size_t(pair.first) + 1];
+    for (size_t k = 1; k < pairedStart.size(); ++k)
+        pairedStart[k] += pairedStart[k - 1];
+    pairedNames.resize(pairs.size());
+    std::vector<int> next(pairedStart.begin(), pairedStart.end() - 1);
+    for (const auto &pair : pairs)
+        pairedNames[size_t(next[size_t(pair.first)]++)] = pair.second;
+    return filedAll;
+}
+
 // Files each name under the multisets that the plans of its key look up.
 void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
 {
@@ -663,7 +764,11 @@ void CandidateFilter::buildKeys(const std::vector<bool> &keyUsed)
         if (!keyUsed[size_t(a)])
             continue;
         for (int b : reachableKeys[size_t(a)]) {
-            const int shared = planOf(a, b).shared;
+            const Plan &plan = planOf(a, b);
+            // The longer names of a listed pair look the shorter ones up instead.
+            if (plan.listed && takesOutMost(a, b, plan))
+                continue;
+            const int shared = plan.shared;
             std::vector<int> &sizes = sizesOfKey[size_t(b)];
             if (shared >= 0 && std::find(sizes.begin(), sizes.end(), shared) == sizes.end())
                 sizes.push_back(shared);
@@ -907,7 +1012,7 @@ void CandidateFilter::addReachable(int slot, int limit)
     const int keyA = slotKey[size_t(slot)];
     ranked = false;
     levels.clear();
-    bool byRarest = false;
+    bool byRarest = false, byPairs = false;
     for (int keyB : reachableKeys[size_t(keyA)]) {
         const Plan &plan = planOf(keyA, keyB);
         if (plan.scan) {
@@ -915,9 +1020,10 @@ void CandidateFilter::addReachable(int slot, int limit)
             continue;
         }
         byRarest = byRarest || plan.rarest;
+        byPairs = byPairs || plan.listed;
         if (plan.prefix > 0)
             visitSharingPrefix(slot, keyB, plan.prefix, limit);
-        if (plan.shared >= 0 &&
+        if (plan.shared >= 0 && !plan.listed &&
             std::find(levels.begin(), levels.end(), plan.shared) == levels.end())
             levels.push_back(plan.shared);
     }
@@ -925,6 +1031,9 @@ void CandidateFilter::addReachable(int slot, int limit)
         visitSharingMultiset(slot, shared, limit);
     if (byRarest)
         visitSharingRarest(slot, limit);
+    if (byPairs)
+        for (int k = pairedStart[size_t(slot)]; k < pairedStart[size_t(slot) + 1]; ++k)
+            visitFound(slot, pairedNames[size_t(k)], limit);
 }
 
 // Visits the names of keyB that may share enough units (or pairs) with A's name, read through or

@@ -44,22 +44,25 @@ enum class CandidateSearch
 // there is a fewest number s of shared items that may reach the threshold. Two names that share s
 // items both hold one multiset of s items: each name is filed under the hash of every multiset
 // left after taking a few of its items out, and a light name looks up the multisets left of its
-// own. Where that would take too many items out, Jaro-Winkler's prefix helps: names that share
-// their first units need fewer shared items, and are found among the names sorted by their first
-// units; the others need more, and are found by their multisets. Dice's names, whose pairs vary
-// far more than units, are filed under triples of their rarest pairs where a multiset would take
-// out too many: two names that share enough pairs hold the first three of them among their rarest
-// few, in one order of rarity for all names. Where none of these serves, the names of the key
-// are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan); so are they
-// where a light name's multisets would lead to more names than that, as they do for short names
-// of common letters. Every name found is then checked against the bound.
+// own. Where only the longer names of a pair of keys would take items out, and the most, they
+// look up the shorter names once before the pass instead, and each pair found is listed for both
+// names. Where a multiset would take too many items out, Jaro-Winkler's prefix helps: names that
+// share their first units need fewer shared items, and are found among the names sorted by their
+// first units; the others need more, and are found by their multisets. Dice's names, whose pairs
+// vary far more than units, are filed under triples of their rarest pairs where a multiset would
+// take out too many: two names that share enough pairs hold the first three of them among their
+// rarest few, in one order of rarity for all names. Where none of these serves, the names of the
+// key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan); so are
+// they where a light name's multisets would lead to more names than that, as they do for short
+// names of common letters. Every name found is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
 // new group. It keeps a reference to the list of groups, which must outlive it, to ask for each
 // candidate group's record ahead of its scoring (a hint to the processor, not a read). Names are
 // expected to hold at most 256 UTF-16 units; a longer name is never ruled out and makes every group
-// a candidate for it. Its memory grows with the names: at most a few hundred keys a name.
+// a candidate for it. Its memory grows with the names: at most a few hundred keys a name, and
+// listed pairs that take no more than the keys they save.
 class CandidateFilter
 {
 public:
@@ -120,6 +123,9 @@ private:
         std::int8_t prefix = 0;   // Jaro-Winkler: names sharing this many first units, if not 0
         std::int16_t shared = -1; // the names sharing a multiset of this many items, if not -1
         bool rarest = false;      // Dice: the names sharing three of their rarest pairs
+        // The names sharing a multiset of `shared` items are listed for each name before the
+        // pass (see listPairs), not looked up.
+        bool listed = false;
     };
 
     enum class Mode
@@ -152,6 +158,10 @@ private:
     void orderItemsByRarity(int classes);
     void buildRarestPrefixes();
     void buildKeys(const std::vector<bool> &keyUsed);
+    // Whether a plan's multiset is one that the names of keyB would take the most items out for.
+    static bool takesOutMost(int keyA, int keyB, const Plan &plan);
+    void listPairs();
+    bool pairNames();
     void buildRarestKeys();
     int minimumCommon(int keyA, int keyB, int prefix) const
     {
@@ -256,6 +266,10 @@ private:
     HashedSlots rarestSlots;
     // The names filed under each multiset hash.
     HashedSlots keys;
+    // For each slot, the names that the listed plans pair it with and that may reach the floor
+    // against it: pairedNames[pairedStart[slot] ..].
+    std::vector<int> pairedStart;
+    std::vector<int> pairedNames;
     std::vector<int> levels; // the light name's multiset sizes to look up
     // The hashes the light name looks up at one time (one size's multisets, or its rarest
     // triples), and the slots filed under them.
