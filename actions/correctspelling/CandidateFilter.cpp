@@ -922,8 +922,11 @@ void CandidateFilter::countFoundNames()
 {
     foundNames.assign(found.size(), 0);
     walking.resize(found.size());
-    for (size_t k = 0; k < found.size(); ++k)
+    for (size_t k = 0; k < found.size(); ++k) {
         walking[k] = groupAt[size_t(found[k])].head;
+        // The group's record was asked for as it was found: its names are read when it is scored.
+        __builtin_prefetch(whereNamesLie(groupList[found[k]]->names));
+    }
     for (bool more = true; more;) {
         more = false;
         for (size_t k = 0; k < found.size(); ++k) {

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <climits>
+#include <cstring>
 
 // One distinct modality of the current partition, with everything merged into it.
 // `names` starts with the reference name; the names merged into the group follow in merge order.
@@ -42,6 +43,17 @@ inline int addCounts(int a, int b, bool &clamped)
     return holdCount(static_cast<long long>(a) + b, clamped);
 }
 
+// Where a list of names keeps them: a list is one pointer to its data, read here without reading
+// the data, for a prefetch to ask for it. A hint only: were the layout other, the prefetch would
+// ask for memory that is not read, and nothing else would change.
+static_assert(sizeof(QStringList) == sizeof(void *), "a list of names is one pointer");
+inline const void *whereNamesLie(const QStringList &names)
+{
+    const void *data;
+    std::memcpy(&data, static_cast<const void *>(&names), sizeof data);
+    return data;
+}
+
 // Asks for what reading the first name of a group reads, for a pass that reads the groups one
 // after the other, now at `position`, in steps of `step` (1 or -1): the record of the group 8
 // steps on, the list of names of the one 4 steps on (its record asked for 4 steps before), the
@@ -58,11 +70,8 @@ inline __attribute__((always_inline)) void askForGroupsAhead(const QVector<Modal
     const int name = position + kNamesAhead * step;
     if (inside(record))
         __builtin_prefetch(groups.at(record));
-    if (inside(list)) {
-        const QStringList &names = groups.at(list)->names;
-        if (!names.isEmpty())
-            __builtin_prefetch(&names.at(0));
-    }
+    if (inside(list))
+        __builtin_prefetch(whereNamesLie(groups.at(list)->names));
     if (inside(name)) {
         const QStringList &names = groups.at(name)->names;
         if (!names.isEmpty())
