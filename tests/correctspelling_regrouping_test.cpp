@@ -610,15 +610,24 @@ TEST(RegroupingAgreement, FastMatchesPlainOnNamesSharingTheirFirstUnits)
 // Words of 5 and 7 letters at Jaro-Winkler 0.85: without a common prefix a pair of them reaches the
 // threshold only if the longer word holds all of the shorter one's letters, so the longer words
 // look the shorter ones up before the pass. Over 26 letters they find a few; over 12 they find so
-// many that the words are searched in the pass instead.
+// many that the words are searched in the pass instead; over letters of their own they find none.
 TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsLookUpShorterOnes)
 {
-    for (const int letters : {26, 12}) {
-        SCOPED_TRACE(testing::Message() << letters << " letters");
+    struct Letters
+    {
+        int count; // from A for the shorter words, from A + shift for the longer ones
+        int shift;
+    };
+    for (const Letters letters : {Letters{26, 0}, Letters{12, 0}, Letters{13, 13}}) {
+        SCOPED_TRACE(testing::Message() << letters.count << " letters, shifted " << letters.shift);
         std::mt19937 rng(3);
+        int length = 0;
         const Table table = distinctNames(
-            rng, 3000, [&rng] { return pickIn(rng, 0, 1) ? 5 : 7; },
-            [&rng, letters] { return QLatin1Char(char('A' + pickIn(rng, 0, letters - 1))); });
+            rng, 3000, [&rng, &length] { return length = pickIn(rng, 0, 1) ? 5 : 7; },
+            [&rng, &letters, &length] {
+                const int shift = length == 7 ? letters.shift : 0;
+                return QLatin1Char(char('A' + shift + pickIn(rng, 0, letters.count - 1)));
+            });
         expectAgreementInBothModes(table, SimilarityType::JaroWinkler, 0.85);
     }
 }

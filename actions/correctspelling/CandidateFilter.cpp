@@ -743,15 +743,21 @@ bool CandidateFilter::pairNames()
             }
         }
     }
+    if (pairs.empty())
+        return filedAll;
+    // Each slot's start moves to its end as its names are listed, then every start takes its
+    // place back.
     pairedStart.assign(size_t(bucketStart[kUnbounded]) + 1, 0);
     for (const auto &pair : pairs)
         ++pairedStart[size_t(pair.first) + 1];
     for (size_t k = 1; k < pairedStart.size(); ++k)
         pairedStart[k] += pairedStart[k - 1];
     pairedNames.resize(pairs.size());
-    std::vector<int> next(pairedStart.begin(), pairedStart.end() - 1);
     for (const auto &pair : pairs)
-        pairedNames[size_t(next[size_t(pair.first)]++)] = pair.second;
+        pairedNames[size_t(pairedStart[size_t(pair.first)]++)] = pair.second;
+    for (size_t k = pairedStart.size() - 1; k > 0; --k)
+        pairedStart[k] = pairedStart[k - 1];
+    pairedStart[0] = 0;
     return filedAll;
 }
 
@@ -1034,7 +1040,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         visitSharingMultiset(slot, shared, limit);
     if (byRarest)
         visitSharingRarest(slot, limit);
-    if (byPairs)
+    if (byPairs && !pairedNames.empty())
         for (int k = pairedStart[size_t(slot)]; k < pairedStart[size_t(slot) + 1]; ++k)
             visitFound(slot, pairedNames[size_t(k)], limit);
 }

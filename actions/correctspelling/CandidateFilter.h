@@ -267,7 +267,7 @@ private:
     // The names filed under each multiset hash.
     HashedSlots keys;
     // For each slot, the names that the listed plans pair it with and that may reach the floor
-    // against it: pairedNames[pairedStart[slot] ..].
+    // against it: pairedNames[pairedStart[slot] ..]; both empty when no pair was found.
     std::vector<int> pairedStart;
     std::vector<int> pairedNames;
     std::vector<int> levels; // the light name's multiset sizes to look up
