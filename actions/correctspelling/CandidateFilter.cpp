@@ -681,14 +681,14 @@ void CandidateFilter::listPairs()
 
 // Each name of a listed pair's longer key looks up the multisets left of it among the names of
 // the shorter key, filed under them for the plan the other way round; each pair found whose bound
-// may reach the floor is listed for both names. The pairs may take no more memory than the
-// entries they save (an entry takes a third of what a listed pair takes), and finding them may
-// read no more names than a few times as many: where names hold few distinct units, the longer
-// names find most of the shorter ones, and the pair of keys is then taken off the list and
-// searched in the pass. False when that leaves names to file.
+// may reach the floor is listed for both names (every bound is the same both ways). The lists may
+// take no more memory than the entries they save, and finding them may read no more names than a
+// few times as many: where names hold few distinct units, the longer names find most of the
+// shorter ones, and the pair of keys is then taken off the list and searched in the pass. False
+// when that leaves names to file.
 bool CandidateFilter::pairNames()
 {
-    std::vector<std::pair<int, int>> pairs; // a slot, and a name listed for it
+    std::vector<std::pair<int, int>> pairs; // each listed for the other
     std::vector<int> shorter;
     bool filedAll = true;
     for (int b = 0; b <= kMaxKey; ++b) {
@@ -700,10 +700,9 @@ bool CandidateFilter::pairNames()
             const long long saved =
                 namesWithKey(b) * SubMultisets::choose(b, kMostDeletions, kMostKeys);
             const size_t before = pairs.size();
-            const size_t mostPairs = before + size_t(saved / 3);
+            const size_t mostPairs = before + size_t(saved / 2); // each pair is listed twice
             long long readLeft = 4 * saved;
-            const std::int16_t *needOfLonger = &minCommon[pairOf(b, a) * kPrefixes];
-            const std::int16_t *needOfShorter = &minCommon[pairOf(a, b) * kPrefixes];
+            const std::int16_t *need = &minCommon[pairOf(b, a) * kPrefixes];
             const int mostPrefix = std::min({a, b, 4});
             bool within = true;
             for (int y = bucketStart[size_t(b)]; y < bucketStart[size_t(b) + 1] && within; ++y) {
@@ -727,11 +726,8 @@ bool CandidateFilter::pairNames()
                                            ? commonPrefix(slots[size_t(y)].firstUnits,
                                                           slots[size_t(x)].firstUnits, mostPrefix)
                                            : 0;
-                    const int shared = sharedItems(x, y);
-                    if (shared >= needOfLonger[prefix])
+                    if (sharedItems(x, y) >= need[prefix])
                         pairs.push_back({y, x});
-                    if (shared >= needOfShorter[prefix])
-                        pairs.push_back({x, y});
                 }
                 readLeft -= (long long)shorter.size();
                 within = readLeft >= 0 && pairs.size() <= mostPairs;
@@ -748,13 +744,17 @@ bool CandidateFilter::pairNames()
     // Each slot's start moves to its end as its names are listed, then every start takes its
     // place back.
     pairedStart.assign(size_t(bucketStart[kUnbounded]) + 1, 0);
-    for (const auto &pair : pairs)
-        ++pairedStart[size_t(pair.first) + 1];
+    for (const auto &[y, x] : pairs) {
+        ++pairedStart[size_t(y) + 1];
+        ++pairedStart[size_t(x) + 1];
+    }
     for (size_t k = 1; k < pairedStart.size(); ++k)
         pairedStart[k] += pairedStart[k - 1];
-    pairedNames.resize(pairs.size());
-    for (const auto &pair : pairs)
-        pairedNames[size_t(pairedStart[size_t(pair.first)]++)] = pair.second;
+    pairedNames.resize(2 * pairs.size());
+    for (const auto &[y, x] : pairs) {
+        pairedNames[size_t(pairedStart[size_t(y)]++)] = x;
+        pairedNames[size_t(pairedStart[size_t(x)]++)] = y;
+    }
     for (size_t k = pairedStart.size() - 1; k > 0; --k)
         pairedStart[k] = pairedStart[k - 1];
     pairedStart[0] = 0;
