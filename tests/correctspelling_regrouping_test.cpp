@@ -609,7 +609,7 @@ TEST(RegroupingAgreement, FastMatchesPlainOnNamesSharingTheirFirstUnits)
 
 // Words of 5 and 7 letters at Jaro-Winkler 0.85: without a common prefix a pair of them reaches the
 // threshold only if the longer word holds all of the shorter one's letters, so the longer words
-// look the shorter ones up before the pass. Over 26 letters they find a few; over 12 they find so
+// look the shorter ones up before the pass. Over 26 letters they find a few; over 6 they find so
 // many that the words are searched in the pass instead; over letters of their own they find none.
 TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsLookUpShorterOnes)
 {
@@ -618,7 +618,7 @@ TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsLookUpShorterOnes)
         int count; // from A for the shorter words, from A + shift for the longer ones
         int shift;
     };
-    for (const Letters letters : {Letters{26, 0}, Letters{12, 0}, Letters{13, 13}}) {
+    for (const Letters letters : {Letters{26, 0}, Letters{6, 0}, Letters{13, 13}}) {
         SCOPED_TRACE(testing::Message() << letters.count << " letters, shifted " << letters.shift);
         std::mt19937 rng(3);
         int length = 0;
