@@ -706,19 +706,15 @@ bool CandidateFilter::pairNames()
             const int mostPrefix = std::min({a, b, 4});
             bool within = true;
             for (int y = bucketStart[size_t(b)]; y < bucketStart[size_t(b) + 1] && within; ++y) {
-                hashes.clear();
-                forEachKey(y, ofLonger.shared, [this](std::uint64_t hash) {
-                    hashes.push_back(hash);
-                    keys.prefetchBucket(hash);
-                });
+                hashMultisets(y, ofLonger.shared);
                 for (std::uint64_t hash : hashes)
                     keys.prefetchEntries(hash);
+                hits.clear();
+                collectHits(keys);
                 shorter.clear();
-                for (std::uint64_t hash : hashes)
-                    keys.forEachSlot(hash, [&](int x) {
-                        if (slotKey[size_t(x)] == a)
-                            shorter.push_back(x);
-                    });
+                for (int x : hits)
+                    if (slotKey[size_t(x)] == a)
+                        shorter.push_back(x);
                 std::sort(shorter.begin(), shorter.end());
                 shorter.erase(std::unique(shorter.begin(), shorter.end()), shorter.end());
                 for (int x : shorter) {
@@ -1107,17 +1103,24 @@ void CandidateFilter::visitSharingPrefix(int slot, int keyB, int prefix, int lim
     }
 }
 
+// The hashes of the multisets of `shared` items left of the name in `slot`, in `hashes`, their
+// buckets asked for.
+void CandidateFilter::hashMultisets(int slot, int shared)
+{
+    hashes.clear();
+    forEachKey(slot, shared, [this](std::uint64_t hash) {
+        hashes.push_back(hash);
+        keys.prefetchBucket(hash);
+    });
+}
+
 // Visits the names filed under a multiset of `shared` items left of A's, or, where that would
 // read more names, scans the keys that look these multisets up.
 void CandidateFilter::visitSharingMultiset(int slot, int shared, int limit)
 {
     if (keys.empty())
         return;
-    hashes.clear();
-    forEachKey(slot, shared, [&](std::uint64_t hash) {
-        hashes.push_back(hash);
-        keys.prefetchBucket(hash);
-    });
+    hashMultisets(slot, shared);
     visitFiledOrScan(keys, slot, limit, 0,
                      [shared](const Plan &plan) { return plan.shared == shared; });
 }

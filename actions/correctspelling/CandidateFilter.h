@@ -194,6 +194,7 @@ private:
     void scanKey(int slot, int keyB, int limit);
     long long scanCost(int slot, int keyB);
     void visitSharingPrefix(int slot, int keyB, int prefix, int limit);
+    void hashMultisets(int slot, int shared);
     void visitSharingMultiset(int slot, int shared, int limit);
     void visitSharingRarest(int slot, int limit);
     template <class Served>
