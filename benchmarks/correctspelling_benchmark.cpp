@@ -200,6 +200,9 @@ void regroupTable(benchmark::State &state, const std::string &table, int measure
         qDeleteAll(groups);
         groups.clear();
         malloc_trim(0);
+        // A run that failed ends here: its timing may not resume.
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
     state.counters["groups_left"] = left;

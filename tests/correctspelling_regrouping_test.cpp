@@ -632,4 +632,22 @@ TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsLookUpShorterOnes)
     }
 }
 
+// Dice at 0.8 over four letters: words of 7 letters (6 pairs) reach those of 10 (9 pairs) only if
+// all their pairs are among the longer word's, which holds three more. Every word holds many of
+// the few pairs there are, so reading the longer words through for each shorter one would cost
+// more than filing them under the triples of one more rarest pair. Words of 9 letters have the
+// longer ones filed under some of those already.
+TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsHoldThreePairsMore)
+{
+    std::mt19937 rng(4);
+    const Table table = distinctNames(
+        rng, 4000,
+        [&rng] {
+            const int pick = pickIn(rng, 0, 9);
+            return pick < 7 ? 7 : pick < 8 ? 9 : 10;
+        },
+        [&rng] { return QLatin1Char(char('A' + pickIn(rng, 0, 3))); });
+    expectAgreementInBothModes(table, SimilarityType::Dice, 0.8);
+}
+
 } // namespace

@@ -223,8 +223,14 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
     countPrefixReads();
     buildMinimumCommon(keyUsed, search);
     buildRarestPrefixes();
-    if (type == SimilarityType::Dice)
-        orderItemsByRarity(classes);
+    if (type == SimilarityType::Dice) {
+        std::vector<int> holders(size_t(classes), 0);
+        for (int c : itemClass)
+            ++holders[size_t(c)];
+        if (search == CandidateSearch::Keys)
+            widenRarestFiling(holders);
+        orderItemsByRarity(holders);
+    }
     listPairs();
     buildKeys(keyUsed);
     if (!pairNames())
@@ -446,7 +452,7 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
 // so they are where key b holds no more names than the light name's searches would cost.
 CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
 {
-    if (type == SimilarityType::Dice && findsByRarest(keyA, keyB)) {
+    if (type == SimilarityType::Dice && findsByRarest(keyA, keyB, kMostRarestFiledMisses)) {
         Plan plan;
         plan.scan = false;
         plan.rarest = true;
@@ -526,18 +532,19 @@ void CandidateFilter::countPrefixReads()
 }
 
 // Dice: names that share s pairs both hold the first three of them, in the order of rarity,
-// among their first n - s + 3 (see forEachRarestTriple). A name with at most two pairs beyond s
-// files at most 10 triples where taking a pair out of it would leave n multisets, and a light
-// name with up to four looks up at most 35. So triples serve where they can, but where both names
-// are their whole multiset, one key each that only equal multisets share, and where key b has
-// fewer names than its look-ups cost in names read one after the other (kReadsPerKeyRead).
-bool CandidateFilter::findsByRarest(int keyA, int keyB) const
+// among their first n - s + 3 (see forEachRarestTriple). A name with at most `mostFiledMisses`
+// pairs beyond s files at most 10 triples (20 for three) where taking a pair out of it would leave
+// n multisets, and a light name with up to four looks up at most 35. So triples serve where they
+// can, but where both names are their whole multiset, one key each that only equal multisets
+// share, and where key b has fewer names than its look-ups cost in names read one after the other
+// (kReadsPerKeyRead).
+bool CandidateFilter::findsByRarest(int keyA, int keyB, int mostFiledMisses) const
 {
     const int shared = minimumCommon(keyA, keyB, 0);
     const int mayMiss = keyA - shared;
     const bool whole = mayMiss == 0 && keyB == shared;
     if (whole || shared < kRarestShared || mayMiss > kMostRarestLightMisses ||
-        keyB - shared > kMostRarestFiledMisses)
+        keyB - shared > mostFiledMisses)
         return false;
     const double lookUps =
         double(SubMultisets::choose(mayMiss + kRarestShared, kRarestShared, LLONG_MAX));
@@ -545,13 +552,99 @@ bool CandidateFilter::findsByRarest(int keyA, int keyB) const
     return names > lookUps * kReadsPerKeyRead;
 }
 
+// Dice: the names of key b that hold three pairs more than they must share with the names of a
+// shorter key a are not filed for them, so those names read key b through (narrowed by their
+// rarest pairs), at a cost that grows with the names of both keys. Filed under the triples of
+// their first six rarest pairs (20 triples), they are found by the triples of the shorter names
+// instead. For each key b this is done where the reading through that it spares, estimated on a
+// sample of each shorter key's names, would read more names than the extra triples cost to file
+// and to look up; the plans and the runs of rarest items filed and looked up change together.
+void CandidateFilter::widenRarestFiling(const std::vector<int> &holders)
+{
+    const int nameCount = bucketStart[kUnbounded];
+    if (nameCount == 0)
+        return;
+    const auto triples = [](int prefix) {
+        return double(SubMultisets::choose(prefix, kRarestShared, LLONG_MAX));
+    };
+    // What a name of key a reads of key b, as scanCost counts it, with the holders of its pairs
+    // among all names standing for their postings within key b: the mean over a sample of key a's
+    // names, times its names.
+    constexpr int kSample = 64;
+    std::vector<std::pair<int, int>> byRarity; // of a name's pairs: their holders, their count
+    const auto readThrough = [&](int a, int b) {
+        const int lo = bucketStart[size_t(a)];
+        const int hi = bucketStart[size_t(a) + 1];
+        const int mayMiss = a - minimumCommon(a, b, 0);
+        const double whole = double(namesWithKey(b));
+        const double share = whole / double(nameCount);
+        const int step = std::max(1, (hi - lo) / kSample);
+        double reads = 0.0;
+        int sampled = 0;
+        for (int slot = lo; slot < hi; slot += step, ++sampled) {
+            byRarity.clear();
+            for (int k = slotItemStart[size_t(slot)]; k < slotItemStart[size_t(slot) + 1]; ++k)
+                byRarity.push_back({holders[size_t(itemClass[size_t(k)])], itemCount[size_t(k)]});
+            std::sort(byRarity.begin(), byRarity.end());
+            double cost = 0.0;
+            int held = 0;
+            for (size_t k = 0; k < byRarity.size() && held <= mayMiss; ++k) {
+                held += byRarity[k].second;
+                cost += double(byRarity[k].first) * share;
+            }
+            reads += held > mayMiss ? std::min(cost, whole) : whole;
+        }
+        return sampled == 0 ? 0.0 : reads / sampled * double(hi - lo);
+    };
+    std::vector<int> shorter;
+    for (int b = 0; b <= kMaxKey; ++b) {
+        if (namesWithKey(b) == 0)
+            continue;
+        shorter.clear();
+        int filed = rarestFiled[size_t(b)];
+        for (int a = 0; a < b; ++a) {
+            if (keyIndex[size_t(a)] < 0 || !planOf(a, b).scan)
+                continue;
+            const std::vector<int> &reachable = reachableKeys[size_t(a)];
+            const int shared = minimumCommon(a, b, 0);
+            if (b - shared != kMostRarestFiledMisses + 1 ||
+                std::find(reachable.begin(), reachable.end(), b) == reachable.end() ||
+                !findsByRarest(a, b, b - shared))
+                continue;
+            shorter.push_back(a);
+            filed = std::max(filed, b - shared + kRarestShared);
+        }
+        if (shorter.empty())
+            continue;
+        double spared = 0.0;
+        double cost = kReadsPerFiledKey * double(namesWithKey(b)) *
+                      (triples(filed) - triples(rarestFiled[size_t(b)]));
+        for (int a : shorter) {
+            spared += readThrough(a, b);
+            const int looked =
+                std::max(rarestLooked[size_t(a)], a - minimumCommon(a, b, 0) + kRarestShared);
+            cost += kReadsPerKeyRead * double(namesWithKey(a)) *
+                    (triples(looked) - triples(rarestLooked[size_t(a)]));
+        }
+        if (spared <= cost)
+            continue;
+        for (int a : shorter) {
+            Plan plan;
+            plan.scan = false;
+            plan.rarest = true;
+            plans[pairOf(a, b)] = plan;
+            rarestLooked[size_t(a)] =
+                std::max(rarestLooked[size_t(a)], a - minimumCommon(a, b, 0) + kRarestShared);
+        }
+        rarestFiled[size_t(b)] = filed;
+    }
+}
+
 // Dice: orders the item classes by the number of names that hold them, the rarest first, and
 // puts first among each name's items, in that order, the rarest that its triples take.
-void CandidateFilter::orderItemsByRarity(int classes)
+void CandidateFilter::orderItemsByRarity(const std::vector<int> &holders)
 {
-    std::vector<int> holders(size_t(classes), 0);
-    for (int c : itemClass)
-        ++holders[size_t(c)];
+    const int classes = int(holders.size());
     std::vector<int> order(holders.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&holders](int x, int y) {

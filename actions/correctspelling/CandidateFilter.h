@@ -51,9 +51,11 @@ enum class CandidateSearch
 // first units; the others need more, and are found by their multisets. Dice's names, whose pairs
 // vary far more than units, are filed under triples of their rarest pairs where a multiset would
 // take out too many: two names that share enough pairs hold the first three of them among their
-// rarest few, in one order of rarity for all names. Where none of these serves, the names of the
-// key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan); so are
-// they where a light name's multisets would lead to more names than that, as they do for short
+// rarest few, in one order of rarity for all names; where the names of a key hold three pairs
+// more than they must share with those of a shorter key, only if the reading through it spares
+// costs more than filing them under one more pair's triples. Where none of these serves, the names
+// of the key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan); so
+// are they where a light name's multisets would lead to more names than that, as they do for short
 // names of common letters. Every name found is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
@@ -94,8 +96,9 @@ private:
     static constexpr double kReadsPerKeyRead = 64.0;
     static constexpr double kReadsPerFiledKey = 64.0;
     // Dice where a multiset would take out more pairs: names are filed under triples of their
-    // rarest pairs. The most pairs that a filed name (2: 10 triples), and a light name (4: 35),
-    // may hold beyond those it shares.
+    // rarest pairs. The most pairs that a filed name (2: 10 triples, or 3: 20 where reading its
+    // key through would cost more: see widenRarestFiling), and a light name (4: 35), may hold
+    // beyond those it shares.
     static constexpr int kRarestShared = 3;
     static constexpr int kMostRarestFiledMisses = 2;
     static constexpr int kMostRarestLightMisses = 4;
@@ -146,7 +149,8 @@ private:
     void countPrefixReads();
     void buildMinimumCommon(const std::vector<bool> &keyUsed, CandidateSearch search);
     Plan choosePlan(int keyA, int keyB) const;
-    bool findsByRarest(int keyA, int keyB) const;
+    bool findsByRarest(int keyA, int keyB, int mostFiledMisses) const;
+    void widenRarestFiling(const std::vector<int> &holders);
     // Where a pair of keys that names hold stands in the tables by pairs of keys.
     size_t pairOf(int keyA, int keyB) const
     {
@@ -155,7 +159,8 @@ private:
     const Plan &planOf(int keyA, int keyB) const { return plans[pairOf(keyA, keyB)]; }
     template <class Each> void forEachKey(int slot, int shared, Each &&each) const;
     template <class Each> void forEachRarestTriple(int slot, int prefix, Each &&each) const;
-    void orderItemsByRarity(int classes);
+    // `holders`: for each item class, how many names hold it.
+    void orderItemsByRarity(const std::vector<int> &holders);
     void buildRarestPrefixes();
     void buildKeys(const std::vector<bool> &keyUsed);
     // Whether a plan's multiset is one that the names of keyB would take the most items out for.
