@@ -12,10 +12,17 @@ folder = pathlib.Path(sys.argv[1])
 
 
 def results(program):
+    """The rows that ran to their end; those that failed or were skipped are named and left out."""
     path = folder / f"{program}.json"
     if not path.exists():
         return {}
-    return {b["name"]: b for b in json.loads(path.read_text())["benchmarks"]}
+    ran = {}
+    for b in json.loads(path.read_text())["benchmarks"]:
+        if b.get("error_occurred"):
+            print(f"{program}: {b['name']} left out: {b.get('error_message', '')}", file=sys.stderr)
+        else:
+            ran[b["name"]] = b
+    return ran
 
 
 def seconds(b):
@@ -83,9 +90,7 @@ if one and "peakMB" in one:
     row("BagOfWord", "peak memory of the process", f"{one['peakMB']:.0f} MB", "-", None,
         "under 150 MB", one["peakMB"] < 150)
 scikit = bag.get("scikitOverHostProcess/iterations:5")
-if scikit and scikit.get("error_occurred"):
-    print(f"BagOfWord against scikit-learn skipped: {scikit['error_message']}", file=sys.stderr)
-elif scikit:
+if scikit:
     r = scikit["scikit_over_host"]
     row("BagOfWord", "CSV to CSV, host process, English stemming", f"{scikit['host_s']:.2f} s",
         "scikit-learn CountVectorizer, no stemming, in memory", r, "at least 1", r >= 1)
