@@ -650,4 +650,30 @@ TEST(RegroupingAgreement, FastMatchesPlainWhereLongerWordsHoldThreePairsMore)
     expectAgreementInBothModes(table, SimilarityType::Dice, 0.8);
 }
 
+// Damerau-Levenshtein at 0.75 lets names of fewer than 16 units be one edit apart at most. Words of
+// 6 letters over eight letters, with typos of them, fill each length with more names than a light
+// name's look-ups cost, so that the names are filed under what is left of them after taking a
+// unit out; many words are one edit from other words as well.
+TEST(RegroupingAgreement, FastMatchesPlainOnNamesWithinOneEdit)
+{
+    std::mt19937 rng(5);
+    Table table;
+    QSet<QString> seen;
+    const auto addNew = [&](const QString &name, int count) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            table.add(name, count);
+        }
+    };
+    while (table.groups.size() < 3000) {
+        QString word;
+        for (int k = 0; k < 6; ++k)
+            word += QLatin1Char(char('A' + pickIn(rng, 0, 7)));
+        addNew(word, pickIn(rng, 150, 900));
+        for (int t = 0; t < 4; ++t)
+            addNew(oneTypo(word, rng), pickIn(rng, 1, 20));
+    }
+    expectAgreementInBothModes(table, SimilarityType::DamerauLevenshtein, 0.75);
+}
+
 } // namespace

@@ -214,14 +214,33 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         group.tail = slot;
     }
     const int classes = int(classIds.size());
-    // What placing the names took is given back before the keys and the postings take theirs.
-    std::vector<Name>().swap(names);
+    // What placing the names took is given back before the keys and the postings take theirs;
+    // Damerau-Levenshtein keeps the names' units until it has filed them (below).
     std::vector<Placed>().swap(order);
-    std::vector<char16_t>().swap(units);
-    std::vector<int>().swap(slotOfName);
     classIds = QHash<quint32, int>();
+    const auto givePlacingBack = [&] {
+        std::vector<Name>().swap(names);
+        std::vector<char16_t>().swap(units);
+        std::vector<int>().swap(slotOfName);
+    };
+    if (type != SimilarityType::DamerauLevenshtein)
+        givePlacingBack();
     countPrefixReads();
     buildMinimumCommon(keyUsed, search);
+    // Damerau-Levenshtein: where the plans look up the names within one edit, the names are filed
+    // by the units gathered above; beyond what the table counts, those keys are read through.
+    const bool edits =
+        std::any_of(plans.begin(), plans.end(), [](const Plan &plan) { return plan.edits; });
+    if (edits && !fileEdits([&](auto &&each) {
+            for (size_t n = 0; n < names.size(); ++n)
+                if (names[n].key != kUnbounded)
+                    each(slotOfName[n],
+                         QStringView(units.data() + names[n].unitsAt, names[n].length));
+        }))
+        for (Plan &plan : plans)
+            if (plan.edits)
+                plan = Plan();
+    givePlacingBack();
     buildRarestPrefixes();
     if (type == SimilarityType::Dice) {
         std::vector<int> holders(size_t(classes), 0);
@@ -452,6 +471,16 @@ void CandidateFilter::buildMinimumCommon(const std::vector<bool> &keyUsed, Candi
 // so they are where key b holds no more names than the light name's searches would cost.
 CandidateFilter::Plan CandidateFilter::choosePlan(int keyA, int keyB) const
 {
+    // Damerau-Levenshtein within one edit: the light name looks up itself and each of what is left
+    // of it after taking a unit out, where key b holds more names than these look-ups cost.
+    if (type == SimilarityType::DamerauLevenshtein &&
+        std::max(keyA, keyB) - minimumCommon(keyA, keyB, 0) <= 1 &&
+        double(namesWithKey(keyB)) > kReadsPerKeyRead * double(keyA + 1)) {
+        Plan plan;
+        plan.scan = false;
+        plan.edits = true;
+        return plan;
+    }
     if (type == SimilarityType::Dice && findsByRarest(keyA, keyB, kMostRarestFiledMisses)) {
         Plan plan;
         plan.scan = false;
@@ -550,6 +579,85 @@ bool CandidateFilter::findsByRarest(int keyA, int keyB, int mostFiledMisses) con
         double(SubMultisets::choose(mayMiss + kRarestShared, kRarestShared, LLONG_MAX));
     const int names = namesWithKey(keyB);
     return names > lookUps * kReadsPerKeyRead;
+}
+
+namespace {
+
+// Sums of mixed units times powers of an odd base, modulo 2^64: the hash of a string that taking
+// a unit out of a longer one leaves follows from the longer one's in one step. (The strings whose
+// sums agree for every base have thousands of units; names here have at most 256.)
+constexpr std::uint64_t kBase = 0x9FB21C651E98DF25u;
+
+std::uint64_t mixed(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+// Calls each(hash) for the hash of `name` and of each string left of it after taking one unit
+// out, each distinct hash once. Two names within one edit of each other (an insertion, a deletion,
+// a substitution or two adjacent units swapped) share one of these strings, and so one hash.
+template <class Each> void CandidateFilter::forEachOneEditHash(QStringView name, Each &&each)
+{
+    const int n = int(name.size());
+    std::uint64_t prefix[kMaxKey + 1]; // of the first k units
+    std::uint64_t power[kMaxKey + 1];  // kBase^k
+    prefix[0] = 0;
+    power[0] = 1;
+    for (int k = 0; k < n; ++k) {
+        prefix[k + 1] = prefix[k] * kBase + mixed(name[k].unicode());
+        power[k + 1] = power[k] * kBase;
+    }
+    // Taking unit i out: the units before it stand one power lower.
+    std::uint64_t variants[kMaxKey + 1];
+    variants[0] = mixed(prefix[n] + std::uint64_t(n));
+    for (int i = 0; i < n; ++i)
+        variants[i + 1] = mixed(prefix[n] + (prefix[i] - prefix[i + 1]) * power[n - 1 - i] +
+                                std::uint64_t(n - 1));
+    // A unit repeated leaves the same string wherever one of its run is taken out.
+    std::sort(variants, variants + n + 1);
+    for (int k = 0; k <= n; ++k)
+        if (k == 0 || variants[k] != variants[k - 1])
+            each(variants[k]);
+}
+
+// Damerau-Levenshtein: files the names of the keys whose plans look up names within one edit
+// under the hashes of forEachOneEditHash. `forEachName(each)` hands each(slot, units) for every
+// name, twice. False when there are more entries than the table counts.
+template <class ForEachName> bool CandidateFilter::fileEdits(ForEachName &&forEachName)
+{
+    std::vector<bool> filed(kUnbounded + 1, false);
+    for (int a = 0; a <= kMaxKey; ++a)
+        for (int b : reachableKeys[size_t(a)])
+            filed[size_t(b)] = filed[size_t(b)] || planOf(a, b).edits;
+    const auto forEachFiled = [&](auto &&file) {
+        forEachName([&](int slot, QStringView units) {
+            if (filed[size_t(slotKey[size_t(slot)])])
+                forEachOneEditHash(units, [&](std::uint64_t hash) { file(slot, hash); });
+        });
+    };
+    long long entries = 0;
+    forEachFiled([&entries](int, std::uint64_t) { ++entries; });
+    return editSlots.build(int(slots.size()), entries, forEachFiled);
+}
+
+// Visits the names filed under A's hashes within one edit.
+void CandidateFilter::visitWithinOneEdit(int slot, QStringView name, int limit)
+{
+    hashes.clear();
+    forEachOneEditHash(name, [this](std::uint64_t hash) {
+        hashes.push_back(hash);
+        editSlots.prefetchBucket(hash);
+    });
+    for (std::uint64_t hash : hashes)
+        editSlots.prefetchEntries(hash);
+    hits.clear();
+    collectHits(editSlots);
+    visitHits(slot, limit);
 }
 
 // Dice: the names of key b that hold three pairs more than they must share with the names of a
@@ -985,13 +1093,16 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
             group.found = 0;
         stamp = 1;
     }
-    for (int slot = groupAt[size_t(position)].head; slot >= 0; slot = slots[size_t(slot)].next) {
+    // The group's names and their slots go in the same order.
+    int index = 0;
+    for (int slot = groupAt[size_t(position)].head; slot >= 0;
+         slot = slots[size_t(slot)].next, ++index) {
         if (slotKey[size_t(slot)] == kUnbounded) {
             found.clear();
             addEverything(limit);
             return found;
         }
-        addReachable(slot, limit);
+        addReachable(slot, position, index, limit);
     }
     // Names that no bound covers are candidates for everyone.
     for (int q = bucketStart[kUnbounded]; q < bucketStart[kUnbounded + 1]; ++q) {
@@ -1105,12 +1216,12 @@ void CandidateFilter::rankItems(int slot)
               [&postings](int x, int y) { return postings(x) < postings(y); });
 }
 
-void CandidateFilter::addReachable(int slot, int limit)
+void CandidateFilter::addReachable(int slot, int position, int index, int limit)
 {
     const int keyA = slotKey[size_t(slot)];
     ranked = false;
     levels.clear();
-    bool byRarest = false, byPairs = false;
+    bool byRarest = false, byPairs = false, byEdits = false;
     for (int keyB : reachableKeys[size_t(keyA)]) {
         const Plan &plan = planOf(keyA, keyB);
         if (plan.scan) {
@@ -1119,6 +1230,7 @@ void CandidateFilter::addReachable(int slot, int limit)
         }
         byRarest = byRarest || plan.rarest;
         byPairs = byPairs || plan.listed;
+        byEdits = byEdits || plan.edits;
         if (plan.prefix > 0)
             visitSharingPrefix(slot, keyB, plan.prefix, limit);
         if (plan.shared >= 0 && !plan.listed &&
@@ -1129,6 +1241,8 @@ void CandidateFilter::addReachable(int slot, int limit)
         visitSharingMultiset(slot, shared, limit);
     if (byRarest)
         visitSharingRarest(slot, limit);
+    if (byEdits)
+        visitWithinOneEdit(slot, groupList[position]->names.at(index), limit);
     if (byPairs && !pairedNames.empty())
         for (int k = pairedStart[size_t(slot)]; k < pairedStart[size_t(slot) + 1]; ++k)
             visitFound(slot, pairedNames[size_t(k)], limit);
@@ -1342,9 +1456,11 @@ void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_
 // chosen occur more than k times in A, every such name has one of them and lies in one of their
 // postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
 // starting with that unit are passed over (they were visited already). Most of the time goes to
-// counting the marks a name lacks.
-WITH_BIT_COUNTS void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
-                                                   int hi, const char16_t *skipLead)
+// counting the marks a name lacks. The function starts on a cache line: where it happened to start
+// moved the time of the tables that are mostly read through by 2 %.
+WITH_BIT_COUNTS __attribute__((aligned(64))) void
+CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
+                              const char16_t *skipLead)
 {
     const int total = slotKey[size_t(visit.slot)]; // A's items, as its key counts them
     // No two names share more items than either holds: none can share more than that, as the

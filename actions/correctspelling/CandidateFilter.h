@@ -56,7 +56,10 @@ enum class CandidateSearch
 // costs more than filing them under one more pair's triples. Where none of these serves, the names
 // of the key are read through, narrowed by their rarest units or pairs (CandidateSearch::Scan); so
 // are they where a light name's multisets would lead to more names than that, as they do for short
-// names of common letters. Every name found is then checked against the bound.
+// names of common letters. Damerau-Levenshtein's names, where at most one edit reaches the
+// threshold (as at 0.75 below 16 units), are filed instead under the hashes of themselves and of
+// what taking one unit out leaves of them: two names within one edit share one of these. Every
+// name found is then checked against the bound.
 //
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
@@ -129,6 +132,10 @@ private:
         // The names sharing a multiset of `shared` items are listed for each name before the
         // pass (see listPairs), not looked up.
         bool listed = false;
+        // Damerau-Levenshtein, where no pair further apart than one edit reaches the floor: the
+        // names that share with the light name the hash of one of the strings forEachOneEditHash
+        // gives.
+        bool edits = false;
     };
 
     enum class Mode
@@ -194,7 +201,11 @@ private:
         void operator()(int q);
     };
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
-    void addReachable(int slot, int limit);
+    // Of the name in `slot`, the group's name at `index` at `position`.
+    void addReachable(int slot, int position, int index, int limit);
+    template <class Each> static void forEachOneEditHash(QStringView name, Each &&each);
+    template <class ForEachName> bool fileEdits(ForEachName &&forEachName);
+    void visitWithinOneEdit(int slot, QStringView name, int limit);
     void rankItems(int slot); // once for each light name: see `ranked`
     void scanKey(int slot, int keyB, int limit);
     long long scanCost(int slot, int keyB);
@@ -272,6 +283,8 @@ private:
     HashedSlots rarestSlots;
     // The names filed under each multiset hash.
     HashedSlots keys;
+    // Damerau-Levenshtein: the names filed under the hashes of what they are within one edit.
+    HashedSlots editSlots;
     // For each slot, the names that the listed plans pair it with and that may reach the floor
     // against it: pairedNames[pairedStart[slot] ..]; both empty when no pair was found.
     std::vector<int> pairedStart;
