@@ -1456,11 +1456,9 @@ void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_
 // chosen occur more than k times in A, every such name has one of them and lies in one of their
 // postings. When they cannot (required 0 or less), every slot is visited. With `skipLead`, names
 // starting with that unit are passed over (they were visited already). Most of the time goes to
-// counting the marks a name lacks. The function starts on a cache line: where it happened to start
-// moved the time of the tables that are mostly read through by 2 %.
-WITH_BIT_COUNTS __attribute__((aligned(64))) void
-CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
-                              const char16_t *skipLead)
+// counting the marks a name lacks.
+WITH_BIT_COUNTS void CandidateFilter::visitSharing(Visit &visit, int required, int keyB, int lo,
+                                                   int hi, const char16_t *skipLead)
 {
     const int total = slotKey[size_t(visit.slot)]; // A's items, as its key counts them
     // No two names share more items than either holds: none can share more than that, as the
