@@ -233,9 +233,7 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         std::any_of(plans.begin(), plans.end(), [](const Plan &plan) { return plan.edits; });
     if (edits && !fileEdits([&](auto &&each) {
             for (size_t n = 0; n < names.size(); ++n)
-                if (names[n].key != kUnbounded)
-                    each(slotOfName[n],
-                         QStringView(units.data() + names[n].unitsAt, names[n].length));
+                each(slotOfName[n], QStringView(units.data() + names[n].unitsAt, names[n].length));
         }))
         for (Plan &plan : plans)
             if (plan.edits)
@@ -645,7 +643,9 @@ template <class ForEachName> bool CandidateFilter::fileEdits(ForEachName &&forEa
     return editSlots.build(int(slots.size()), entries, forEachFiled);
 }
 
-// Visits the names filed under A's hashes within one edit.
+// Visits the names filed under A's hashes within one edit, or, where their buckets are crowded
+// (by names that agree in those hashes without being within one edit), scans the keys that look
+// these hashes up if that reads fewer names.
 void CandidateFilter::visitWithinOneEdit(int slot, QStringView name, int limit)
 {
     hashes.clear();
@@ -653,11 +653,8 @@ void CandidateFilter::visitWithinOneEdit(int slot, QStringView name, int limit)
         hashes.push_back(hash);
         editSlots.prefetchBucket(hash);
     });
-    for (std::uint64_t hash : hashes)
-        editSlots.prefetchEntries(hash);
-    hits.clear();
-    collectHits(editSlots);
-    visitHits(slot, limit);
+    visitFiledOrScan(editSlots, slot, limit, kCrowdedBucket * (long long)hashes.size(),
+                     [](const Plan &plan) { return plan.edits; });
 }
 
 // Dice: the names of key b that hold three pairs more than they must share with the names of a
@@ -918,14 +915,9 @@ bool CandidateFilter::pairNames()
                         shorter.push_back(x);
                 std::sort(shorter.begin(), shorter.end());
                 shorter.erase(std::unique(shorter.begin(), shorter.end()), shorter.end());
-                for (int x : shorter) {
-                    const int prefix = type == SimilarityType::JaroWinkler
-                                           ? commonPrefix(slots[size_t(y)].firstUnits,
-                                                          slots[size_t(x)].firstUnits, mostPrefix)
-                                           : 0;
-                    if (sharedItems(x, y) >= need[prefix])
+                for (int x : shorter)
+                    if (mayReach(y, x, need, mostPrefix))
                         pairs.push_back({y, x});
-                }
                 readLeft -= (long long)shorter.size();
                 within = readLeft >= 0 && pairs.size() <= mostPairs;
             }
@@ -1169,11 +1161,7 @@ bool CandidateFilter::meanMayReach(int light, int lightNames, int candidate,
             const int keyB = slots[size_t(b)].key;
             if (keyA == kUnbounded || keyB == kUnbounded)
                 return true;
-            const int prefix =
-                type == SimilarityType::JaroWinkler
-                    ? commonPrefix(slots[size_t(a)].firstUnits, slots[size_t(b)].firstUnits,
-                                   std::min({keyA, keyB, 4}))
-                    : 0;
+            const int prefix = prefixOf(a, b, std::min({keyA, keyB, 4}));
             sum += upperBound(keyA, keyB, sharedItems(a, b), prefix);
             if (sum >= needed)
                 return true;
@@ -1343,7 +1331,6 @@ void CandidateFilter::visitSharingRarest(int slot, int limit)
         rarestSlots.prefetchBucket(hash);
         hashes.push_back(hash);
     });
-    constexpr long long kCrowdedBucket = 512; // entries, where a bucket holds 4 to 8 on the whole
     visitFiledOrScan(rarestSlots, slot, limit, kCrowdedBucket * (long long)hashes.size(),
                      [](const Plan &plan) { return plan.rarest; });
 }
@@ -1440,14 +1427,25 @@ void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_
     const int pos = slots[size_t(q)].position;
     if (pos >= limit || (referenceOnly && !(slots[size_t(q)].flags & kReference)))
         return;
-    const int prefix =
-        type == SimilarityType::JaroWinkler
-            ? commonPrefix(slots[size_t(slot)].firstUnits, slots[size_t(q)].firstUnits, mostPrefix)
-            : 0;
-    const int required = need[prefix];
-    if (required > 0 && sharedItems(slot, q) < required)
-        return;
-    addCandidate(pos);
+    if (mayReach(slot, q, need, mostPrefix))
+        addCandidate(pos);
+}
+
+// Jaro-Winkler: how many of their first units, up to `most`, the names in slots a and b may
+// share; 0 for the other measures.
+inline int CandidateFilter::prefixOf(int a, int b, int most) const
+{
+    return type == SimilarityType::JaroWinkler
+               ? commonPrefix(slots[size_t(a)].firstUnits, slots[size_t(b)].firstUnits, most)
+               : 0;
+}
+
+// Whether the names in slots a and b share the items that need[p] asks for the prefix p that
+// they share, up to mostPrefix units.
+inline bool CandidateFilter::mayReach(int a, int b, const std::int16_t *need, int mostPrefix) const
+{
+    const int required = need[prefixOf(a, b, mostPrefix)];
+    return required <= 0 || sharedItems(a, b) >= required;
 }
 
 // Visits, among the slots lo .. hi - 1, every name that may share `required` items with A (units,

@@ -98,6 +98,9 @@ private:
     // of common units share the multiset, and filing a name under one costs about as much.
     static constexpr double kReadsPerKeyRead = 64.0;
     static constexpr double kReadsPerFiledKey = 64.0;
+    // Entries that make the buckets of a look-up crowded, where a bucket holds 4 to 8 on the
+    // whole: past that many for each hash, the look-ups are weighed against a scan.
+    static constexpr long long kCrowdedBucket = 512;
     // Dice where a multiset would take out more pairs: names are filed under triples of their
     // rarest pairs. The most pairs that a filed name (2: 10 triples, or 3: 20 where reading its
     // key through would cost more: see widenRarestFiling), and a light name (4: 35), may hold
@@ -221,6 +224,8 @@ private:
     template <class Served> long long scanCostOf(int slot, Served served, long long enough);
     void visitFound(int slot, int q, int limit);
     void addIfBounded(int slot, int q, int limit, const std::int16_t *need, int mostPrefix);
+    int prefixOf(int a, int b, int most) const;
+    bool mayReach(int a, int b, const std::int16_t *need, int mostPrefix) const;
     void visitSharing(Visit &visit, int required, int keyB, int lo, int hi,
                       const char16_t *skipLead);
     std::pair<int, int> postingOfKey(int c, int key) const;
