@@ -306,6 +306,7 @@ int main(int argc, char **argv)
     addTable(6000, 14000, 1, true);
     addTable(1500, 3500, 2, true);
     addTable(1500, 3500, 3, true);
+    addLargeTable(15000, 35000, true);
     addLargeTable(60000, 140000, true);
     addRandomWords(50000);
     addRandomWords(200000);

@@ -117,6 +117,11 @@ for m, label in measures.items():
             "the filter reading each length through" if scanned else "-",
             seconds(scanned) / seconds(big) if scanned else None,
             "under 30 s and 200 MB", seconds(big) < 30 and big["peak_rss_MB"] < 200)
+    quarter = spelling.get(f"regroup/{m}/15000/35000/1/0")
+    if quarter and big:
+        r = seconds(big) / seconds(quarter)
+        row("CorrectSpelling", f"one pass, {label}, 200,000 names", f"{seconds(big):.1f} s",
+            "50,000 names", r, "at most 5.3", r <= 5.3)
     small, large = (spelling.get(f"randomWords/{m}/{size}/0") for size in (50000, 200000))
     for size, fast in ((50000, small), (200000, large)):
         reference = spelling.get(f"randomWords/{m}/{size}/2/iterations:1")
