@@ -96,8 +96,10 @@ int commonPrefix(std::uint32_t a, std::uint32_t b, int most)
 } // namespace
 
 CandidateFilter::CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
-                                 const QVector<ModalityGroup *> &groups, CandidateSearch search)
-    : groupList(groups), type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly)
+                                 const QVector<ModalityGroup *> &groups, CandidateSearch search,
+                                 int firstLight)
+    : groupList(groups), type(SimilarityType(similarityType)), referenceOnly(referenceNamesOnly),
+      firstLight(firstLight)
 {
     const int groupCount = int(groups.size());
     int nameCount = 0;
@@ -254,6 +256,18 @@ CandidateFilter::CandidateFilter(int similarityType, double threshold, bool refe
         buildKeys(keyUsed);
     buildRarestKeys();
     buildPostings(classes);
+    // The reading through, kept as the reference of the others, searches one name at a time.
+    listsNames = type != SimilarityType::DamerauLevenshtein && search == CandidateSearch::Keys &&
+                 nameCount <= INT_MAX / kListedPerName;
+    if (listsNames) {
+        reachedStart.assign(size_t(nameCount), -1);
+        reachedEnd.assign(size_t(nameCount), -1);
+        blockListed.assign(size_t(nameCount + kListedBlock - 1) / kListedBlock, false);
+        slotPlace.resize(size_t(nameCount));
+        for (int slot = 0; slot < nameCount; ++slot)
+            slotPlace[size_t(slot)] = slots[size_t(slot)].position * 2 +
+                                      ((slots[size_t(slot)].flags & kReference) ? 1 : 0);
+    }
 }
 
 // For each item class, the slots that have it, in slot order.
@@ -1094,7 +1108,12 @@ const std::vector<int> &CandidateFilter::candidates(int position, int limit)
             addEverything(limit);
             return found;
         }
-        addReachable(slot, position, index, limit);
+        if (listsNames)
+            listBlockOf(slot);
+        if (listsNames && reachedStart[size_t(slot)] >= 0)
+            addListed(slot, limit);
+        else
+            addReachable(slot, position, index, limit);
     }
     // Names that no bound covers are candidates for everyone.
     for (int q = bucketStart[kUnbounded]; q < bucketStart[kUnbounded + 1]; ++q) {
@@ -1202,6 +1221,52 @@ void CandidateFilter::rankItems(int slot)
     };
     std::sort(rarest.begin(), rarest.end(),
               [&postings](int x, int y) { return postings(x) < postings(y); });
+}
+
+// Lists what each light name of the block of `slot` may reach, if not done yet: the names that
+// its searches find and the bound lets reach the floor, each once, whatever their groups.
+void CandidateFilter::listBlockOf(int slot)
+{
+    const size_t block = size_t(slot) / kListedBlock;
+    if (blockListed[block])
+        return;
+    blockListed[block] = true;
+    const size_t budget = size_t(kListedPerName) * slots.size();
+    if (reached.capacity() < budget)
+        reached.reserve(budget);
+    listing = true;
+    const int end = std::min(int(slots.size()), int(block + 1) * kListedBlock);
+    for (int s = int(block) * kListedBlock; s < end; ++s) {
+        const int position = slots[size_t(s)].position;
+        if (position < firstLight || slotKey[size_t(s)] == kUnbounded)
+            continue;
+        const size_t from = reached.size();
+        // Only Damerau-Levenshtein's searches read the name's place in its group.
+        addReachable(s, position, 0, INT_MAX);
+        std::sort(reached.begin() + std::ptrdiff_t(from), reached.end());
+        reached.erase(std::unique(reached.begin() + std::ptrdiff_t(from), reached.end()),
+                      reached.end());
+        // Past the lists' share of memory, the names left are searched for when asked for.
+        if (reached.size() > budget) {
+            reached.resize(from);
+            break;
+        }
+        reachedStart[size_t(s)] = int(from);
+        reachedEnd[size_t(s)] = int(reached.size());
+    }
+    listing = false;
+}
+
+// Adds the groups below `limit` that hold a name the name in `slot` may reach, reference names
+// alone where only they are scored.
+void CandidateFilter::addListed(int slot, int limit)
+{
+    const int placeLimit = limit * 2;
+    for (int k = reachedStart[size_t(slot)]; k < reachedEnd[size_t(slot)]; ++k) {
+        const int place = slotPlace[size_t(reached[size_t(k)])];
+        if (place < placeLimit && (!referenceOnly || (place & 1)))
+            addCandidate(place / 2);
+    }
 }
 
 void CandidateFilter::addReachable(int slot, int position, int index, int limit)
@@ -1424,6 +1489,11 @@ void CandidateFilter::visitFound(int slot, int q, int limit)
 void CandidateFilter::addIfBounded(int slot, int q, int limit, const std::int16_t *need,
                                    int mostPrefix)
 {
+    if (listing) {
+        if (q != slot && mayReach(slot, q, need, mostPrefix))
+            reached.push_back(q);
+        return;
+    }
     const int pos = slots[size_t(q)].position;
     if (pos >= limit || (referenceOnly && !(slots[size_t(q)].flags & kReference)))
         return;
@@ -1537,6 +1607,8 @@ void CandidateFilter::merged(int from, int into, int last)
     for (int slot = groupAt[size_t(from)].head; slot >= 0; slot = slots[size_t(slot)].next) {
         slots[size_t(slot)].position = into;
         slots[size_t(slot)].flags &= std::uint8_t(~kReference);
+        if (listsNames)
+            slotPlace[size_t(slot)] = into * 2;
     }
     if (groupAt[size_t(from)].head >= 0) {
         if (groupAt[size_t(into)].tail < 0)
@@ -1548,8 +1620,11 @@ void CandidateFilter::merged(int from, int into, int last)
     if (last != from) {
         groupAt[size_t(from)].head = groupAt[size_t(last)].head;
         groupAt[size_t(from)].tail = groupAt[size_t(last)].tail;
-        for (int slot = groupAt[size_t(from)].head; slot >= 0; slot = slots[size_t(slot)].next)
+        for (int slot = groupAt[size_t(from)].head; slot >= 0; slot = slots[size_t(slot)].next) {
             slots[size_t(slot)].position = from;
+            if (listsNames)
+                slotPlace[size_t(slot)] = from * 2 + (slotPlace[size_t(slot)] & 1);
+        }
     }
     groupAt[size_t(last)].head = groupAt[size_t(last)].tail = -1;
 }

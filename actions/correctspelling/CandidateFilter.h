@@ -61,19 +61,29 @@ enum class CandidateSearch
 // what taking one unit out leaves of them: two names within one edit share one of these. Every
 // name found is then checked against the bound.
 //
+// A name's searches read much of what those of the names beside it in the slots' order read
+// (names of one length and first units, the typos of one word), which is then in the cache. So
+// light names are searched a block of slots at a time, in that order, the first time a name of
+// the block is asked for, and the names each may reach are listed, whatever their groups; a light
+// group's candidates are then the groups that its names' lists lie in when it is asked for. Past
+// a share of memory for the lists, the names left are searched for one at a time, as are
+// Damerau-Levenshtein's, whose one-edit look-ups read the light name from its group.
+//
 // The filter is built at the start of a pass from the groups in their sorted order and reads only
 // their names; it must be told of each merge so that merged names stay candidates through their
 // new group. It keeps a reference to the list of groups, which must outlive it, to ask for each
 // candidate group's record ahead of its scoring (a hint to the processor, not a read). Names are
 // expected to hold at most 256 UTF-16 units; a longer name is never ruled out and makes every group
-// a candidate for it. Its memory grows with the names: at most a few hundred keys a name, and
-// listed pairs that take no more than the keys they save.
+// a candidate for it. Its memory grows with the names: at most a few hundred keys a name, listed
+// pairs that take no more than the keys they save, and lists of the names reached that take a
+// dozen entries a name on the whole.
 class CandidateFilter
 {
 public:
+    // Only the groups from `firstLight` on are asked for their candidates.
     CandidateFilter(int similarityType, double threshold, bool referenceNamesOnly,
                     const QVector<ModalityGroup *> &groups,
-                    CandidateSearch search = CandidateSearch::Keys);
+                    CandidateSearch search = CandidateSearch::Keys, int firstLight = 0);
 
     // The positions below `limit`, ascending, of the groups that may score at least the threshold
     // against the group at `position`. Valid until the next call. Each call asks ahead for what
@@ -206,6 +216,8 @@ private:
     static bool mayShare(std::uint64_t maskA, std::uint64_t maskB, int mayMiss);
     // Of the name in `slot`, the group's name at `index` at `position`.
     void addReachable(int slot, int position, int index, int limit);
+    void listBlockOf(int slot);
+    void addListed(int slot, int limit); // of a slot whose block is listed
     template <class Each> static void forEachOneEditHash(QStringView name, Each &&each);
     template <class ForEachName> bool fileEdits(ForEachName &&forEachName);
     void visitWithinOneEdit(int slot, QStringView name, int limit);
@@ -294,6 +306,20 @@ private:
     // against it: pairedNames[pairedStart[slot] ..]; both empty when no pair was found.
     std::vector<int> pairedStart;
     std::vector<int> pairedNames;
+    // Where names are listed (see listBlockOf): the names that the name in each slot may reach,
+    // reached[reachedStart[slot] .. reachedEnd[slot] - 1], both -1 until its block of kListedBlock
+    // slots is listed, and for the names that are searched for when asked for. `reached` holds at
+    // most kListedPerName entries for each name. Each slot's place is there as well: its group's
+    // position, twice, plus one for a reference name.
+    static constexpr int kListedBlock = 1024;
+    static constexpr int kListedPerName = 12;
+    bool listsNames = false;
+    bool listing = false; // the searches list the names they reach instead of adding groups
+    int firstLight = 0;
+    std::vector<int> reachedStart, reachedEnd;
+    std::vector<int> reached;
+    std::vector<bool> blockListed;
+    std::vector<int> slotPlace;
     std::vector<int> levels; // the light name's multiset sizes to look up
     // The hashes the light name looks up at one time (one size's multisets, or its rarest
     // triples), and the slots filed under them.

@@ -131,8 +131,12 @@ RegroupOutcome regroupModalities(QVector<ModalityGroup *> &groups, const Regroup
         sortByDecreasingCount(groups);
         const int before = int(groups.size());
         const int heavyLimit = heavyLimitOf(groups, settings);
+        // Groups sorted by decreasing count: those light enough to be regrouped come last.
+        int firstLight = before;
+        while (firstLight > 0 && groups[firstLight - 1]->count <= settings.lowCount)
+            --firstLight;
         CandidateFilter filter(settings.similarityType, settings.similarityTreshold, referenceOnly,
-                               groups, search);
+                               groups, search, firstLight);
         int merges = 0;
         // Groups are read in their order, but each lies anywhere: the ones a few steps on are
         // asked for ahead, and the candidates a batch at a time.
