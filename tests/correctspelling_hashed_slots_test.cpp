@@ -78,4 +78,23 @@ TEST(HashedSlots, AnEmptyTableHandsOutNothing)
     EXPECT_TRUE(table.empty());
 }
 
+// The buckets after the last filed hash's start at the end of the entries. Asking for them takes
+// no element (the sanitizers' build checks every index that a container is given).
+TEST(HashedSlots, BucketsPastTheLastEntryAreAskedForWithoutAnElement)
+{
+    // Two entries take two buckets, by the top bit: both hashes lie in the first.
+    const std::uint64_t first = std::uint64_t(1) << 60, second = std::uint64_t(1) << 61;
+    HashedSlots table;
+    ASSERT_TRUE(table.build(2, 2, [&](auto &&file) {
+        file(0, first);
+        file(1, second);
+    }));
+    const std::uint64_t lastBucket = ~std::uint64_t(0);
+    ASSERT_EQ(table.bucketSize(lastBucket), 0);
+    table.prefetchBucket(lastBucket);
+    table.prefetchEntries(lastBucket);
+    EXPECT_TRUE(lookUp(table, lastBucket).empty());
+    EXPECT_EQ(lookUp(table, second), std::vector<int>{1});
+}
+
 } // namespace

@@ -63,7 +63,8 @@ public:
     void prefetchEntries(std::uint64_t hash) const
     {
         if (!empty())
-            __builtin_prefetch(&entries[start[bucketOf(hash)]]);
+            // A bucket past the last entry starts at the end: its address, never an element.
+            __builtin_prefetch(entries.data() + start[bucketOf(hash)]);
     }
 
     // The entries in the bucket of `hash`, its own and those of other hashes.
